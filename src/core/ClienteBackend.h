@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class Estado;
+class Reloj;
+class Transporte;
+
+// The only way to talk to the backend: one GET of URLBase + path + query, with the time stamp
+// last, through the transport that metcon selects, and the one HTTPS -> HTTP fallback.
+class ClienteBackend {
+public:
+    ClienteBackend(Estado& estado, const Reloj& reloj, Transporte& transporteWinInet,
+                   Transporte& transporteInet);
+
+    // path: operation path, "?" and its query. Returns the response text, "error" when the
+    // request failed, or an empty text when the Qt Network transport received nothing.
+    QString PeticionServidor(const QString& ruta);
+
+    // Appends "&fha=" and the stamp to a full URL and sends it.
+    QString EnviarPeticion(const QString& url);
+
+    // "yyyyMMddhmmss": the hour without a leading zero.
+    static QString SelloFecha(const QDateTime& momento);
+
+    // The URL with the values of passwordconfig, password and p masked, for logs.
+    static QString URLParaRegistro(const QString& url);
+
+private:
+    Estado& estado;
+    const Reloj& reloj;
+    Transporte& transporteWinInet;
+    Transporte& transporteInet;
+};

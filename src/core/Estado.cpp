@@ -1,0 +1,14 @@
+#include "core/Estado.h"
+
+Estado::Estado(const QString& urlHttps, const QString& urlHttp, QObject* parent)
+    : QObject(parent), URLBase(urlHttps), URLBaseHttps(urlHttps), URLBaseHttp(urlHttp) {}
+
+void Estado::MostrarConexionEnLinea() {
+    conexion = EstadoConexion::EnLinea;
+    emit ConexionEnLinea();
+}
+
+void Estado::MostrarConexionCaida() {
+    conexion = EstadoConexion::SinConexion;
+    emit ConexionCaida();
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/ConfigGeneral.h"
+#include "core/Credenciales.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// The program version sent to the backend and shown in the login window.
+inline constexpr auto VersionPrograma = "1.6.2";
+
+// The desk's process-wide state. One object, owned by the application (or by a test), handed by
+// reference to every module and window that needs it. Windows follow its signals; core code
+// never touches a widget.
+class Estado : public QObject {
+    Q_OBJECT
+
+public:
+    // urlHttps and urlHttp are the two forms of the backend base address, each ending in "/api/".
+    Estado(const QString& urlHttps, const QString& urlHttp, QObject* parent = nullptr);
+
+    // Backend base address in use: the HTTPS form at start, the HTTP form after a fallback.
+    QString URLBase;
+    const QString URLBaseHttps;
+    const QString URLBaseHttp;
+    bool UsandoHttps() const { return URLBase == URLBaseHttps; }
+    // Switches to the HTTP form for the rest of the program's life.
+    void PasarAHttp() { URLBase = URLBaseHttp; }
+
+    ::Credenciales Credenciales;
+    ::ConfigGeneral ConfigGeneral;
+    // Establishment id of the last successful configuration download; 0 before.
+    qint32 IdEstablecimientoActivo = 0;
+    // Active transport choice: 1 selects the Qt Network transport.
+    qint16 metcon = 0;
+
+    bool Inicializado = false;
+    bool ModoActualizador = false;
+    QStringList ArgumentosActualizador; // the two words of the updater mode
+    bool NoActualizar = false;
+    bool ActualizacionComprobada = false;
+    bool PedidoPendiente = false;
+    bool MensajePendiente = false;
+    QDateTime FechaUltimaConfig; // last refresh made by the periodic timer; invalid: never
+
+    // Connection display as the last request left it.
+    enum class EstadoConexion { SinConexion, EnLinea };
+    EstadoConexion Conexion() const { return conexion; }
+    void MostrarConexionEnLinea();
+    void MostrarConexionCaida();
+
+signals:
+    // "En línea" on green.
+    void ConexionEnLinea();
+    // "Sin conexión" on red, and "??" on white in the opening-state box.
+    void ConexionCaida();
+
+private:
+    EstadoConexion conexion = EstadoConexion::SinConexion;
+};

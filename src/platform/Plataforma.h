@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/ErrorEjecucion.h"
+
+#include <QString>
+#include <QStringList>
+
+// The operating system services the desk needs, named after what the desk does with them.
+// PlataformaLinux provides them on Linux; tests point them at temporary folders.
+class Plataforma {
+public:
+    virtual ~Plataforma() = default;
+
+    // Folder of the running program: config.txt, ultpedim.txt, melodies, the updater copy.
+    virtual QString CarpetaPrograma() const = 0;
+    // Base name of the running executable without extension ("BrinzolaPedidos", "TRX").
+    virtual QString NombreBaseEjecutable() const = 0;
+    // Platform executable suffix ("" on Linux).
+    virtual QString SufijoEjecutable() const = 0;
+    // The command line after the program name, words joined by single blanks.
+    virtual QString LineaComandos() const = 0;
+
+    // The backend base address in its two forms, each ending in "/api/".
+    virtual QString URLBaseHttps() const = 0;
+    virtual QString URLBaseHttp() const = 0;
+    // The 12-character key that scrambles the password in config.txt.
+    virtual QString ClaveConfig() const = 0;
+
+    // True when this process is the only running instance of this installation. The first call
+    // takes the instance lock and keeps it for the life of the process.
+    virtual bool AdquirirInstanciaUnica() = 0;
+
+    // User folders.
+    virtual QString CarpetaUsuario() const = 0;
+    virtual QString CarpetaEscritorio() const = 0;
+    virtual QString CarpetaInicioAutomatico() const = 0;
+
+    // A shortcut file (a desktop entry) at ruta that starts destino.
+    virtual ErrorEjecucion CrearAccesoDirecto(const QString& ruta, const QString& destino) = 0;
+    virtual ErrorEjecucion BorrarArchivo(const QString& ruta) = 0;
+    virtual ErrorEjecucion CopiarArchivo(const QString& origen, const QString& destino) = 0;
+    virtual ErrorEjecucion BorrarCarpeta(const QString& ruta) = 0;
+
+    // The start-with-the-session value of platforms that have a registry. Linux has none: writing
+    // and deleting report an error, reading gives an empty text.
+    virtual ErrorEjecucion EscribirValorInicio(const QString& nombre, const QString& valor) = 0;
+    virtual QString LeerValorInicio(const QString& nombre) const = 0;
+    virtual ErrorEjecucion BorrarValorInicio(const QString& nombre) = 0;
+
+    virtual QString NombreEquipo() const = 0;
+    // The short form of a path (identity where the platform has no short names).
+    virtual QString RutaCorta(const QString& ruta) const = 0;
+
+    // Starts a program with an argument vector (never through a shell) and does not wait.
+    virtual ErrorEjecucion Abrir(const QString& programa, const QStringList& argumentos) = 0;
+    // Starts a program, waits for it and returns its exit code (-1 when it could not run).
+    virtual int EjecutarYEsperar(const QString& programa, const QStringList& argumentos,
+                                 ErrorEjecucion& error) = 0;
+    // Ends the processes of this user that run the executable with this base name, except the
+    // current one.
+    virtual ErrorEjecucion TerminarProcesos(const QString& nombreEjecutable) = 0;
+};
