@@ -25,19 +25,38 @@ public:
     // "http://127.0.0.1:<port>/api/"
     QString URLHttp() const;
     // An "https://127.0.0.1:<port>/api/" address where every request fails, so the HTTP fallback
-    // runs.
+    // runs. A TLS server with a self-signed certificate (made on first use) serves the same
+    // answers there: a client that verifies certificates, as the desk does, gets no answer.
+    // The first call starts that server; make it from the test's own thread.
     QString URLHttpsQueFalla() const;
 
+    // "http://127.0.0.1:<port>/api/" on a port that refuses every connection.
+    QString URLRechazada() const;
+
     // Answers to a path. A one-shot answer queued with EnCola is used first, in order; then the
-    // fixed answer; a path with neither gets 404 and an empty body.
+    // fixed answer; a path with neither gets 404 and an empty body. Every call below but
+    // ResponderEnCola and Soltar sets the fixed answer of the path, replacing the previous one.
+    // Paths are matched as sent, without decoding. Scripting may happen while requests run.
     void Responder(const QString& ruta, const QByteArray& cuerpo, int estadoHttp = 200);
     void ResponderEnCola(const QString& ruta, const QByteArray& cuerpo, int estadoHttp = 200);
+    // Answers in chunked transfer encoding, with no Content-Length: the client learns the size
+    // only by reading.
+    void ResponderPorPartes(const QString& ruta, const QByteArray& cuerpo);
+    // Holds the answer until Soltar is called for the path (or the server stops, which then
+    // closes the connection). A path released before the request arrives answers at once.
+    void ResponderAlSoltar(const QString& ruta, const QByteArray& cuerpo);
+    void Soltar(const QString& ruta);
     // Answers after a delay.
     void ResponderTarde(const QString& ruta, const QByteArray& cuerpo, int retrasoMs);
-    // Never answers (until the server stops).
+    // Never answers (until the server stops, which then closes the connection).
     void Colgar(const QString& ruta);
     // Closes the connection without answering.
     void CerrarConexion(const QString& ruta);
+
+    // Fetches "https://.../api/" + rutaYConsulta from the URLHttpsQueFalla server with
+    // certificate checks turned off, to show that the server itself answers there and that
+    // only the (self-signed) certificate makes the desk's requests fail. Empty on failure.
+    QByteArray ObtenerHttpsSinVerificar(const QString& rutaYConsulta) const;
 
     static QByteArray Pagina502();
     static QByteArray Error500(); // {"status":500}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/Credenciales.h"
+#include "platform/ErrorEjecucion.h"
+
+#include <QByteArray>
+#include <QString>
+
+class Estado;
+class Plataforma;
+
+// config.txt: the credentials record, raw little-endian bytes with no header. Texts are a 16-bit
+// byte count followed by Windows-1252 bytes. The plain password is always written empty; the
+// password travels scrambled with the configuration key (see CodificarPassword).
+
+// The record as bytes. The plain password field is written empty whatever the record holds.
+QByteArray CodificarRegistroCredenciales(const Credenciales& credenciales);
+// Reads one record from the start of the bytes and ignores anything after it. A truncated or
+// garbage record reads what it can; missing fields stay empty or 0. The plain password field is
+// returned as read (older versions stored it there).
+Credenciales DecodificarRegistroCredenciales(const QByteArray& bytes);
+
+// RC4 with one change (a key-stream byte equal to the input keeps the input), written as
+// upper-case hexadecimal, two digits per character.
+QString CodificarPassword(const QString& password, const QString& clave);
+QString DecodificarPassword(const QString& hexadecimal, const QString& clave);
+
+// Reads config.txt from the program folder into the state, repairing older files (plain password,
+// configuration number outside 1 to 9) and writing the repair back. Copies the stored transport
+// choice into the active one.
+void LeerCredenciales(Estado& estado, const Plataforma& plataforma);
+// Writes the state's credentials to config.txt completely or not at all (temporary file renamed
+// over the old one).
+ErrorEjecucion GuardarCredenciales(const Credenciales& credenciales, const Plataforma& plataforma);

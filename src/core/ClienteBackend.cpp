@@ -1,0 +1,95 @@
+#include "core/ClienteBackend.h"
+
+#include "core/Estado.h"
+#include "platform/Reloj.h"
+#include "platform/Transporte.h"
+
+#include <QLoggingCategory>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcBackend, "desk.backend", QtInfoMsg)
+
+const QString TextoError = u"error"_s;
+
+bool EsClaveSecreta(QStringView clave) {
+    return clave.compare(u"passwordconfig", Qt::CaseInsensitive) == 0 ||
+           clave.compare(u"password", Qt::CaseInsensitive) == 0 ||
+           clave.compare(u"p", Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+ClienteBackend::ClienteBackend(Estado& estado, const Reloj& reloj, Transporte& transporteWinInet,
+                               Transporte& transporteInet)
+    : estado(estado), reloj(reloj), transporteWinInet(transporteWinInet),
+      transporteInet(transporteInet) {}
+
+QString ClienteBackend::PeticionServidor(const QString& ruta) {
+    const QString resultado = EnviarPeticion(estado.URLBase + ruta);
+    // A request started from an event while this one waited may already have switched to HTTP.
+    if ((!resultado.isEmpty() && resultado != TextoError) || !estado.UsandoHttps()) {
+        return resultado;
+    }
+    qCDebug(lcBackend) << "HTTPS failed, switching to HTTP for good";
+    estado.PasarAHttp();
+    return EnviarPeticion(estado.URLBase + ruta);
+}
+
+QString ClienteBackend::EnviarPeticion(const QString& url) {
+    const QString completa = url + u"&fha="_s + SelloFecha(reloj.Ahora());
+    const bool control = estado.metcon == 1;
+    qCDebug(lcBackend).noquote() << (control ? "Inet" : "WinInet") << URLParaRegistro(completa);
+
+    Transporte& transporte = control ? transporteInet : transporteWinInet;
+    const RespuestaTransporte respuesta = transporte.Obtener(completa);
+    switch (respuesta.efecto) {
+    case EfectoConexion::EnLinea:
+        estado.MostrarConexionEnLinea();
+        break;
+    case EfectoConexion::SinConexion:
+        estado.MostrarConexionCaida();
+        break;
+    case EfectoConexion::SinCambio:
+        break;
+    }
+    return respuesta.texto;
+}
+
+QString ClienteBackend::SelloFecha(const QDateTime& momento) {
+    const QDate dia = momento.date();
+    const QTime hora = momento.time();
+    const QChar cero = u'0';
+    return u"%1%2%3%4%5%6"_s.arg(dia.year(), 4, 10, cero)
+        .arg(dia.month(), 2, 10, cero)
+        .arg(dia.day(), 2, 10, cero)
+        .arg(hora.hour())
+        .arg(hora.minute(), 2, 10, cero)
+        .arg(hora.second(), 2, 10, cero);
+}
+
+QString ClienteBackend::URLParaRegistro(const QString& url) {
+    const qsizetype interrogacion = url.indexOf(u'?');
+    if (interrogacion < 0) {
+        return url;
+    }
+    QStringList partes = url.mid(interrogacion + 1).split(u'&');
+    bool ocultando = false;
+    for (QString& parte : partes) {
+        const qsizetype igual = parte.indexOf(u'=');
+        if (igual >= 0) {
+            ocultando = EsClaveSecreta(QStringView(parte).left(igual));
+            if (ocultando) {
+                parte = parte.left(igual + 1) + u"***"_s;
+            }
+        } else if (ocultando) {
+            // A password typed with "&" in it: what follows is still part of the value.
+            parte.clear();
+        }
+    }
+    partes.removeAll(QString());
+    return url.left(interrogacion + 1) + partes.join(u'&');
+}

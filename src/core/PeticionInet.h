@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/Transporte.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+
+// One HTTP client control: fetches one URL at a time, synchronously, waiting in a local event
+// loop (window events keep being processed meanwhile). A fetch asked for while the control is
+// still waiting for an earlier one fails at once with ErrorSigueEjecutando.
+class ControlInet final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int SinError = 0;
+    static constexpr int ErrorSigueEjecutando = 35764; // still executing the last request
+    static constexpr int ErrorTiempoAgotado = 35761;   // request timed out
+    static constexpr int ErrorPeticion = -1;           // refused, closed, TLS, too large, ...
+
+    struct Resultado {
+        int error = SinError;
+        QString texto; // one character per received byte (Windows-1252)
+    };
+
+    ControlInet(const QString& nombre, LimitesPeticion limites, QObject* parent = nullptr);
+
+    bool Ocupado() const { return ocupado; }
+    Resultado AbrirURL(const QString& url);
+
+signals:
+    // A fetch has started on this control.
+    void PeticionIniciada();
+
+private:
+    QNetworkAccessManager red;
+    LimitesPeticion limites;
+    bool ocupado = false;
+};
+
+// The control transport (metcon = 1), on Qt Network: fetches with Inet1, or with Inet2 when
+// Inet1 is still busy with a request that an event started earlier. No proxy, no cache, no
+// cookies, TLS certificates verified, the bounds of LimitesPeticion.
+//
+// Qt Network normalises the request URL: percent-escapes of unreserved characters ("%2D" for
+// "-") go out decoded. A server that decodes the query (RFC 3986 treats both forms as equal)
+// sees the same values as with the libcurl transport, which sends the URL exactly as given.
+class PeticionInet final : public QObject, public Transporte {
+    Q_OBJECT
+
+public:
+    explicit PeticionInet(LimitesPeticion limites = {}, QObject* parent = nullptr);
+
+    RespuestaTransporte Obtener(const QString& url) override;
+
+    ControlInet& Inet1() { return *inet1; }
+    ControlInet& Inet2() { return *inet2; }
+
+private:
+    ControlInet* inet1;
+    ControlInet* inet2;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/Transporte.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The default transport, on libcurl. Every request has its own easy and multi handle, so
+// requests that overlap (one started from an event processed while another waits) share no
+// state. The request is pumped from the calling thread and window events are processed between
+// steps. No proxy (environment proxies included), no cache, redirects followed between http and
+// https only, TLS certificates always verified, and the bounds of LimitesPeticion.
+class PeticionWinInet final : public Transporte {
+public:
+    static constexpr auto AgenteUsuario = "API-Guide test program";
+
+    explicit PeticionWinInet(LimitesPeticion limites = {});
+
+    RespuestaTransporte Obtener(const QString& url) override;
+
+    // The body as the reading loop leaves it: read in pieces of 128 bytes, the first piece being
+    // a whole 128-byte buffer padded with NULs; then leading and trailing blanks are trimmed and
+    // afterwards every NUL is removed, so blanks just before the padding of a short body stay.
+    static QByteArray ArmarCuerpo(const QByteArray& recibido);
+
+private:
+    LimitesPeticion limites;
+};

@@ -1,0 +1,250 @@
+// config.txt: the credentials record, its scrambled password and the repairs made at start.
+
+#include "core/AlmacenCredenciales.h"
+#include "core/Estado.h"
+#include "platform/PlataformaLinux.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Clave = u"abc123def456"_s;
+
+// Builds a record the way the file layout describes it, independently of the writer.
+class Registro {
+public:
+    Registro& Entero32(qint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        bytes.append(b, 4);
+        return *this;
+    }
+    Registro& Entero16(qint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        bytes.append(b, 2);
+        return *this;
+    }
+    Registro& Texto(const QByteArray& t) {
+        Entero16(static_cast<qint16>(t.size()));
+        bytes.append(t);
+        return *this;
+    }
+    QByteArray bytes;
+};
+
+QByteArray LeerArchivo(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void EscribirArchivo(const QString& ruta, const QByteArray& bytes) {
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestCredenciales : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        carpeta = std::make_unique<QTemporaryDir>();
+        QVERIFY(carpeta->isValid());
+        qputenv("BRINZOLA_CARPETA", carpeta->path().toUtf8());
+        qputenv("BRINZOLA_CLAVE_CONFIG", Clave.toUtf8());
+    }
+    void cleanup() {
+        qunsetenv("BRINZOLA_CARPETA");
+        qunsetenv("BRINZOLA_CLAVE_CONFIG");
+    }
+
+    void passwordIdaYVuelta_data() {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("vacía") << QString();
+        QTest::newRow("corta") << u"x"_s;
+        QTest::newRow("normal") << u"Clave-2022"_s;
+        QTest::newRow("acentos") << u"año€ñÑ"_s;
+        QTest::newRow("larga") << QString(300, u'z');
+    }
+    void passwordIdaYVuelta() {
+        QFETCH(QString, password);
+        const QString hex = CodificarPassword(password, Clave);
+        QCOMPARE(hex.size(), password.size() * 2);
+        static const QRegularExpression soloHex(u"^[0-9A-F]*$"_s);
+        QVERIFY(soloHex.match(hex).hasMatch());
+        QCOMPARE(DecodificarPassword(hex, Clave), password);
+    }
+
+    // The stream byte for the first position of a known key, worked out by hand from RC4, checks
+    // the transform itself and not only that it inverts.
+    void passwordConClaveConocida() {
+        // RC4 with key "Key" gives the stream EB 9F 77 81 ...; "Plaintext" XOR it starts BB F3 16.
+        QCOMPARE(CodificarPassword(u"Pla"_s, u"Key"_s), u"BBF316"_s);
+        // A character equal to its stream byte stays itself instead of becoming 0.
+        const QString igual(QChar(0xEB));
+        QCOMPARE(CodificarPassword(igual, u"Key"_s), u"EB"_s);
+    }
+
+    void registroSegunFormato() {
+        Credenciales c;
+        c.idEstablecimiento = 4242;
+        c.password = u"secreta"_s;
+        c.impresoraAntigua = u"Impresora Ñ"_s;
+        c.textoReservado = u"r"_s;
+        c.passwordCodificada = CodificarPassword(c.password, Clave);
+        c.noIniciarConSistema = 1;
+        c.metcon = -2;
+        c.numconfig = 7;
+
+        const QByteArray esperado = Registro()
+                                        .Entero32(4242)
+                                        .Texto("")
+                                        .Texto("Impresora \xD1")
+                                        .Texto("r")
+                                        .Texto(c.passwordCodificada.toLatin1())
+                                        .Entero16(1)
+                                        .Entero16(-2)
+                                        .Entero16(7)
+                                        .bytes;
+        QCOMPARE(CodificarRegistroCredenciales(c), esperado);
+
+        const Credenciales leido = DecodificarRegistroCredenciales(esperado + "basura");
+        QCOMPARE(leido.idEstablecimiento, 4242);
+        QCOMPARE(leido.impresoraAntigua, c.impresoraAntigua);
+        QCOMPARE(leido.passwordCodificada, c.passwordCodificada);
+        QCOMPARE(leido.noIniciarConSistema, qint16(1));
+        QCOMPARE(leido.metcon, qint16(-2));
+        QCOMPARE(leido.numconfig, qint16(7));
+    }
+
+    // Any prefix of a record, and garbage, reads what is there without crashing.
+    void registroTruncadoOBasura() {
+        const QByteArray completo = Registro()
+                                        .Entero32(-5)
+                                        .Texto("")
+                                        .Texto("abc")
+                                        .Texto("")
+                                        .Texto("0A0B")
+                                        .Entero16(1)
+                                        .Entero16(1)
+                                        .Entero16(3)
+                                        .bytes;
+        for (int n = 0; n <= completo.size(); ++n) {
+            const Credenciales c = DecodificarRegistroCredenciales(completo.left(n));
+            if (n >= 4) {
+                QCOMPARE(c.idEstablecimiento, -5);
+            }
+            // The low byte of the last field is the one before the end (little-endian).
+            if (n < completo.size() - 1) {
+                QCOMPARE(c.numconfig, qint16(0));
+            }
+        }
+        QCOMPARE(DecodificarRegistroCredenciales(completo).numconfig, qint16(3));
+        // A text length that runs past the end of the file.
+        const Credenciales roto =
+            DecodificarRegistroCredenciales(Registro().Entero32(9).Entero16(-1).bytes + "xy");
+        QCOMPARE(roto.idEstablecimiento, 9);
+        QCOMPARE(roto.password, u"xy"_s);
+        QCOMPARE(roto.numconfig, qint16(0));
+    }
+
+    void archivoAusenteCreaUnoNuevo() {
+        PlataformaLinux plataforma;
+        Estado estado(u"https://x/api/"_s, u"http://x/api/"_s);
+        LeerCredenciales(estado, plataforma);
+        QCOMPARE(estado.Credenciales.idEstablecimiento, 0);
+        QCOMPARE(estado.Credenciales.numconfig, qint16(1));
+        // The repaired configuration number is written back: id 0, number 1.
+        const QByteArray escrito = LeerArchivo(QDir(carpeta->path()).filePath(u"config.txt"_s));
+        QCOMPARE(escrito, Registro()
+                              .Entero32(0)
+                              .Texto("")
+                              .Texto("")
+                              .Texto("")
+                              .Texto("")
+                              .Entero16(0)
+                              .Entero16(0)
+                              .Entero16(1)
+                              .bytes);
+    }
+
+    void archivoAntiguoConPasswordEnClaro() {
+        const QString ruta = QDir(carpeta->path()).filePath(u"config.txt"_s);
+        EscribirArchivo(ruta, Registro()
+                                  .Entero32(77)
+                                  .Texto("viejaClave")
+                                  .Texto("")
+                                  .Texto("")
+                                  .Texto("")
+                                  .Entero16(0)
+                                  .Entero16(1)
+                                  .Entero16(12)
+                                  .bytes);
+        PlataformaLinux plataforma;
+        Estado estado(u"https://x/api/"_s, u"http://x/api/"_s);
+        LeerCredenciales(estado, plataforma);
+        QCOMPARE(estado.Credenciales.password, u"viejaClave"_s);
+        QCOMPARE(estado.Credenciales.numconfig, qint16(1));
+        QCOMPARE(estado.metcon, qint16(1));
+
+        const Credenciales enDisco = DecodificarRegistroCredenciales(LeerArchivo(ruta));
+        QCOMPARE(enDisco.password, QString()); // never in the clear
+        QCOMPARE(enDisco.passwordCodificada, CodificarPassword(u"viejaClave"_s, Clave));
+        QCOMPARE(enDisco.numconfig, qint16(1));
+        QCOMPARE(enDisco.idEstablecimiento, 77);
+    }
+
+    void archivoCorrectoNoSeReescribe() {
+        const QString ruta = QDir(carpeta->path()).filePath(u"config.txt"_s);
+        const QByteArray original = Registro()
+                                        .Entero32(12)
+                                        .Texto("")
+                                        .Texto("")
+                                        .Texto("")
+                                        .Texto(CodificarPassword(u"pw"_s, Clave).toLatin1())
+                                        .Entero16(1)
+                                        .Entero16(0)
+                                        .Entero16(4)
+                                        .bytes +
+                                    "resto de un registro anterior";
+        EscribirArchivo(ruta, original);
+        PlataformaLinux plataforma;
+        Estado estado(u"https://x/api/"_s, u"http://x/api/"_s);
+        LeerCredenciales(estado, plataforma);
+        QCOMPARE(estado.Credenciales.idEstablecimiento, 12);
+        QCOMPARE(estado.Credenciales.password, u"pw"_s);
+        QCOMPARE(estado.Credenciales.numconfig, qint16(4));
+        QCOMPARE(LeerArchivo(ruta), original);
+    }
+
+    void guardarNoDejaRestosNiPasswordEnClaro() {
+        const QString ruta = QDir(carpeta->path()).filePath(u"config.txt"_s);
+        EscribirArchivo(ruta, QByteArray(500, 'x'));
+        PlataformaLinux plataforma;
+        Credenciales c;
+        c.idEstablecimiento = 3;
+        c.password = u"enclaro"_s;
+        c.passwordCodificada = CodificarPassword(c.password, Clave);
+        c.numconfig = 2;
+        QVERIFY(!GuardarCredenciales(c, plataforma).HayError());
+        const QByteArray escrito = LeerArchivo(ruta);
+        QCOMPARE(escrito, CodificarRegistroCredenciales(c));
+        QVERIFY(!escrito.contains("enclaro"));
+        QCOMPARE(QDir(carpeta->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> carpeta;
+};
+
+QTEST_GUILESS_MAIN(TestCredenciales)
+#include "tst_credenciales.moc"

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Transporte.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+// An in-memory transport for tests of pure logic: answers from a script and records every URL
+// it was asked for, in order.
+class TransporteGuionado final : public Transporte {
+public:
+    using Responder = std::function<RespuestaTransporte(const QString& url)>;
+
+    // Answers used one per request, in order.
+    void Encolar(const QString& texto, EfectoConexion efecto);
+    // When the queue is empty: the answer computed from the URL, if one was given; otherwise
+    // {"error", SinConexion}, as a transport that cannot connect.
+    void ResponderCon(Responder responder);
+
+    RespuestaTransporte Obtener(const QString& url) override;
+
+    const QStringList& URLs() const { return urls; }
+
+private:
+    QList<RespuestaTransporte> cola;
+    Responder responder;
+    QStringList urls;
+};
