@@ -51,7 +51,11 @@ public:
     void MostrarConexionEnLinea();
     void MostrarConexionCaida();
 
+    // The main window's one-line information text (LabelInfo); an empty text clears it.
+    void MostrarInfo(const QString& texto) { emit InfoCambiada(texto); }
+
 signals:
+    void InfoCambiada(const QString& texto);
     // "En línea" on green.
     void ConexionEnLinea();
     // "Sin conexión" on red, and "??" on white in the opening-state box.

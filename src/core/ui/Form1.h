@@ -1,0 +1,224 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QColor;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWindow;
+
+class ClienteBackend;
+class Dialogos;
+class Estado;
+class Plataforma;
+class Reloj;
+class Ventanas;
+struct Servicios;
+
+// The work behind the main window's timers, menu items and buttons that belongs to other
+// subsystems. The application fills them; a hook left empty makes its handler do nothing.
+struct GanchosForm1 {
+    // Configuration download and apply; true when it succeeded.
+    std::function<bool()> ActualizarConfiguracion;
+    // One poll for new orders and messages.
+    std::function<void()> ConsultarPedidosNuevos;
+    // State check of the order or message on screen (its timer's tick).
+    std::function<void()> ComprobarPedidoActualizado;
+    // Stops the timers of the new-order window, if it is loaded.
+    std::function<void()> DetenerTemporizadoresPedidoNuevo;
+
+    // Sold-out list: display settings, download, its window, the list's own events, and the
+    // clearing of its check-in-progress flag at every activation.
+    std::function<void()> PrepararListaAgotados;
+    std::function<void()> ObtenerProductosAgotados;
+    std::function<void()> MostrarProductosAgotados;
+    std::function<void(QTreeWidgetItem*)> ListaAgotadosClick;
+    std::function<void(QTreeWidgetItem*)> ListaAgotadosItemCheck;
+    std::function<void()> TerminarComprobacionAgotados;
+
+    // Alert melody.
+    std::function<void()> PrepararMelodia;
+    std::function<void(int volumen)> PonerVolumenMelodia;
+    std::function<void()> ReproducirMelodia;
+    std::function<void()> DetenerMelodia;
+    std::function<void()> MantenerMelodia; // tick of TimerMusica
+
+    // Registers the program to start with the user's session.
+    std::function<void()> RegistrarInicioSistema;
+    // Update check started from the menu (a manual check).
+    std::function<void()> ComprobarActualizaciones;
+
+    // Other windows.
+    std::function<void()> MostrarConfiguracion;
+    std::function<void()> MostrarImpresoras;
+    std::function<void()> MostrarAdmin;
+    std::function<void()> MostrarHistoricoPedidos;
+    std::function<void()> MostrarInformes;
+    std::function<bool()> HayUltimoMensaje;
+    std::function<void()> MostrarUltimoMensaje;
+    std::function<void()> CerrarTemporalmente;
+    std::function<void()> CancelarCerrar;
+};
+
+// The main window. It lives for the whole process, owns the timers that drive the desk, shows
+// the establishment, connection and opening state, and ends the process when it unloads.
+class Form1 : public QMainWindow {
+    Q_OBJECT
+    Q_PROPERTY(bool ReproduciendoMusica READ ReproduciendoMusica WRITE PonerReproduciendoMusica)
+
+public:
+    // Layout: client area and control rectangles in twips, shown at 15 twips per pixel.
+    static constexpr int TwipsPorPixel = 15;
+    static constexpr int AnchoTwips = 10140;
+    static constexpr int AltoTwips = 7245;
+    // The establishment that is never reported closed when the program exits.
+    static constexpr qint32 IdEstablecimientoSinCierre = 3;
+
+    Form1(Estado& estado, const Servicios& servicios, ClienteBackend& cliente, Ventanas& ventanas,
+          QWidget* parent = nullptr);
+    ~Form1() override;
+
+    GanchosForm1& Ganchos() { return ganchos; }
+
+    // A melody started by hand (menu or the settings preview) is playing.
+    bool ReproduciendoMusica() const { return reproduciendoMusica; }
+    void PonerReproduciendoMusica(bool valor) { reproduciendoMusica = valor; }
+
+    // Shortcut paths computed at the first activation.
+    QString RutaAccesoEscritorio() const { return rutaAccesoEscritorio; }
+    QString RutaAccesoInicio() const { return rutaAccesoInicio; }
+
+    // Unloads the window and ends the desk without any question or close-on-exit request: a close
+    // by the program itself, the session ending, a termination signal.
+    void Descargar();
+    bool EstaDescargado() const { return descargado; }
+
+    // Shows a text on a background colour in one of the status boxes or labels.
+    static void MostrarTexto(QLineEdit& caja, const QString& texto, const QColor& fondo);
+    static void PonerColorFondo(QWidget& control, const QColor& fondo);
+
+    QLineEdit& TextEstablecimiento() { return *textEstablecimiento; }
+    QLineEdit& TextEstadoConexion() { return *textEstadoConexion; }
+    QLineEdit& TextEstadoApertura() { return *textEstadoApertura; }
+    QLineEdit& TextModo() { return *textModo; }
+    QLabel& LabelInfo() { return *labelInfo; }
+    QPushButton& butCerrar() { return *botonCerrar; }
+    QPushButton& butCancelarCerrar() { return *botonCancelarCerrar; }
+    QTreeWidget& ListViewProductosNoIngredientes() { return *listaAgotados; }
+    QAction& Musica() { return *accionMusica; }
+
+    QTimer& TimerPrimeraConfig() { return *timerPrimeraConfig; }
+    QTimer& TimerPedidos() { return *timerPedidos; }
+    QTimer& TimerConfig() { return *timerConfig; }
+    QTimer& TimerMusica() { return *timerMusica; }
+    QTimer& TimerPedActualizado() { return *timerPedActualizado; }
+
+signals:
+    // The window has unloaded: the process should end now.
+    void Descargado();
+
+public slots:
+    void Form_Load();
+    // Runs at the first activation and each time the window becomes active again after another
+    // of the desk's windows was.
+    void Form_Activate();
+    // Asks the user before a close from the title bar; true when the close may go ahead.
+    bool Form_QueryUnload();
+    void Form_Unload();
+    void Inicializar();
+
+    void TimerPedidos_Timer();
+    void TimerConfig_Timer();
+    void TimerPrimeraConfig_Timer();
+    void TimerMusica_Timer();
+    void TimerPedActualizado_Timer();
+
+    void Configuracion_Click();
+    void Impresora_Click();
+    void Actualizar_Click();
+    void Musica_Click();
+    void Actualizaciones_Click();
+    void Admin_Click();
+
+    void butHistoricoPedidos_Click();
+    void butUltimoMensaje_Click();
+    void CommandProductosSinIngredientes_Click();
+    void butInformes_Click();
+    void butCerrar_Click();
+    void butCancelarCerrar_Click();
+    void ListViewProductosNoIngredientes_Click(QTreeWidgetItem* fila);
+    void ListViewProductosNoIngredientes_ItemCheck(QTreeWidgetItem* fila);
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+
+private:
+    void CrearControles();
+    void CrearMenu();
+    void CrearTemporizadores();
+    void Conectar();
+
+    void MostrarConexionEnLinea();
+    void MostrarConexionCaida();
+    void VentanaEnfocada(QWindow* ventana);
+    void PrimeraActivacionTrasMostrar();
+
+    Estado& estado;
+    Plataforma& plataforma;
+    const Reloj& reloj;
+    Dialogos& dialogos;
+    ClienteBackend& cliente;
+    Ventanas& ventanas;
+    GanchosForm1 ganchos;
+
+    bool reproduciendoMusica = false;
+    QString rutaAccesoEscritorio;
+    QString rutaAccesoInicio;
+
+    bool activado = false;     // Form_Activate has run at least once
+    bool enActivacion = false; // Form_Activate is running (it can wait for the network)
+    QPointer<QWindow> ultimaVentanaActiva;
+    bool cierrePorPrograma = false; // the next close is the program's own
+    bool preguntandoCierre = false; // a title-bar close is being asked or reported
+    bool descargado = false;
+
+    QLineEdit* textEstablecimiento = nullptr;
+    QLineEdit* textEstadoConexion = nullptr;
+    QLineEdit* textEstadoApertura = nullptr;
+    QLineEdit* textModo = nullptr;
+    QLabel* labelInfo = nullptr;
+    QLabel* label1 = nullptr;
+    QLabel* picture1 = nullptr;
+    QPushButton* botonHistoricoPedidos = nullptr;
+    QPushButton* botonUltimoMensaje = nullptr;
+    QPushButton* botonProductosSinIngredientes = nullptr;
+    QPushButton* botonInformes = nullptr;
+    QPushButton* botonCerrar = nullptr;
+    QPushButton* botonCancelarCerrar = nullptr;
+    QTreeWidget* listaAgotados = nullptr;
+
+    QMenu* menu = nullptr;
+    QAction* accionConfiguracion = nullptr;
+    QAction* accionImpresora = nullptr;
+    QAction* accionActualizar = nullptr;
+    QAction* accionMusica = nullptr;
+    QAction* accionActualizaciones = nullptr;
+    QAction* accionAdmin = nullptr;
+
+    QTimer* timerPrimeraConfig = nullptr;
+    QTimer* timerPedidos = nullptr;
+    QTimer* timerConfig = nullptr;
+    QTimer* timerMusica = nullptr;
+    QTimer* timerPedActualizado = nullptr;
+};

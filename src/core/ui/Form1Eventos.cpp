@@ -1,0 +1,343 @@
+// Handlers of the main window: activation, timers, menu, buttons, close and unload.
+
+#include "core/ui/Form1.h"
+
+#include "core/Arranque.h"
+#include "core/ClienteBackend.h"
+#include "core/Estado.h"
+#include "core/ui/Ventanas.h"
+#include "platform/Dialogos.h"
+#include "platform/Plataforma.h"
+#include "platform/Reloj.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QWindow>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const auto NombreAccesoDirecto = u"BrinzolaPedidos.desktop"_s;
+
+template <class Gancho, class... Argumentos>
+void Llamar(const Gancho& gancho, Argumentos&&... argumentos) {
+    if (gancho) {
+        gancho(std::forward<Argumentos>(argumentos)...);
+    }
+}
+
+// Windows that come and go without making the main window's return an activation: menus,
+// tooltips and message boxes.
+bool EsVentanaPasajera(const QWindow* ventana) {
+    const Qt::WindowType tipo = ventana->type();
+    if (tipo == Qt::Popup || tipo == Qt::ToolTip) {
+        return true;
+    }
+    for (QWidget* superior : QApplication::topLevelWidgets()) {
+        if (superior->windowHandle() == ventana) {
+            return qobject_cast<QMessageBox*>(superior) != nullptr;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void Form1::Form_Load() {
+    if (estado.ModoActualizador) {
+        return;
+    }
+    Llamar(ganchos.PrepararListaAgotados);
+}
+
+void Form1::showEvent(QShowEvent* evento) {
+    QMainWindow::showEvent(evento);
+    // The first activation must not depend on the window manager giving the window the focus: a
+    // desk started with the session may open behind other programs and must still poll.
+    if (!activado) {
+        QTimer::singleShot(0, this, &Form1::PrimeraActivacionTrasMostrar);
+    }
+}
+
+void Form1::PrimeraActivacionTrasMostrar() {
+    if (!activado && !descargado && isVisible()) {
+        ultimaVentanaActiva = windowHandle();
+        Form_Activate();
+    }
+}
+
+void Form1::VentanaEnfocada(QWindow* ventana) {
+    // Only a return from another of the desk's windows activates the main window again; coming
+    // back from another program or from a message box does not.
+    if (ventana == nullptr || descargado || EsVentanaPasajera(ventana)) {
+        return;
+    }
+    const bool vuelve = ventana == windowHandle() && ultimaVentanaActiva != ventana;
+    ultimaVentanaActiva = ventana;
+    if (vuelve) {
+        Form_Activate();
+    }
+}
+
+void Form1::Form_Activate() {
+    if (descargado) {
+        return;
+    }
+    activado = true;
+    if (estado.ModoActualizador) {
+        Llamar(ganchos.TerminarComprobacionAgotados);
+        return;
+    }
+    // The first configuration download waits for the network and lets events through; an
+    // activation arriving meanwhile must not start a second initialisation.
+    if (enActivacion) {
+        return;
+    }
+    enActivacion = true;
+    const auto fin = qScopeGuard([this] { enActivacion = false; });
+
+    const bool primera = !estado.Inicializado;
+    if (primera) {
+        Inicializar();
+        reproduciendoMusica = false;
+        if (estado.ConfigGeneral.minimizartrasresp) {
+            setWindowState(windowState() | Qt::WindowMinimized);
+        }
+    }
+    if (!estado.PedidoPendiente) {
+        Llamar(ganchos.ObtenerProductosAgotados);
+    }
+    if (!estado.PedidoPendiente && !estado.MensajePendiente &&
+        (primera || estado.ConfigGeneral.comprobarpedidotrasaceptar)) {
+        Llamar(ganchos.ConsultarPedidosNuevos);
+    }
+    Llamar(ganchos.TerminarComprobacionAgotados);
+}
+
+void Form1::Inicializar() {
+    estado.PedidoPendiente = false;
+    estado.MensajePendiente = false;
+    estado.ActualizacionComprobada = false;
+
+    if (estado.Credenciales.idEstablecimiento > 0) {
+        timerPrimeraConfig->setInterval(3000);
+        timerPrimeraConfig->start();
+        Llamar(ganchos.ActualizarConfiguracion);
+    }
+
+    Llamar(ganchos.PrepararMelodia);
+    if (estado.ConfigGeneral.tiporeproaudio == 1) {
+        Llamar(ganchos.PonerVolumenMelodia, int(estado.ConfigGeneral.volumenmelodiawmp));
+    }
+
+    rutaAccesoEscritorio = QDir(plataforma.CarpetaEscritorio()).filePath(NombreAccesoDirecto);
+    rutaAccesoInicio = QDir(plataforma.CarpetaInicioAutomatico()).filePath(NombreAccesoDirecto);
+    // 1 means the user asked not to start with the session.
+    if (estado.Credenciales.noIniciarConSistema != 1) {
+        Llamar(ganchos.RegistrarInicioSistema);
+    }
+
+    estado.Inicializado = true;
+}
+
+void Form1::TimerPedidos_Timer() {
+    if (estado.PedidoPendiente || estado.MensajePendiente) {
+        return;
+    }
+    Llamar(ganchos.ConsultarPedidosNuevos);
+}
+
+void Form1::TimerConfig_Timer() {
+    if (estado.PedidoPendiente || estado.MensajePendiente) {
+        return;
+    }
+    // The timer ticks every N milliseconds; the refresh itself runs at most every N seconds.
+    const QDateTime ahora = reloj.Ahora();
+    if (!RefrescoConfiguracionDebido(estado.FechaUltimaConfig, ahora,
+                                     estado.ConfigGeneral.intervaloescaneoconfiguracion)) {
+        return;
+    }
+    estado.FechaUltimaConfig = ahora;
+    Llamar(ganchos.ActualizarConfiguracion);
+}
+
+void Form1::TimerPrimeraConfig_Timer() {
+    Llamar(ganchos.ActualizarConfiguracion);
+}
+
+void Form1::TimerMusica_Timer() {
+    Llamar(ganchos.MantenerMelodia);
+}
+
+void Form1::TimerPedActualizado_Timer() {
+    Llamar(ganchos.ComprobarPedidoActualizado);
+}
+
+void Form1::Configuracion_Click() {
+    Llamar(ganchos.MostrarConfiguracion);
+}
+
+void Form1::Impresora_Click() {
+    Llamar(ganchos.MostrarImpresoras);
+}
+
+void Form1::Actualizar_Click() {
+    if (!ganchos.ActualizarConfiguracion) {
+        return;
+    }
+    const bool actualizada = ganchos.ActualizarConfiguracion();
+    if (descargado) {
+        return;
+    }
+    if (actualizada) {
+        dialogos.Avisar(u"Se ha actualizado la configuración correctamente"_s,
+                        IconoDialogo::Informacion);
+    } else {
+        dialogos.Avisar(u"No se ha podido actualizar la configuración. Por favor, compruebe su "
+                        "conexión a Internet."_s,
+                        IconoDialogo::Error);
+    }
+}
+
+void Form1::Musica_Click() {
+    if (reproduciendoMusica) {
+        if (ganchos.DetenerMelodia) {
+            ganchos.DetenerMelodia();
+            reproduciendoMusica = false;
+        }
+    } else if (ganchos.ReproducirMelodia) {
+        ganchos.ReproducirMelodia();
+        reproduciendoMusica = true;
+    }
+}
+
+void Form1::Actualizaciones_Click() {
+    Llamar(ganchos.ComprobarActualizaciones);
+}
+
+void Form1::Admin_Click() {
+    Llamar(ganchos.MostrarAdmin);
+}
+
+void Form1::butHistoricoPedidos_Click() {
+    if (estado.PedidoPendiente) {
+        return;
+    }
+    Llamar(ganchos.MostrarHistoricoPedidos);
+}
+
+void Form1::butUltimoMensaje_Click() {
+    if (!ganchos.HayUltimoMensaje) {
+        return;
+    }
+    if (!ganchos.HayUltimoMensaje()) {
+        dialogos.Avisar(u"No se ha encontrado mensaje reciente."_s, IconoDialogo::Informacion);
+        return;
+    }
+    Llamar(ganchos.MostrarUltimoMensaje);
+}
+
+void Form1::CommandProductosSinIngredientes_Click() {
+    Llamar(ganchos.MostrarProductosAgotados);
+}
+
+void Form1::butInformes_Click() {
+    Llamar(ganchos.MostrarInformes);
+}
+
+void Form1::butCerrar_Click() {
+    Llamar(ganchos.CerrarTemporalmente);
+}
+
+void Form1::butCancelarCerrar_Click() {
+    Llamar(ganchos.CancelarCerrar);
+}
+
+void Form1::ListViewProductosNoIngredientes_Click(QTreeWidgetItem* fila) {
+    Llamar(ganchos.ListaAgotadosClick, fila);
+}
+
+void Form1::ListViewProductosNoIngredientes_ItemCheck(QTreeWidgetItem* fila) {
+    Llamar(ganchos.ListaAgotadosItemCheck, fila);
+}
+
+void Form1::closeEvent(QCloseEvent* evento) {
+    if (descargado) {
+        evento->accept();
+        return;
+    }
+    // Only the user's close from the title bar or the system menu asks; the program's own close,
+    // the session ending and a termination signal go ahead.
+    const bool delUsuario = evento->spontaneous() && !cierrePorPrograma;
+    if (delUsuario && !Form_QueryUnload()) {
+        // The desk may have been unloaded while the question was open.
+        evento->setAccepted(descargado);
+        return;
+    }
+    evento->accept();
+    Form_Unload();
+}
+
+bool Form1::Form_QueryUnload() {
+    // A second click on the close button while the first one is still being handled.
+    if (preguntandoCierre) {
+        return false;
+    }
+    preguntandoCierre = true;
+    const auto fin = qScopeGuard([this] { preguntandoCierre = false; });
+
+    if (estado.PedidoPendiente || estado.MensajePendiente) {
+        dialogos.Avisar(u"Hay un pedido o mensaje sin responder, por favor, atienda el "
+                        "pedido/mensaje y luego cierre el programa si lo desea."_s);
+        return false;
+    }
+    const bool cerrar = dialogos.PreguntarSiNo(
+        u"¿Está seguro que desea cerrar el programa? Si lo que desea es NO RECIBIR MÁS PEDIDOS "
+        "POR UN TIEMPO, por favor, responda No y utilice el botón Cerrar Temporalmente de la "
+        "pantalla principal."_s,
+        IconoDialogo::Pregunta);
+    if (!cerrar || descargado) {
+        return cerrar;
+    }
+    if (estado.IdEstablecimientoActivo != IdEstablecimientoSinCierre) {
+        // Its answer is not looked at, and a failure must not keep the desk open.
+        cliente.PeticionServidor(u"establecimiento/cerrarAbrirEstablecHasta?id="_s +
+                                 QString::number(estado.IdEstablecimientoActivo) + u"&accion=C"_s);
+    }
+    return true;
+}
+
+void Form1::Descargar() {
+    if (descargado) {
+        return;
+    }
+    cierrePorPrograma = true;
+    close();
+    // While a close is already being handled (the question is open) close() does nothing.
+    if (!descargado) {
+        Form_Unload();
+    }
+}
+
+void Form1::Form_Unload() {
+    if (descargado) {
+        return;
+    }
+    descargado = true;
+    timerConfig->stop();
+    timerMusica->stop();
+    timerPedActualizado->stop();
+    timerPedidos->stop();
+    timerPrimeraConfig->stop();
+    Llamar(ganchos.DetenerTemporizadoresPedidoNuevo);
+    ventanas.DescargarOtras();
+    hide();
+    emit Descargado();
+}

@@ -1,0 +1,105 @@
+// The program as a process: an unconfigured start, a second instance, the updater name and the
+// termination signal.
+
+#include "support/BackendFalso.h"
+#include "support/CarpetaPrograma.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Ejecutable = QString::fromUtf8(DESK_EJECUTABLE);
+
+// The environment of a desktop session, with the program folder and the backend of the test.
+// XDG_RUNTIME_DIR is set as a session sets it; without it the toolkit itself warns at start.
+QProcessEnvironment Entorno(const CarpetaProgramaTemporal& carpeta, BackendFalso& backend) {
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    const QString sesion = carpeta.Archivo(u"sesion"_s);
+    QDir().mkpath(sesion);
+    QFile::setPermissions(sesion, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    entorno.insert(u"XDG_RUNTIME_DIR"_s, sesion);
+    entorno.insert(u"BRINZOLA_CARPETA"_s, carpeta.Ruta());
+    entorno.insert(u"BRINZOLA_URL_HTTPS"_s, backend.URLHttpsQueFalla());
+    entorno.insert(u"BRINZOLA_URL_HTTP"_s, backend.URLHttp());
+    entorno.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    return entorno;
+}
+
+// The instance lock is the first thing a starting desk takes: once its file is there, a second
+// start must find it held.
+bool HayCerrojo(const CarpetaProgramaTemporal& carpeta) {
+    return !QDir(carpeta.Ruta()).entryList({u"*.lock"_s}, QDir::Files | QDir::Hidden).isEmpty();
+}
+
+} // namespace
+
+class PruebaPrograma : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sinConfiguracionUnaSolaInstancia();
+    void nombreActualizador();
+};
+
+void PruebaPrograma::sinConfiguracionUnaSolaInstancia() {
+    CarpetaProgramaTemporal carpeta;
+    QVERIFY(carpeta.Valida());
+    BackendFalso backend;
+
+    QProcess primero;
+    primero.setProcessEnvironment(Entorno(carpeta, backend));
+    primero.start(Ejecutable, {});
+    QVERIFY2(primero.waitForStarted(10000), qPrintable(primero.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(HayCerrojo(carpeta), 20000);
+
+    // No config.txt: an unconfigured desk asks the backend nothing and keeps running.
+    QTest::qWait(2000);
+    QCOMPARE(primero.state(), QProcess::Running);
+    QVERIFY(backend.Peticiones().isEmpty());
+
+    QProcess segundo;
+    segundo.setProcessEnvironment(Entorno(carpeta, backend));
+    segundo.start(Ejecutable, {});
+    QVERIFY(segundo.waitForFinished(30000));
+    QCOMPARE(segundo.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(segundo.exitCode(), 0);
+    QCOMPARE(segundo.readAllStandardOutput(), QByteArray());
+    QCOMPARE(segundo.readAllStandardError(), QByteArray());
+    QCOMPARE(primero.state(), QProcess::Running);
+
+    // SIGTERM ends it as a close by the program: no question to wait for, no close request.
+    primero.terminate();
+    QVERIFY(primero.waitForFinished(30000));
+    QCOMPARE(primero.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(primero.exitCode(), 0);
+    QVERIFY(backend.Peticiones().isEmpty());
+}
+
+void PruebaPrograma::nombreActualizador() {
+    CarpetaProgramaTemporal carpeta;
+    QVERIFY(carpeta.Valida());
+    BackendFalso backend;
+    const QString actualizador = carpeta.Archivo(u"TRX"_s);
+    QVERIFY(QFile::copy(Ejecutable, actualizador));
+    QVERIFY(QFile::setPermissions(actualizador, QFile::permissions(Ejecutable)));
+
+    QProcess proceso;
+    proceso.setProcessEnvironment(Entorno(carpeta, backend));
+    proceso.start(actualizador, {u"uno"_s, u"dos"_s});
+    QVERIFY(proceso.waitForFinished(30000));
+    QCOMPARE(proceso.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(proceso.exitCode(), 2);
+    QCOMPARE(proceso.readAllStandardOutput(), QByteArray());
+    const QByteArray error = proceso.readAllStandardError();
+    QVERIFY2(error.endsWith('\n') && error.count('\n') == 1 && error.trimmed().size() > 0,
+             error.constData());
+    QVERIFY(backend.Peticiones().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(PruebaPrograma)
+#include "tst_programa.moc"
