@@ -1,9 +1,9 @@
 #include "app/Aplicacion.h"
 
+#include "app/Escritorio.h"
 #include "core/AlmacenCredenciales.h"
 #include "core/Arranque.h"
 #include "core/ui/Form1.h"
-#include "core/ui/Ventanas.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -94,7 +94,8 @@ Aplicacion::Aplicacion(QApplication& aplicacion, PlataformaLinux& plataforma)
       cliente(estado, reloj, transporteWinInet, transporteInet), servicios{plataforma, reloj,
                                                                            dialogos,
                                                                            transporteWinInet,
-                                                                           transporteInet} {}
+                                                                           transporteInet},
+      comandosAudio(mezclador), reproductorAudio(mezclador) {}
 
 // Members go in reverse order: the windows first, since they use everything else.
 Aplicacion::~Aplicacion() = default;
@@ -117,8 +118,9 @@ int Aplicacion::Ejecutar() {
 
     // The main window decides when the desk ends, not the last window that closes.
     aplicacion.setQuitOnLastWindowClosed(false);
-    ventanas = std::make_unique<Ventanas>(estado, servicios, cliente);
-    Form1& principal = ventanas->Principal();
+    escritorio =
+        std::make_unique<Escritorio>(estado, servicios, cliente, comandosAudio, reproductorAudio);
+    Form1& principal = escritorio->Principal();
 
     QObject::connect(&principal, &Form1::Descargado, &aplicacion, [] {
         // exit() rather than quit(): quit() first asks every window to close and any one of them

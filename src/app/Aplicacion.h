@@ -4,6 +4,7 @@
 #include "core/Estado.h"
 #include "core/PeticionInet.h"
 #include "core/PeticionWinInet.h"
+#include "platform/AudioSDL.h"
 #include "platform/PlataformaLinux.h"
 #include "platform/Reloj.h"
 #include "platform/Servicios.h"
@@ -13,7 +14,7 @@
 
 class QApplication;
 class AvisoTerminacion;
-class Ventanas;
+class Escritorio;
 
 // The desk as one object: its state, its services and its windows, wired together. Nothing here
 // is process-wide except what the operating system forces (see AvisoTerminacion).
@@ -42,6 +43,9 @@ private:
     PeticionInet transporteInet;
     ClienteBackend cliente;
     Servicios servicios;
+    MezcladorSDL mezclador;
+    ComandosAudioSDL comandosAudio;
+    ReproductorAudioSDL reproductorAudio;
     std::unique_ptr<AvisoTerminacion> avisoTerminacion;
-    std::unique_ptr<Ventanas> ventanas;
+    std::unique_ptr<Escritorio> escritorio;
 };

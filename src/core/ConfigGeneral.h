@@ -27,7 +27,7 @@ struct ConfigGeneral {
     qint16 tamannofuenteprincipales = 8;
     qint16 tamannofuentelistascheck = 10;
     qint16 tiporeproaudio = 0;
-    QString melodiapednuevo; // empty: the default melody
+    QString melodiapednuevo = QStringLiteral("aviso_pedido.mp3"); // the default melody
     qint16 volumenmelodiawmp = 100;
     bool webparticular = false;
     bool ocultardatosperson = false;

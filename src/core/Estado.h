@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassConfigImpresora.h"
 #include "core/ConfigGeneral.h"
 #include "core/Credenciales.h"
 
@@ -35,6 +36,9 @@ public:
     qint32 IdEstablecimientoActivo = 0;
     // Active transport choice: 1 selects the Qt Network transport.
     qint16 metcon = 0;
+    // The ten printer configurations, slots 1 to 10 (1-based), replaced by every configuration
+    // download; the configuration screens edit a slot in place.
+    TablaImpresoras ImpresorasConfiguradas;
 
     bool Inicializado = false;
     bool ModoActualizador = false;
@@ -60,6 +64,13 @@ signals:
     void ConexionEnLinea();
     // "Sin conexión" on red, and "??" on white in the opening-state box.
     void ConexionCaida();
+    // A configuration download read modo (0, 1 or 2; anything else arrives as 0): 1 and 2 show
+    // the print-only mode and disable both open/close buttons, 0 shows the opening state.
+    void ModoAplicado(qint16 modo);
+    // A configuration refresh succeeded: apply it to windows and timers (AplicarConfiguracion).
+    void ConfiguracionActualizada();
+    // Emitted right after ConfiguracionActualizada: TimerPrimeraConfig stops retrying.
+    void FinReintentosPrimeraConfig();
 
 private:
     EstadoConexion conexion = EstadoConexion::SinConexion;

@@ -204,6 +204,9 @@ void Form1::Conectar() {
     connect(&estado, &Estado::ConexionEnLinea, this, &Form1::MostrarConexionEnLinea);
     connect(&estado, &Estado::ConexionCaida, this, &Form1::MostrarConexionCaida);
     connect(&estado, &Estado::InfoCambiada, labelInfo, &QLabel::setText);
+    connect(&estado, &Estado::ModoAplicado, this, &Form1::AplicarModo);
+    connect(&estado, &Estado::ConfiguracionActualizada, this, &Form1::AplicarConfiguracion);
+    connect(&estado, &Estado::FinReintentosPrimeraConfig, timerPrimeraConfig, &QTimer::stop);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Form1::VentanaEnfocada);
 
     connect(timerPrimeraConfig, &QTimer::timeout, this, &Form1::TimerPrimeraConfig_Timer);

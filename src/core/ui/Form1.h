@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/IntegracionEscritorio.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -53,6 +55,15 @@ struct GanchosForm1 {
     std::function<void()> DetenerMelodia;
     std::function<void()> MantenerMelodia; // tick of TimerMusica
 
+    // Steps of applying a configuration that act on other windows and caches: the reject
+    // window's reasons, the new-order window's title, the accept window's "No especificar"
+    // button, the menu cache, and the fonts of the order windows and lists (principal, listas).
+    std::function<void()> RellenarMotivosRechazo;
+    std::function<void()> PonerTituloPedidoNuevo;
+    std::function<void()> MostrarBotonSinTiempo;
+    std::function<void()> CargarCarta;
+    std::function<void(int principales, int listas)> AplicarTamannoFuentesVentanas;
+
     // Registers the program to start with the user's session.
     std::function<void()> RegistrarInicioSistema;
     // Update check started from the menu (a manual check).
@@ -95,8 +106,9 @@ public:
     void PonerReproduciendoMusica(bool valor) { reproduciendoMusica = valor; }
 
     // Shortcut paths computed at the first activation.
-    QString RutaAccesoEscritorio() const { return rutaAccesoEscritorio; }
-    QString RutaAccesoInicio() const { return rutaAccesoInicio; }
+    const RutasAccesoDirecto& RutasAcceso() const { return rutasAcceso; }
+    QString RutaAccesoEscritorio() const { return rutasAcceso.escritorio; }
+    QString RutaAccesoInicio() const { return rutasAcceso.inicio; }
 
     // Unloads the window and ends the desk without any question or close-on-exit request: a close
     // by the program itself, the session ending, a termination signal.
@@ -136,6 +148,14 @@ public slots:
     bool Form_QueryUnload();
     void Form_Unload();
     void Inicializar();
+
+    // A downloaded configuration applied to the window, its timers and (through the hooks) the
+    // other windows; the login and every successful refresh run it.
+    void AplicarConfiguracion();
+    void AplicarTamannoFuentes();
+    // The print-only modes (1, 2) replace the opening state by their caption and disable both
+    // open/close buttons; any other value shows the opening state again.
+    void AplicarModo(qint16 modo);
 
     void TimerPedidos_Timer();
     void TimerConfig_Timer();
@@ -183,8 +203,7 @@ private:
     GanchosForm1 ganchos;
 
     bool reproduciendoMusica = false;
-    QString rutaAccesoEscritorio;
-    QString rutaAccesoInicio;
+    RutasAccesoDirecto rutasAcceso;
 
     bool activado = false;     // Form_Activate has run at least once
     bool enActivacion = false; // Form_Activate is running (it can wait for the network)

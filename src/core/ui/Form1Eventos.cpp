@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QTimer>
@@ -23,8 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const auto NombreAccesoDirecto = u"BrinzolaPedidos.desktop"_s;
 
 template <class Gancho, class... Argumentos>
 void Llamar(const Gancho& gancho, Argumentos&&... argumentos) {
@@ -137,8 +134,7 @@ void Form1::Inicializar() {
         Llamar(ganchos.PonerVolumenMelodia, int(estado.ConfigGeneral.volumenmelodiawmp));
     }
 
-    rutaAccesoEscritorio = QDir(plataforma.CarpetaEscritorio()).filePath(NombreAccesoDirecto);
-    rutaAccesoInicio = QDir(plataforma.CarpetaInicioAutomatico()).filePath(NombreAccesoDirecto);
+    rutasAcceso = CalcularRutasAcceso(plataforma);
     // 1 means the user asked not to start with the session.
     if (estado.Credenciales.noIniciarConSistema != 1) {
         Llamar(ganchos.RegistrarInicioSistema);

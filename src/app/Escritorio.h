@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/Configuracion.h"
+#include "core/ui/Ventanas.h"
+#include "sound/Melodia.h"
+
+class ClienteBackend;
+class Estado;
+class Form1;
+class FormAdmin;
+class InterpreteComandosAudio;
+class ReproductorAudio;
+struct Servicios;
+
+// The desk's subsystems wired to the main window: what each menu item, button, timer and hook
+// of the main window does. The application builds one with the production services; tests build
+// one with theirs, so both run the same wiring.
+class Escritorio {
+public:
+    // Everything handed in belongs to the caller and outlives this object.
+    Escritorio(Estado& estado, const Servicios& servicios, ClienteBackend& cliente,
+               InterpreteComandosAudio& comandosAudio, ReproductorAudio& reproductorAudio);
+    ~Escritorio();
+    Escritorio(const Escritorio&) = delete;
+    Escritorio& operator=(const Escritorio&) = delete;
+
+    ::Ventanas& Ventanas() { return ventanas; }
+    Form1& Principal() { return ventanas.Principal(); }
+    ::Configuracion& Configuracion() { return configuracion; }
+    ::Melodia& Melodia() { return melodia; }
+
+    // The login window, created on first use.
+    FormAdmin& VentanaAdmin();
+
+private:
+    void ConectarPrincipal();
+
+    Estado& estado;
+    const Servicios& servicios;
+    ::Configuracion configuracion;
+    ::Melodia melodia;
+    ::Ventanas ventanas;
+};

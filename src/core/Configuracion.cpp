@@ -1,0 +1,259 @@
+#include "core/Configuracion.h"
+
+#include "core/AlmacenCredenciales.h"
+#include "core/CargarConfigImpresoras.h"
+#include "core/ClienteBackend.h"
+#include "core/Estado.h"
+#include "core/Json.h"
+#include "core/TextoURL.h"
+
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcConfiguracion, "desk.configuracion", QtInfoMsg)
+
+const QString CredencialesErroneas =
+    u"\"No se ha encontrado establecimento con el id y password indicado\""_s;
+
+// Fields of the old "obtenerConfiguracion" answer that fill the migrated printer.
+constexpr int CamposMinimosAntiguos = 16;
+
+QString Entero(qint64 valor) {
+    return QString::number(valor);
+}
+
+// The identification every configuration request starts with.
+QString Identificacion(const Credenciales& c, bool conNumconfig) {
+    QString consulta = u"idEstablecimiento="_s + Entero(c.idEstablecimiento) +
+                       u"&passwordconfig="_s + CodificarURL(c.password);
+    if (conNumconfig) {
+        consulta += u"&numconfig="_s + Entero(c.numconfig);
+    }
+    return consulta;
+}
+
+// The old answer as a whole is "#", fields separated by "*", "#", on one line.
+bool EsRespuestaEnmarcada(const QString& respuesta) {
+    static const QRegularExpression enmarcada(u"\\A#.+#\\z"_s);
+    return enmarcada.match(respuesta).hasMatch();
+}
+
+std::optional<qint16> Entero16DeCampo(const QString& campo) {
+    const std::optional<qint64> n = EnteroDeTexto(campo, std::numeric_limits<qint16>::min(),
+                                                  std::numeric_limits<qint16>::max());
+    if (!n) {
+        return std::nullopt;
+    }
+    return static_cast<qint16>(*n);
+}
+
+} // namespace
+
+bool RespuestaConfiguracionUtilizable(const QString& respuesta) {
+    return !respuesta.isEmpty() && respuesta != u"error" && respuesta != CredencialesErroneas &&
+           respuesta != u"{\"status\":500}" && !respuesta.contains(u"<title>502");
+}
+
+Configuracion::Configuracion(Estado& estado, ClienteBackend& cliente, const Plataforma& plataforma)
+    : estado(estado), cliente(cliente), plataforma(plataforma) {}
+
+bool Configuracion::ObtenerConfiguracion() {
+    if (descargando) {
+        qCDebug(lcConfiguracion) << "download already in progress, not starting another";
+        return false;
+    }
+    descargando = true;
+    const auto fin = qScopeGuard([this] { descargando = false; });
+
+    // One retry at most, even when both forms of the address are the same text.
+    for (int intento = 1;; ++intento) {
+        const Resultado resultado = Descargar();
+        if (resultado.exito) {
+            return true;
+        }
+        if (intento == 1 && estado.UsandoHttps()) {
+            qCDebug(lcConfiguracion) << "download failed over HTTPS, retrying over HTTP";
+            estado.PasarAHttp();
+            continue;
+        }
+        if (resultado.error) {
+            qCInfo(lcConfiguracion).noquote() << resultado.error->Descripcion();
+            estado.MostrarInfo(resultado.error->Descripcion());
+        }
+        return false;
+    }
+}
+
+bool Configuracion::ActualizarConfiguracion() {
+    if (!ObtenerConfiguracion()) {
+        return false;
+    }
+    emit estado.ConfiguracionActualizada();
+    emit estado.FinReintentosPrimeraConfig();
+    // The automatic check runs at most once per process, after the first successful refresh.
+    if (estado.ConfigGeneral.comprobaractualizar && !estado.NoActualizar &&
+        !estado.ActualizacionComprobada) {
+        estado.ActualizacionComprobada = true;
+        if (ganchos.ComprobarActualizaciones) {
+            ganchos.ComprobarActualizaciones(false);
+        }
+    }
+    return true;
+}
+
+Configuracion::Resultado Configuracion::Descargar() {
+    const QString respuesta = cliente.PeticionServidor(u"pedidosgprs/obtenerConfiguracionV2?"_s +
+                                                       Identificacion(estado.Credenciales, true) +
+                                                       u"&modeloImpresora=3"_s);
+    if (!RespuestaConfiguracionUtilizable(respuesta)) {
+        qCDebug(lcConfiguracion) << "unusable configuration answer";
+        return {};
+    }
+    const std::unique_ptr<ValorJSON> raiz = ParsearJSON(CorregirUTF8(respuesta));
+    if (!raiz || !raiz->EsObjeto()) {
+        return {false, ErrorConversion::FormatoRespuesta()};
+    }
+    if (std::optional<ErrorConversion> error = Convertir(*raiz)) {
+        return {false, std::move(error)};
+    }
+    estado.MostrarInfo(QString());
+    return {true, std::nullopt};
+}
+
+std::optional<ErrorConversion> Configuracion::Convertir(const ValorJSON& raiz) {
+    ConfigGeneral& config = estado.ConfigGeneral;
+    estado.IdEstablecimientoActivo = estado.Credenciales.idEstablecimiento;
+
+    for (const QString& clave : ClavesConfigGeneral()) {
+        if (std::optional<ErrorConversion> error = LeerClaveConfigGeneral(raiz, clave, config)) {
+            return error;
+        }
+        if (clave == u"metcon") {
+            GuardarMetconSiCambio();
+        }
+    }
+
+    emit estado.ModoAplicado(config.modo);
+    if ((config.modo == 1 || config.modo == 2) && ganchos.CargarUltimosImpresos) {
+        ganchos.CargarUltimosImpresos();
+    }
+
+    if (std::optional<ErrorConversion> error = LeerMotivosRechazo(raiz, config.motivosrechazo)) {
+        return error;
+    }
+
+    bool descargarAgotados = false;
+    if (std::optional<ErrorConversion> error = LeerActualizarAgotados(raiz, descargarAgotados)) {
+        return error;
+    }
+    if (descargarAgotados && ganchos.ObtenerProductosAgotados) {
+        ganchos.ObtenerProductosAgotados();
+    }
+
+    if (std::optional<ErrorConversion> error = ComprobarConfigImpresoras(raiz)) {
+        return error;
+    }
+    const ValorJSON& configimpresoras = raiz.Item(u"configimpresoras"_s);
+    if (std::optional<ErrorConversion> error =
+            CargarConfigImpresoras(configimpresoras, estado.ImpresorasConfiguradas)) {
+        return error;
+    }
+    const bool hayImpresoras =
+        std::any_of(configimpresoras.begin(), configimpresoras.end(),
+                    [](const ValorJSON& elemento) { return elemento.EsObjeto(); });
+
+    if (!estado.Credenciales.impresoraAntigua.isEmpty() && !hayImpresoras) {
+        return MigrarImpresoraAntigua();
+    }
+    return std::nullopt;
+}
+
+void Configuracion::GuardarMetconSiCambio() {
+    const qint16 metcon = estado.ConfigGeneral.metcon;
+    estado.metcon = metcon;
+    if (metcon == estado.Credenciales.metcon) {
+        return;
+    }
+    Credenciales nuevas = estado.Credenciales;
+    nuevas.metcon = metcon;
+    const ErrorEjecucion error = GuardarCredenciales(nuevas, plataforma);
+    if (error.HayError()) {
+        // Keep the old stored value so that the next download writes the file again.
+        qCWarning(lcConfiguracion).noquote()
+            << "config.txt not written:" << error.numero << error.descripcion;
+        return;
+    }
+    estado.Credenciales.metcon = metcon;
+}
+
+std::optional<ErrorConversion> Configuracion::MigrarImpresoraAntigua() {
+    const Credenciales& c = estado.Credenciales;
+    const QString respuesta =
+        cliente.PeticionServidor(u"pedidosgprs/obtenerConfiguracion?"_s + Identificacion(c, false) +
+                                 u"&modeloImpresora=3"_s);
+    if (!EsRespuestaEnmarcada(respuesta)) {
+        return std::nullopt;
+    }
+    const QStringList campos = CorregirUTF8(respuesta.mid(1, respuesta.size() - 2)).split(u'*');
+    if (campos.size() < CamposMinimosAntiguos) {
+        return std::nullopt;
+    }
+
+    ClassConfigImpresora r;
+    r.TipoImpresion = u"DW"_s;
+    r.NombreImpresora = c.impresoraAntigua;
+    r.Font = campos.at(7);
+    r.SeparadorLineas = campos.at(12);
+    const struct {
+        int campo;
+        qint16* destino;
+        QString clave;
+    } enteros[] = {
+        {4, &r.NumeroCopiasAceptado, u"numerocopiasaceptado"_s},
+        {5, &r.NumeroCopiasRechazado, u"numerocopiasrechazado"_s},
+        {6, &r.AnchoPapel, u"anchopapel"_s},
+        {9, &r.TamannoFuentePequenna, u"tamannofuentepequenna"_s},
+        {10, &r.TamannoFuenteGrande, u"tamannofuentegrande"_s},
+        {11, &r.TamannoFuenteSeparador, u"tamannofuenteseparador"_s},
+        {13, &r.MargenEntreLineas, u"margenentrelineas"_s},
+        {14, &r.InicioX, u"iniciox"_s},
+        {15, &r.InicioY, u"inicioy"_s},
+    };
+    for (const auto& e : enteros) {
+        const std::optional<qint16> n = Entero16DeCampo(campos.at(e.campo));
+        if (!n) {
+            return ErrorConversion::NoValido(e.clave, 1);
+        }
+        *e.destino = *n;
+    }
+    const std::optional<double> factor = DobleDeTexto(campos.at(8));
+    if (!factor) {
+        return ErrorConversion::NoValido(u"factorfuente"_s, 1);
+    }
+    r.FactorFuente = *factor;
+    estado.ImpresorasConfiguradas[1] = r;
+
+    // The answer is not examined: once stored, the backend lists the printer and this stops.
+    cliente.PeticionServidor(
+        u"pedidosgprs/actualizarConfigImpresora?"_s + Identificacion(c, true) +
+        u"&numeroimpresora=1&nombreimpresora="_s + CodificarURL(r.NombreImpresora) +
+        u"&tipoimpresion="_s + r.TipoImpresion + u"&numerocopiasaceptado="_s +
+        Entero(r.NumeroCopiasAceptado) + u"&numerocopiasrechazado="_s +
+        Entero(r.NumeroCopiasRechazado) + u"&anchopapel="_s + Entero(r.AnchoPapel) + u"&fuente="_s +
+        CodificarURL(r.Font) + u"&factorfuente="_s + TextoDecimalConsulta(r.FactorFuente) +
+        u"&tamannofuentepequenna="_s + Entero(r.TamannoFuentePequenna) +
+        u"&tamannofuentegrande="_s + Entero(r.TamannoFuenteGrande) + u"&margenentrelineas="_s +
+        Entero(r.MargenEntreLineas) + u"&iniciox="_s + Entero(r.InicioX) + u"&inicioy="_s +
+        Entero(r.InicioY) + u"&separadorlineas="_s + CodificarURL(r.SeparadorLineas) +
+        u"&tamannofuenteseparador="_s + Entero(r.TamannoFuenteSeparador));
+    return std::nullopt;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/ConversionConfig.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class ClienteBackend;
+class Estado;
+class Plataforma;
+class ValorJSON;
+
+// Work of later subsystems that the configuration download starts. The application fills them;
+// an empty hook does nothing.
+struct GanchosConfiguracion {
+    // The download brought "actualizaragotados": 1 (sold-out list download).
+    std::function<void()> ObtenerProductosAgotados;
+    // modo 1 or 2: load the list of orders already printed.
+    std::function<void()> CargarUltimosImpresos;
+    // The update check; ActualizarConfiguracion calls it with manual = false.
+    std::function<void(bool manual)> ComprobarActualizaciones;
+};
+
+// The configuration download and the refresh built on it. What the download shows on the main
+// window is announced through Estado's signals (InfoCambiada, ModoAplicado,
+// ConfiguracionActualizada, FinReintentosPrimeraConfig).
+//
+// Decisions of this implementation:
+// - The configuration password, and the font and separator of the old printer upload, go into
+//   the query through CodificarURL: a raw "&", "#" or blank would cut or break the query. The
+//   backend decodes query values, so it reads the same text.
+// - A download asked for while one is waiting for the backend (a timer tick or a click handled
+//   during the wait) returns false at once and sends nothing.
+// - An answer that is not a JSON object counts as a conversion error (its LabelInfo text says
+//   the answer has not the expected form).
+// - When the backend's metcon differs from the stored one, config.txt is written with it; if
+//   that write fails the stored value stays, so the next download tries again. The active
+//   transport follows the backend's value either way.
+class Configuracion {
+public:
+    Configuracion(Estado& estado, ClienteBackend& cliente, const Plataforma& plataforma);
+
+    GanchosConfiguracion& Ganchos() { return ganchos; }
+
+    // Downloads the configuration for the credentials in Estado and fills ConfigGeneral, the
+    // active establishment id and the printer table. True on success; LabelInfo is then cleared.
+    // An unusable answer or a conversion error over HTTPS switches to HTTP for good and tries
+    // once more; over HTTP it gives false, a conversion error first showing its description in
+    // LabelInfo. Fields read before a conversion error keep their new values.
+    bool ObtenerConfiguracion();
+
+    // ObtenerConfiguracion; on success announces ConfiguracionActualizada and
+    // FinReintentosPrimeraConfig, then runs the automatic update check once per process when
+    // comprobaractualizar is set and the command line did not turn it off.
+    bool ActualizarConfiguracion();
+
+private:
+    struct Resultado {
+        bool exito = false;
+        std::optional<ErrorConversion> error; // a conversion error, when that was the cause
+    };
+
+    Resultado Descargar();
+    std::optional<ErrorConversion> Convertir(const ValorJSON& raiz);
+    void GuardarMetconSiCambio();
+    std::optional<ErrorConversion> MigrarImpresoraAntigua();
+
+    Estado& estado;
+    ClienteBackend& cliente;
+    const Plataforma& plataforma;
+    GanchosConfiguracion ganchos;
+    bool descargando = false;
+};
+
+// True unless the answer is "error", empty, the wrong-credentials text, {"status":500}, or
+// contains "<title>502".
+bool RespuestaConfiguracionUtilizable(const QString& respuesta);

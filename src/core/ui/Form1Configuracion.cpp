@@ -1,0 +1,95 @@
+// What a configuration download changes on the main window: the establishment, the timers, the
+// print-only mode display, the melody menu and the list fonts. Steps that act on other windows
+// go through the hooks, in the same order.
+
+#include "core/ui/Form1.h"
+
+#include "core/Estado.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor Verde(0, 255, 0);
+
+// Interval of the melody timer.
+constexpr int IntervaloMusicaMs = 5000;
+
+template <class Gancho, class... Argumentos>
+void Llamar(const Gancho& gancho, Argumentos&&... argumentos) {
+    if (gancho) {
+        gancho(std::forward<Argumentos>(argumentos)...);
+    }
+}
+
+// A timer runs with a positive interval only: an interval of 0 would tick on every pass of the
+// event loop, and 0 means "off" for these settings.
+void ArrancarSiPositivo(QTimer& timer, qint32 intervaloMs) {
+    if (intervaloMs > 0) {
+        timer.setInterval(intervaloMs);
+        timer.start();
+    } else {
+        timer.stop();
+    }
+}
+
+} // namespace
+
+void Form1::AplicarConfiguracion() {
+    const ConfigGeneral& config = estado.ConfigGeneral;
+    MostrarTexto(*textEstablecimiento, config.nombre, Verde);
+    MostrarConexionEnLinea();
+
+    ArrancarSiPositivo(*timerPedidos, config.intervaloescaneopedido);
+    if (config.intervaloescaneoconfiguracion > 0) {
+        ArrancarSiPositivo(*timerConfig, config.intervaloescaneoconfiguracion);
+    }
+    timerMusica->setInterval(IntervaloMusicaMs);
+    timerMusica->start();
+
+    Llamar(ganchos.RellenarMotivosRechazo);
+    accionMusica->setEnabled(!config.cancelarsonido);
+    Llamar(ganchos.PrepararMelodia);
+    if (config.tiporeproaudio == 1) {
+        Llamar(ganchos.PonerVolumenMelodia, int(config.volumenmelodiawmp));
+    }
+    AplicarTamannoFuentes();
+    Llamar(ganchos.PonerTituloPedidoNuevo);
+    Llamar(ganchos.MostrarBotonSinTiempo);
+    Llamar(ganchos.CargarCarta);
+}
+
+void Form1::AplicarTamannoFuentes() {
+    const ConfigGeneral& config = estado.ConfigGeneral;
+    // A size the font system cannot use (0 or less) keeps the current font.
+    if (config.tamannofuentelistascheck > 0) {
+        QFont fuente = listaAgotados->font();
+        fuente.setPointSize(config.tamannofuentelistascheck);
+        listaAgotados->setFont(fuente);
+    }
+    Llamar(ganchos.AplicarTamannoFuentesVentanas, int(config.tamannofuenteprincipales),
+           int(config.tamannofuentelistascheck));
+}
+
+void Form1::AplicarModo(qint16 modo) {
+    if (modo == 1 || modo == 2) {
+        textEstadoApertura->hide();
+        textModo->setText(modo == 1 ? u"Modo impresión"_s : u"Modo impresión y mensajes"_s);
+        textModo->setCursorPosition(0);
+        textModo->show();
+        botonCerrar->setEnabled(false);
+        botonCancelarCerrar->setEnabled(false);
+    } else {
+        textModo->hide();
+        textEstadoApertura->show();
+        // The next poll that reports the opening state enables butCerrar again.
+        botonCerrar->setEnabled(false);
+        botonCancelarCerrar->setEnabled(true);
+    }
+}

@@ -1,0 +1,328 @@
+// Start with the user's session through desktop entries, and windows kept on top without
+// taking the keyboard.
+
+#include "core/Estado.h"
+#include "core/IntegracionEscritorio.h"
+#include "core/ui/SiempreEncima.h"
+#include "platform/PlataformaLinux.h"
+#include "support/CarpetaPrograma.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString PrefijoFallo = u"No se ha podido incluir en el inicio automático: "_s;
+
+class VariableTemporal {
+public:
+    VariableTemporal(const char* nombre, const QString& valor)
+        : nombre(nombre), existia(qEnvironmentVariableIsSet(nombre)), anterior(qgetenv(nombre)) {
+        qputenv(nombre, QFile::encodeName(valor));
+    }
+    ~VariableTemporal() {
+        if (existia) {
+            qputenv(nombre, anterior);
+        } else {
+            qunsetenv(nombre);
+        }
+    }
+    VariableTemporal(const VariableTemporal&) = delete;
+    VariableTemporal& operator=(const VariableTemporal&) = delete;
+
+private:
+    const char* nombre;
+    bool existia;
+    QByteArray anterior;
+};
+
+std::optional<QByteArray> Leer(const QString& ruta) {
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return archivo.readAll();
+}
+
+bool Escribir(const QString& ruta, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(ruta).path());
+    QFile archivo(ruta);
+    return archivo.open(QIODevice::WriteOnly) && archivo.write(bytes) == bytes.size();
+}
+
+// The command a desktop entry starts, as its Exec line spells it.
+QString Exec(const QByteArray& entrada) {
+    for (const QByteArray& linea : entrada.split('\n')) {
+        if (linea.startsWith("Exec=")) {
+            return QString::fromUtf8(linea.mid(5));
+        }
+    }
+    return QString();
+}
+
+struct Instalacion {
+    CarpetaProgramaTemporal carpeta;
+    PlataformaPrueba plataforma{carpeta};
+    Estado estado{u"https://x/api/"_s, u"http://x/api/"_s};
+    QSignalSpy info{&estado, &Estado::InfoCambiada};
+
+    QString Usuario(const QString& relativa) const {
+        return QDir(plataforma.CarpetaUsuario()).filePath(relativa);
+    }
+    QString Programa() const { return carpeta.Archivo(u"BrinzolaPedidos"_s); }
+};
+
+} // namespace
+
+class PruebaIntegracion : public QObject {
+    Q_OBJECT
+
+private slots:
+    void primerRegistroCreaAmbasEntradas_data();
+    void primerRegistroCreaAmbasEntradas();
+    void registrosPosterioresRespetanElEscritorio();
+    void quitarBorraSoloLaEntradaDeInicio();
+    void registroFallidoSeMuestraEnLabelInfo_data();
+    void registroFallidoSeMuestraEnLabelInfo();
+    void quitarFallidoEsSilencioso_data();
+    void quitarFallidoEsSilencioso();
+    void carpetasXdgDelUsuario();
+
+    void siempreEncimaMuestraSinMoverNiActivar();
+    void quitarSiempreEncimaLaDejaVisible();
+};
+
+void PruebaIntegracion::primerRegistroCreaAmbasEntradas_data() {
+    QTest::addColumn<QString>("ejecutable");
+    QTest::newRow("programa") << u"BrinzolaPedidos"_s;
+    // The updater copy registers the program it installs, not itself.
+    QTest::newRow("copia del actualizador") << u"TRX"_s;
+}
+
+void PruebaIntegracion::primerRegistroCreaAmbasEntradas() {
+    QFETCH(QString, ejecutable);
+    Instalacion i;
+    QVERIFY(i.carpeta.Valida());
+    i.plataforma.nombreBaseEjecutable = ejecutable;
+    const RutasAccesoDirecto rutas = CalcularRutasAcceso(i.plataforma);
+    QCOMPARE(rutas.escritorio, i.Usuario(u"Escritorio/BrinzolaPedidos.desktop"_s));
+    QCOMPARE(rutas.inicio, i.Usuario(u".config/autostart/BrinzolaPedidos.desktop"_s));
+    QVERIFY(!QFileInfo::exists(rutas.escritorio));
+
+    RegistrarInicioWindows(i.estado, i.plataforma, rutas);
+
+    const auto escritorio = Leer(rutas.escritorio);
+    QVERIFY(escritorio);
+    QCOMPARE(Exec(*escritorio), u"\""_s + i.Programa() + u"\""_s);
+    QCOMPARE(Leer(rutas.inicio), escritorio);
+    QVERIFY(QFileInfo(rutas.escritorio).isExecutable());
+    QCOMPARE(i.info.count(), 0);
+}
+
+void PruebaIntegracion::registrosPosterioresRespetanElEscritorio() {
+    Instalacion i;
+    const RutasAccesoDirecto rutas = CalcularRutasAcceso(i.plataforma);
+    RegistrarInicioWindows(i.estado, i.plataforma, rutas);
+
+    // A desktop entry that exists is kept as the user left it, and the autostart entry follows it.
+    const QByteArray editada = "[Desktop Entry]\nType=Application\nName=Pedidos\nExec=otro\n";
+    QVERIFY(Escribir(rutas.escritorio, editada));
+    QVERIFY(Escribir(rutas.inicio, "antigua"));
+    RegistrarInicioWindows(i.estado, i.plataforma, rutas);
+    QCOMPARE(Leer(rutas.escritorio), editada);
+    QCOMPARE(Leer(rutas.inicio), editada);
+
+    // A deleted desktop entry comes back at the next registration.
+    QVERIFY(QFile::remove(rutas.escritorio));
+    RegistrarInicioWindows(i.estado, i.plataforma, rutas);
+    const auto recreada = Leer(rutas.escritorio);
+    QVERIFY(recreada);
+    QCOMPARE(Exec(*recreada), u"\""_s + i.Programa() + u"\""_s);
+    QCOMPARE(Leer(rutas.inicio), recreada);
+    QCOMPARE(i.info.count(), 0);
+}
+
+void PruebaIntegracion::quitarBorraSoloLaEntradaDeInicio() {
+    Instalacion i;
+    const RutasAccesoDirecto rutas = CalcularRutasAcceso(i.plataforma);
+    RegistrarInicioWindows(i.estado, i.plataforma, rutas);
+    const auto escritorio = Leer(rutas.escritorio);
+    QVERIFY(escritorio && QFileInfo::exists(rutas.inicio));
+
+    QuitarInicioWindows(i.plataforma, rutas);
+    QVERIFY(!QFileInfo::exists(rutas.inicio));
+    QCOMPARE(Leer(rutas.escritorio), escritorio);
+
+    // Nothing left to remove: nothing is tried.
+    i.plataforma.operaciones.clear();
+    QuitarInicioWindows(i.plataforma, rutas);
+    QCOMPARE(i.plataforma.operaciones, QStringList());
+    QCOMPARE(i.info.count(), 0);
+}
+
+void PruebaIntegracion::registroFallidoSeMuestraEnLabelInfo_data() {
+    // Obstacles that stop a write even for root: a file where a folder must be, a folder where a
+    // file must be.
+    QTest::addColumn<QString>("ocupada");    // path under the user's folder
+    QTest::addColumn<bool>("conCarpeta");    // occupied by a folder (else by a file)
+    QTest::addColumn<QString>("causa");      // what the description must name
+    QTest::addColumn<bool>("hayEscritorio"); // the desktop entry is there afterwards
+    QTest::addColumn<bool>("registro");      // the registry value was tried instead
+
+    QTest::newRow("carpeta del escritorio ocupada por un archivo")
+        << u"Escritorio"_s << false << u"Escritorio"_s << false << false;
+    QTest::newRow("entrada de inicio ocupada por una carpeta")
+        << u".config/autostart/BrinzolaPedidos.desktop/dentro"_s << true
+        << u"autostart/BrinzolaPedidos.desktop"_s << true << false;
+    // No autostart folder can exist: the registry branch runs, and Linux has no registry.
+    QTest::newRow("sin carpeta de inicio")
+        << u".config"_s << false << u"registro"_s << false << true;
+}
+
+void PruebaIntegracion::registroFallidoSeMuestraEnLabelInfo() {
+    QFETCH(QString, ocupada);
+    QFETCH(bool, conCarpeta);
+    QFETCH(QString, causa);
+    QFETCH(bool, hayEscritorio);
+    QFETCH(bool, registro);
+
+    Instalacion i;
+    const QString obstaculo = i.Usuario(ocupada);
+    QVERIFY(conCarpeta ? QDir().mkpath(obstaculo) : Escribir(obstaculo, "x"));
+    const RutasAccesoDirecto rutas = CalcularRutasAcceso(i.plataforma);
+
+    RegistrarInicioWindows(i.estado, i.plataforma, rutas);
+
+    QCOMPARE(i.info.count(), 1);
+    const QString texto = i.info.at(0).at(0).toString();
+    QVERIFY2(texto.startsWith(PrefijoFallo) && texto.contains(causa), qPrintable(texto));
+    QCOMPARE(QFileInfo(rutas.escritorio).isFile(), hayEscritorio);
+    QVERIFY(!QFileInfo(rutas.inicio).isFile());
+    if (registro) {
+        QCOMPARE(i.plataforma.operaciones,
+                 QStringList{u"EscribirValorInicio|BrinzolaPedidos|"_s + i.Programa()});
+    }
+}
+
+void PruebaIntegracion::quitarFallidoEsSilencioso_data() {
+    QTest::addColumn<QString>("ocupada");
+    QTest::addColumn<bool>("conCarpeta");
+    QTest::addColumn<QString>("operacion"); // what removal tries
+
+    QTest::newRow("entrada de inicio que es una carpeta")
+        << u".config/autostart/BrinzolaPedidos.desktop/dentro"_s << true
+        << u"BorrarArchivo|"_s + u"%1/.config/autostart/BrinzolaPedidos.desktop"_s;
+    // Without a registry there is no value to find, so nothing is deleted.
+    QTest::newRow("sin carpeta de inicio") << u".config"_s << false << QString();
+}
+
+void PruebaIntegracion::quitarFallidoEsSilencioso() {
+    QFETCH(QString, ocupada);
+    QFETCH(bool, conCarpeta);
+    QFETCH(QString, operacion);
+
+    Instalacion i;
+    const QString obstaculo = i.Usuario(ocupada);
+    QVERIFY(conCarpeta ? QDir().mkpath(obstaculo) : Escribir(obstaculo, "x"));
+    const RutasAccesoDirecto rutas = CalcularRutasAcceso(i.plataforma);
+
+    QuitarInicioWindows(i.plataforma, rutas);
+
+    QCOMPARE(i.plataforma.operaciones,
+             operacion.isEmpty() ? QStringList()
+                                 : QStringList{operacion.arg(i.plataforma.CarpetaUsuario())});
+    QVERIFY(QFileInfo::exists(obstaculo));
+    QCOMPARE(i.info.count(), 0);
+}
+
+void PruebaIntegracion::carpetasXdgDelUsuario() {
+    CarpetaProgramaTemporal carpeta;
+    QTemporaryDir raiz;
+    QVERIFY(carpeta.Valida() && raiz.isValid());
+    const QString casa = raiz.filePath(u"casa"_s);
+    const QString config = raiz.filePath(u"config"_s);
+    QVERIFY(QDir().mkpath(casa));
+    const VariableTemporal home("HOME", casa);
+    const VariableTemporal xdg("XDG_CONFIG_HOME", config);
+    PlataformaLinux plataforma;
+    Estado estado(u"https://x/api/"_s, u"http://x/api/"_s);
+    QSignalSpy info(&estado, &Estado::InfoCambiada);
+
+    // The autostart folder does not exist yet; working out the paths makes it.
+    const RutasAccesoDirecto rutas = CalcularRutasAcceso(plataforma);
+    QCOMPARE(rutas.escritorio, casa + u"/Desktop/BrinzolaPedidos.desktop"_s);
+    QCOMPARE(rutas.inicio, config + u"/autostart/BrinzolaPedidos.desktop"_s);
+
+    RegistrarInicioWindows(estado, plataforma, rutas);
+    const auto escritorio = Leer(rutas.escritorio);
+    QVERIFY(escritorio);
+    QCOMPARE(Exec(*escritorio), u"\""_s + carpeta.Archivo(u"BrinzolaPedidos"_s) + u"\""_s);
+    QCOMPARE(Leer(rutas.inicio), escritorio);
+
+    QuitarInicioWindows(plataforma, rutas);
+    QVERIFY(!QFileInfo::exists(rutas.inicio));
+    QCOMPARE(Leer(rutas.escritorio), escritorio);
+    QCOMPARE(info.count(), 0);
+}
+
+void PruebaIntegracion::siempreEncimaMuestraSinMoverNiActivar() {
+    // Someone is typing in another window.
+    QWidget trabajo;
+    auto* caja = new QLineEdit(&trabajo);
+    trabajo.show();
+    trabajo.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&trabajo));
+    caja->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), caja);
+
+    QWidget alerta;
+    auto* campo = new QLineEdit(&alerta);
+    campo->setFocus();
+    alerta.setGeometry(120, 90, 300, 200);
+    QVERIFY(!alerta.isVisible());
+
+    PonerSiempreEncima(alerta, true);
+
+    QVERIFY(alerta.isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&alerta));
+    QVERIFY(alerta.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(alerta.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(alerta.geometry(), QRect(120, 90, 300, 200));
+    // Give a late activation the chance to happen before checking it did not.
+    QTest::qWait(50);
+    QCOMPARE(QApplication::activeWindow(), &trabajo);
+    QCOMPARE(QApplication::focusWidget(), caja);
+}
+
+void PruebaIntegracion::quitarSiempreEncimaLaDejaVisible() {
+    QWidget alerta;
+    alerta.setGeometry(200, 150, 260, 180);
+    PonerSiempreEncima(alerta, true);
+    QVERIFY(QTest::qWaitForWindowExposed(&alerta));
+
+    PonerSiempreEncima(alerta, false);
+    QVERIFY(alerta.isVisible());
+    QVERIFY(!alerta.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!alerta.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(alerta.geometry(), QRect(200, 150, 260, 180));
+
+    // Back on top from the visible state: the flag changes and the place stays.
+    PonerSiempreEncima(alerta, true);
+    QVERIFY(alerta.isVisible());
+    QVERIFY(alerta.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(alerta.geometry(), QRect(200, 150, 260, 180));
+}
+
+QTEST_MAIN(PruebaIntegracion)
+#include "tst_integracion.moc"
