@@ -3,6 +3,7 @@
 #include "core/ClassConfigImpresora.h"
 #include "core/ConfigGeneral.h"
 #include "core/Credenciales.h"
+#include "core/Pedido.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -39,6 +40,8 @@ public:
     // The ten printer configurations, slots 1 to 10 (1-based), replaced by every configuration
     // download; the configuration screens edit a slot in place.
     TablaImpresoras ImpresorasConfiguradas;
+    // The one current order, replaced by every reading of an order text.
+    ::Pedido Pedido;
 
     bool Inicializado = false;
     bool ModoActualizador = false;

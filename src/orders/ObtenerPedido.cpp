@@ -1,0 +1,26 @@
+#include "orders/ObtenerPedido.h"
+
+#include "core/ClienteBackend.h"
+#include "core/Estado.h"
+#include "core/TextoURL.h"
+#include "orders/LeerPedido.h"
+
+using namespace Qt::StringLiterals;
+
+QString ConsultaObtenerPedido(const Estado& estado, const QString& numeroPedido) {
+    const Credenciales& c = estado.Credenciales;
+    return u"pedidosgprs/obtenerPedido?idEstablecimiento="_s +
+           QString::number(c.idEstablecimiento) + u"&passwordconfig="_s + CodificarURL(c.password) +
+           u"&numconfig="_s + QString::number(c.numconfig) + u"&idPedidoEst="_s + numeroPedido +
+           u"&modeloImpresora=3&version="_s + QString::fromLatin1(VersionPrograma);
+}
+
+std::optional<QString> ObtenerPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
+                                     const QString& numeroPedido) {
+    const QString respuesta = cliente.PeticionServidor(ConsultaObtenerPedido(estado, numeroPedido));
+    // "error" and empty answers fail the framing as well.
+    if (!EsTextoPedido(respuesta)) {
+        return std::nullopt;
+    }
+    return LeerPedido(estado, dialogos, respuesta);
+}

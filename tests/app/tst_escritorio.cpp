@@ -1,0 +1,378 @@
+// The desk as the staff meet it: the main window wired to the configuration download, the login
+// window, the desktop entries and the melody, over real HTTP against the fake backend, with real
+// audio back ends on SDL's dummy driver.
+
+#include "app/Escritorio.h"
+#include "core/AlmacenCredenciales.h"
+#include "core/ClienteBackend.h"
+#include "core/Estado.h"
+#include "core/PeticionInet.h"
+#include "core/PeticionWinInet.h"
+#include "core/ui/Form1.h"
+#include "core/ui/FormAdmin.h"
+#include "platform/AudioSDL.h"
+#include "platform/Servicios.h"
+#include "support/BackendFalso.h"
+#include "support/CarpetaPrograma.h"
+#include "support/RegistroDialogos.h"
+#include "support/RelojFijo.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString RutaConfig = u"pedidosgprs/obtenerConfiguracionV2"_s;
+
+QJsonObject ConfigRestaurante(const QString& nombre) {
+    return {
+        {u"pgprs"_s, u"pg"_s},
+        {u"nombre"_s, nombre},
+        {u"reparto"_s, u"0"_s},
+        {u"intervaloescaneopedido"_s, 15000},
+        {u"intervaloescaneoconfiguracion"_s, 3600},
+        {u"numeropedidoshistorico"_s, 20},
+        {u"textocabecera"_s, u""_s},
+        {u"textopiepagina"_s, u""_s},
+        {u"mostrarquiena"_s, 0},
+        {u"mostrarcpr"_s, 0},
+        {u"mostrarcprtic"_s, 0},
+        {u"minimizartrasresp"_s, 0},
+        {u"cancelarsonido"_s, 0},
+        {u"parpadeopednuevo"_s, 1},
+        {u"webparticular"_s, 0},
+        {u"ocultardatosperson"_s, 0},
+        {u"printresumenauto"_s, 0},
+        {u"actualizarconfigconpedido"_s, 0},
+        {u"comprobaractualizar"_s, 0},
+        {u"mostrarsintiempo"_s, 0},
+        {u"imprimirantesaceptar"_s, 0},
+        {u"comprobarpedidotrasaceptar"_s, 0},
+        {u"motivosrechazo"_s, QJsonArray{u"Cerrado"_s}},
+        {u"configimpresoras"_s, QJsonArray{}},
+    };
+}
+
+QByteArray Cuerpo(const QJsonObject& objeto) {
+    return QJsonDocument(objeto).toJson(QJsonDocument::Compact);
+}
+
+QByteArray LeerArchivo(const QString& ruta) {
+    QFile archivo(ruta);
+    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
+}
+
+// One desk: its program folder and user folders, its state and services, and its windows.
+struct Mostrador {
+    Mostrador(const CarpetaProgramaTemporal& carpeta, const QString& urlHttps,
+              const QString& urlHttp)
+        : plataforma(carpeta, urlHttps, urlHttp), estado(urlHttps, urlHttp),
+          cliente(estado, reloj, winInet, inet), servicios{plataforma, reloj, dialogos, winInet,
+                                                           inet},
+          comandos(mezclador), reproductor(mezclador) {
+        LeerCredenciales(estado, plataforma);
+        escritorio =
+            std::make_unique<Escritorio>(estado, servicios, cliente, comandos, reproductor);
+    }
+
+    // Shows the main window and waits for its first activation to end.
+    void Arrancar() {
+        Principal().show();
+        QTRY_VERIFY_WITH_TIMEOUT(estado.Inicializado, 10000);
+    }
+
+    Form1& Principal() { return escritorio->Principal(); }
+    QString TextoCaja(const QString& nombre) {
+        return Principal().findChild<QLineEdit*>(nombre)->text();
+    }
+
+    PlataformaPrueba plataforma;
+    RelojFijo reloj;
+    RegistroDialogos dialogos;
+    Estado estado;
+    PeticionWinInet winInet;
+    PeticionInet inet;
+    ClienteBackend cliente;
+    Servicios servicios;
+    MezcladorSDL mezclador;
+    ComandosAudioSDL comandos;
+    ReproductorAudioSDL reproductor;
+    std::unique_ptr<Escritorio> escritorio;
+};
+
+// Writes config.txt as a desk that logged in before would have it.
+void GuardarLogin(const PlataformaPrueba& plataforma, qint32 id, const QString& password,
+                  qint16 noIniciar) {
+    Credenciales c;
+    c.idEstablecimiento = id;
+    c.passwordCodificada = CodificarPassword(password, plataforma.ClaveConfig());
+    c.noIniciarConSistema = noIniciar;
+    c.numconfig = 2;
+    QVERIFY(!GuardarCredenciales(c, plataforma).HayError());
+}
+
+} // namespace
+
+class PruebaEscritorio : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        carpeta = std::make_unique<CarpetaProgramaTemporal>();
+        backend = std::make_unique<BackendFalso>();
+    }
+    void cleanup() {
+        backend.reset();
+        carpeta.reset();
+    }
+
+    // A desk with stored credentials downloads its configuration at start, shows the
+    // establishment and starts its timers; the first start also registers it with the session.
+    void idGuardadoEntraAlArrancar() {
+        Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
+        GuardarLogin(m.plataforma, 42, u"clave & co"_s, 0);
+        LeerCredenciales(m.estado, m.plataforma);
+        backend->Responder(RutaConfig, Cuerpo(ConfigRestaurante(u"Bar Pepe"_s)));
+
+        m.Arrancar();
+        QCOMPARE(m.TextoCaja(u"TextEstablecimiento"_s), u"Bar Pepe"_s);
+        QCOMPARE(m.TextoCaja(u"TextEstadoConexion"_s), u"En línea"_s);
+        QVERIFY(m.Principal().TimerPedidos().isActive());
+        QCOMPARE(m.Principal().TimerPedidos().interval(), 15000);
+        QVERIFY(m.Principal().TimerConfig().isActive());
+        QCOMPARE(m.Principal().TimerMusica().interval(), 5000);
+        QVERIFY(!m.Principal().TimerPrimeraConfig().isActive());
+        QCOMPARE(m.estado.IdEstablecimientoActivo, 42);
+
+        const QList<BackendFalso::Peticion> peticiones = backend->Peticiones();
+        QCOMPARE(peticiones.size(), 1);
+        QCOMPARE(peticiones[0].ruta, RutaConfig);
+        QVERIFY2(peticiones[0].consulta.startsWith(
+                     u"idEstablecimiento=42&passwordconfig=clave+%26+co&numconfig=2&"
+                     "modeloImpresora=3&fha="_s),
+                 qPrintable(peticiones[0].consulta));
+
+        const RutasAccesoDirecto& rutas = m.Principal().RutasAcceso();
+        QVERIFY(QFile::exists(rutas.escritorio));
+        QCOMPARE(LeerArchivo(rutas.inicio), LeerArchivo(rutas.escritorio));
+        QVERIFY(m.dialogos.Cajas().isEmpty());
+    }
+
+    // No stored id: nothing is sent, the window stays unconfigured, no timer runs.
+    void sinIdNoSeEnviaNada() {
+        Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
+        m.Arrancar();
+        QTest::qWait(200);
+        QVERIFY(backend->Peticiones().isEmpty());
+        QCOMPARE(m.TextoCaja(u"TextEstablecimiento"_s), u"No configurado"_s);
+        QCOMPARE(m.TextoCaja(u"TextEstadoConexion"_s), u"Sin conexión"_s);
+        for (QTimer* timer : m.Principal().findChildren<QTimer*>()) {
+            if (timer->objectName().startsWith(u"Timer"_s)) {
+                QVERIFY2(!timer->isActive(), qPrintable(timer->objectName()));
+            }
+        }
+    }
+
+    // The first download fails while the backend is down and is retried every 3 seconds until
+    // it succeeds.
+    void primeraConfiguracionSeReintenta() {
+        Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
+        GuardarLogin(m.plataforma, 7, u"pw"_s, 1);
+        LeerCredenciales(m.estado, m.plataforma);
+        // Both address forms are this server: the first attempt and its one retry fail.
+        backend->ResponderEnCola(RutaConfig, BackendFalso::Error500());
+        backend->ResponderEnCola(RutaConfig, BackendFalso::Pagina502());
+        backend->Responder(RutaConfig, Cuerpo(ConfigRestaurante(u"Pizzería"_s)));
+
+        m.Arrancar();
+        QCOMPARE(m.TextoCaja(u"TextEstablecimiento"_s), u"No configurado"_s);
+        QVERIFY(m.Principal().TimerPrimeraConfig().isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(m.TextoCaja(u"TextEstablecimiento"_s), u"Pizzería"_s, 8000);
+        QVERIFY(!m.Principal().TimerPrimeraConfig().isActive());
+        QCOMPARE(backend->Peticiones().size(), 3);
+    }
+
+    // A first download that fails over HTTPS is repeated over HTTP, and everything after goes
+    // to HTTP directly.
+    void httpsQueFallaPasaAHttp() {
+        Mostrador m(*carpeta, backend->URLHttpsQueFalla(), backend->URLHttp());
+        GuardarLogin(m.plataforma, 9, u"pw"_s, 1);
+        LeerCredenciales(m.estado, m.plataforma);
+        backend->Responder(RutaConfig, Cuerpo(ConfigRestaurante(u"Kebab"_s)));
+
+        m.Arrancar();
+        QCOMPARE(m.TextoCaja(u"TextEstablecimiento"_s), u"Kebab"_s);
+        QCOMPARE(m.estado.URLBase, backend->URLHttp());
+
+        m.dialogos.Responder(RespuestaDialogo::Aceptar);
+        m.Principal().Actualizar_Click();
+        QCOMPARE(m.dialogos.Textos(),
+                 QStringList{u"Se ha actualizado la configuración correctamente"_s});
+        QCOMPARE(m.dialogos.Cajas().constLast().icono, IconoDialogo::Informacion);
+        // Both downloads reached the plain HTTP server; the HTTPS form was tried only once.
+        QCOMPARE(backend->Peticiones().size(), 2);
+    }
+
+    // Wrong credentials: "Datos erróneos", config.txt untouched, the window stays open.
+    void loginErroneoNoTocaConfig() {
+        Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
+        m.Arrancar();
+        const QByteArray antes = LeerArchivo(carpeta->Archivo(u"config.txt"_s));
+        backend->Responder(RutaConfig,
+                           "\"No se ha encontrado establecimento con el id y password indicado\"");
+
+        m.Principal().Admin_Click();
+        auto* admin = qobject_cast<FormAdmin*>(m.escritorio->Ventanas().Cargada(u"FormAdmin"_s));
+        QVERIFY(admin);
+        QVERIFY(admin->isVisible());
+        admin->findChild<QLineEdit*>(u"txtIdEstablecimiento"_s)->setText(u"55"_s);
+        admin->findChild<QLineEdit*>(u"txtPassword"_s)->setText(u"mala"_s);
+        m.dialogos.Responder(RespuestaDialogo::Aceptar);
+        QTest::mouseClick(admin->findChild<QPushButton*>(u"butAceptar"_s), Qt::LeftButton);
+
+        QCOMPARE(m.dialogos.Textos(), QStringList{u"Datos erróneos"_s});
+        QCOMPARE(m.dialogos.Cajas().constFirst().titulo, u"Error"_s);
+        QCOMPARE(LeerArchivo(carpeta->Archivo(u"config.txt"_s)), antes);
+        QVERIFY(admin->isVisible());
+        QCOMPARE(m.TextoCaja(u"TextEstablecimiento"_s), u"No configurado"_s);
+    }
+
+    // A login with "Incluir en Inicio Windows" unticked: config.txt holds the new credentials,
+    // the autostart entry goes, the desktop one stays, and later starts recreate neither.
+    void loginSinInicioAutomatico() {
+        QString rutaEscritorio;
+        QString rutaInicio;
+        {
+            Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
+            m.Arrancar();
+            rutaEscritorio = m.Principal().RutasAcceso().escritorio;
+            rutaInicio = m.Principal().RutasAcceso().inicio;
+            // A fresh installation starts with the session.
+            QVERIFY(QFile::exists(rutaEscritorio));
+            QVERIFY(QFile::exists(rutaInicio));
+
+            backend->Responder(RutaConfig, Cuerpo(ConfigRestaurante(u"Asador"_s)));
+            m.Principal().Admin_Click();
+            auto* admin =
+                qobject_cast<FormAdmin*>(m.escritorio->Ventanas().Cargada(u"FormAdmin"_s));
+            QVERIFY(admin);
+            admin->findChild<QLineEdit*>(u"txtIdEstablecimiento"_s)->setText(u"123"_s);
+            admin->findChild<QLineEdit*>(u"txtPassword"_s)->setText(u"secreta"_s);
+            admin->findChild<QCheckBox*>(u"CheckInicioWindows"_s)->setChecked(false);
+            QTest::mouseClick(admin->findChild<QPushButton*>(u"butAceptar"_s), Qt::LeftButton);
+
+            QVERIFY(m.dialogos.Cajas().isEmpty());
+            QVERIFY(!admin->isVisible());
+            QCOMPARE(m.TextoCaja(u"TextEstablecimiento"_s), u"Asador"_s);
+            QVERIFY(m.Principal().TimerPedidos().isActive());
+            QVERIFY(QFile::exists(rutaEscritorio));
+            QVERIFY(!QFile::exists(rutaInicio));
+        }
+
+        const QByteArray guardado = LeerArchivo(carpeta->Archivo(u"config.txt"_s));
+        QVERIFY(!guardado.contains("secreta"));
+        const Credenciales leidas = DecodificarRegistroCredenciales(guardado);
+        QCOMPARE(leidas.idEstablecimiento, 123);
+        QCOMPARE(leidas.password, QString());
+        QCOMPARE(leidas.noIniciarConSistema, qint16(1));
+
+        // The next start logs in with the stored id and does not register again.
+        QFile::remove(rutaEscritorio);
+        backend->OlvidarPeticiones();
+        Mostrador siguiente(*carpeta, backend->URLHttp(), backend->URLHttp());
+        QCOMPARE(siguiente.estado.Credenciales.password, u"secreta"_s);
+        siguiente.Arrancar();
+        QCOMPARE(siguiente.TextoCaja(u"TextEstablecimiento"_s), u"Asador"_s);
+        QVERIFY(!QFile::exists(rutaEscritorio));
+        QVERIFY(!QFile::exists(rutaInicio));
+        QVERIFY(backend->Peticiones().constFirst().consulta.startsWith(
+            u"idEstablecimiento=123&passwordconfig=secreta&numconfig=1&"_s));
+    }
+
+    // A print-only desk shows its mode instead of the opening state and cannot be closed for a
+    // while; a later normal configuration brings the opening state back.
+    void modoImpresion() {
+        Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
+        GuardarLogin(m.plataforma, 5, u"pw"_s, 1);
+        LeerCredenciales(m.estado, m.plataforma);
+        QJsonObject config = ConfigRestaurante(u"Cocina central"_s);
+        config.insert(u"modo"_s, 2);
+        backend->Responder(RutaConfig, Cuerpo(config));
+        m.Arrancar();
+
+        auto* textModo = m.Principal().findChild<QLineEdit*>(u"TextModo"_s);
+        QVERIFY(textModo->isVisible());
+        QCOMPARE(textModo->text(), u"Modo impresión y mensajes"_s);
+        QVERIFY(!m.Principal().findChild<QLineEdit*>(u"TextEstadoApertura"_s)->isVisible());
+        QVERIFY(!m.Principal().butCerrar().isEnabled());
+        QVERIFY(!m.Principal().butCancelarCerrar().isEnabled());
+        // The establishment shows on green once configured.
+        QVERIFY(m.Principal()
+                    .findChild<QLineEdit*>(u"TextEstablecimiento"_s)
+                    ->styleSheet()
+                    .contains(u"rgb(0, 255, 0)"_s));
+
+        config.insert(u"modo"_s, 7); // unknown modes count as a normal desk
+        backend->Responder(RutaConfig, Cuerpo(config));
+        m.dialogos.Responder(RespuestaDialogo::Aceptar);
+        m.Principal().Actualizar_Click();
+        QVERIFY(!textModo->isVisible());
+        QVERIFY(m.Principal().findChild<QLineEdit*>(u"TextEstadoApertura"_s)->isVisible());
+        QVERIFY(!m.Principal().butCerrar().isEnabled());
+        QVERIFY(m.Principal().butCancelarCerrar().isEnabled());
+    }
+
+    // The melody menu entry: started and stopped by hand, its caption following; disabled when
+    // the configuration cancels all sound.
+    void menuMusica() {
+        // The melodies sit next to the program; this desk's program folder is a temporary one.
+        const QString melodia = u"aviso_pedido.mp3"_s;
+        QVERIFY(QFile::copy(QFileInfo(QStringLiteral(DESK_EJECUTABLE)).dir().filePath(melodia),
+                            carpeta->Archivo(melodia)));
+        Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
+        GuardarLogin(m.plataforma, 5, u"pw"_s, 1);
+        LeerCredenciales(m.estado, m.plataforma);
+        backend->Responder(RutaConfig, Cuerpo(ConfigRestaurante(u"Sushi"_s)));
+        m.Arrancar();
+
+        QAction& musica = m.Principal().Musica();
+        QVERIFY(musica.isEnabled());
+        QCOMPARE(musica.text(), u"Reproducir Música"_s);
+        musica.trigger();
+        QVERIFY(m.Principal().ReproduciendoMusica());
+        QCOMPARE(musica.text(), u"Parar Música"_s);
+        QTRY_VERIFY(m.mezclador.Sonando(FuenteSonido::Comandos));
+        QCOMPARE(m.Principal().LabelInfo().text(), QString());
+        musica.trigger();
+        QVERIFY(!m.Principal().ReproduciendoMusica());
+        QCOMPARE(musica.text(), u"Reproducir Música"_s);
+        QVERIFY(!m.mezclador.Sonando(FuenteSonido::Comandos));
+
+        QJsonObject sinSonido = ConfigRestaurante(u"Sushi"_s);
+        sinSonido.insert(u"cancelarsonido"_s, 1);
+        backend->Responder(RutaConfig, Cuerpo(sinSonido));
+        m.dialogos.Responder(RespuestaDialogo::Aceptar);
+        m.Principal().Actualizar_Click();
+        QVERIFY(!musica.isEnabled());
+    }
+
+private:
+    std::unique_ptr<CarpetaProgramaTemporal> carpeta;
+    std::unique_ptr<BackendFalso> backend;
+};
+
+QTEST_MAIN(PruebaEscritorio)
+#include "tst_escritorio.moc"
