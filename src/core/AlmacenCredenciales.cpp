@@ -188,13 +188,15 @@ ErrorEjecucion GuardarCredenciales(const Credenciales& credenciales, const Plata
     QSaveFile archivo(RutaConfig(plataforma));
     if (!archivo.open(QIODevice::WriteOnly)) {
         const bool permiso = archivo.error() == QFileDevice::PermissionsError;
-        return {permiso ? ErrorEjecucion::PermisoDenegado : 75,
-                QStringLiteral("No se ha podido escribir config.txt: %1").arg(archivo.errorString())};
+        return {
+            permiso ? ErrorEjecucion::PermisoDenegado : 75,
+            QStringLiteral("No se ha podido escribir config.txt: %1").arg(archivo.errorString())};
     }
     archivo.write(CodificarRegistroCredenciales(credenciales));
     if (!archivo.commit()) {
-        return {75, QStringLiteral("No se ha podido escribir config.txt: %1")
-                        .arg(archivo.errorString())};
+        return {
+            75,
+            QStringLiteral("No se ha podido escribir config.txt: %1").arg(archivo.errorString())};
     }
     return {};
 }

@@ -40,6 +40,6 @@ struct ConfigGeneral {
     qint16 rechazaraceptado = 0;
     bool imprimirantesaceptar = false;
     bool comprobarpedidotrasaceptar = false;
-    qint16 modo = 0; // 0 normal, 1 print-only, 2 print-only with messages
+    qint16 modo = 0;            // 0 normal, 1 print-only, 2 print-only with messages
     QStringList motivosrechazo; // numbered from 0
 };

@@ -6,6 +6,7 @@
 #include "core/ui/SiempreEncima.h"
 #include "platform/PlataformaLinux.h"
 #include "support/CarpetaPrograma.h"
+#include "support/VariableTemporal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,28 +25,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString PrefijoFallo = u"No se ha podido incluir en el inicio automático: "_s;
-
-class VariableTemporal {
-public:
-    VariableTemporal(const char* nombre, const QString& valor)
-        : nombre(nombre), existia(qEnvironmentVariableIsSet(nombre)), anterior(qgetenv(nombre)) {
-        qputenv(nombre, QFile::encodeName(valor));
-    }
-    ~VariableTemporal() {
-        if (existia) {
-            qputenv(nombre, anterior);
-        } else {
-            qunsetenv(nombre);
-        }
-    }
-    VariableTemporal(const VariableTemporal&) = delete;
-    VariableTemporal& operator=(const VariableTemporal&) = delete;
-
-private:
-    const char* nombre;
-    bool existia;
-    QByteArray anterior;
-};
 
 std::optional<QByteArray> Leer(const QString& ruta) {
     QFile archivo(ruta);

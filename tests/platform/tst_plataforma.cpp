@@ -1,4 +1,5 @@
 #include "platform/PlataformaLinux.h"
+#include "support/VariableTemporal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,33 +31,6 @@ constexpr char modoDatos[] = "--hijo-datos";     // prints what it knows about i
 constexpr char modoDatosSinApp[] = "--hijo-datos-sin-app";
 constexpr char modoTerco[] = "--hijo-terco";            // ignores SIGTERM
 constexpr char modoSinPermiso[] = "--hijo-sin-permiso"; // drops root and tries file operations
-
-// Sets (or, with nullopt, removes) an environment variable for the life of the object.
-class VariableTemporal {
-public:
-    VariableTemporal(const char* nombre, const std::optional<QString>& valor)
-        : nombre(nombre), existia(qEnvironmentVariableIsSet(nombre)), anterior(qgetenv(nombre)) {
-        if (valor) {
-            qputenv(nombre, valor->toLocal8Bit());
-        } else {
-            qunsetenv(nombre);
-        }
-    }
-    ~VariableTemporal() {
-        if (existia) {
-            qputenv(nombre, anterior);
-        } else {
-            qunsetenv(nombre);
-        }
-    }
-    VariableTemporal(const VariableTemporal&) = delete;
-    VariableTemporal& operator=(const VariableTemporal&) = delete;
-
-private:
-    const char* nombre;
-    bool existia;
-    QByteArray anterior;
-};
 
 QString Yo() {
     return QCoreApplication::applicationFilePath();

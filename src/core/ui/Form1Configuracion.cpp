@@ -3,6 +3,7 @@
 // go through the hooks, in the same order.
 
 #include "core/ui/Form1.h"
+#include "core/ui/LlamarGancho.h"
 
 #include "core/Estado.h"
 
@@ -20,13 +21,6 @@ const QColor Verde(0, 255, 0);
 
 // Interval of the melody timer.
 constexpr int IntervaloMusicaMs = 5000;
-
-template <class Gancho, class... Argumentos>
-void Llamar(const Gancho& gancho, Argumentos&&... argumentos) {
-    if (gancho) {
-        gancho(std::forward<Argumentos>(argumentos)...);
-    }
-}
 
 // A timer runs with a positive interval only: an interval of 0 would tick on every pass of the
 // event loop, and 0 means "off" for these settings.
@@ -53,16 +47,16 @@ void Form1::AplicarConfiguracion() {
     timerMusica->setInterval(IntervaloMusicaMs);
     timerMusica->start();
 
-    Llamar(ganchos.RellenarMotivosRechazo);
+    LlamarGancho(ganchos.RellenarMotivosRechazo);
     accionMusica->setEnabled(!config.cancelarsonido);
-    Llamar(ganchos.PrepararMelodia);
+    LlamarGancho(ganchos.PrepararMelodia);
     if (config.tiporeproaudio == 1) {
-        Llamar(ganchos.PonerVolumenMelodia, int(config.volumenmelodiawmp));
+        LlamarGancho(ganchos.PonerVolumenMelodia, int(config.volumenmelodiawmp));
     }
     AplicarTamannoFuentes();
-    Llamar(ganchos.PonerTituloPedidoNuevo);
-    Llamar(ganchos.MostrarBotonSinTiempo);
-    Llamar(ganchos.CargarCarta);
+    LlamarGancho(ganchos.PonerTituloPedidoNuevo);
+    LlamarGancho(ganchos.MostrarBotonSinTiempo);
+    LlamarGancho(ganchos.CargarCarta);
 }
 
 void Form1::AplicarTamannoFuentes() {
@@ -73,8 +67,8 @@ void Form1::AplicarTamannoFuentes() {
         fuente.setPointSize(config.tamannofuentelistascheck);
         listaAgotados->setFont(fuente);
     }
-    Llamar(ganchos.AplicarTamannoFuentesVentanas, int(config.tamannofuenteprincipales),
-           int(config.tamannofuentelistascheck));
+    LlamarGancho(ganchos.AplicarTamannoFuentesVentanas, int(config.tamannofuenteprincipales),
+                 int(config.tamannofuentelistascheck));
 }
 
 void Form1::AplicarModo(qint16 modo) {

@@ -1,6 +1,7 @@
 // Handlers of the main window: activation, timers, menu, buttons, close and unload.
 
 #include "core/ui/Form1.h"
+#include "core/ui/LlamarGancho.h"
 
 #include "core/Arranque.h"
 #include "core/ClienteBackend.h"
@@ -23,13 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <class Gancho, class... Argumentos>
-void Llamar(const Gancho& gancho, Argumentos&&... argumentos) {
-    if (gancho) {
-        gancho(std::forward<Argumentos>(argumentos)...);
-    }
-}
-
 // Windows that come and go without making the main window's return an activation: menus,
 // tooltips and message boxes.
 bool EsVentanaPasajera(const QWindow* ventana) {
@@ -51,7 +45,7 @@ void Form1::Form_Load() {
     if (estado.ModoActualizador) {
         return;
     }
-    Llamar(ganchos.PrepararListaAgotados);
+    LlamarGancho(ganchos.PrepararListaAgotados);
 }
 
 void Form1::showEvent(QShowEvent* evento) {
@@ -89,7 +83,7 @@ void Form1::Form_Activate() {
     }
     activado = true;
     if (estado.ModoActualizador) {
-        Llamar(ganchos.TerminarComprobacionAgotados);
+        LlamarGancho(ganchos.TerminarComprobacionAgotados);
         return;
     }
     // The first configuration download waits for the network and lets events through; an
@@ -109,13 +103,13 @@ void Form1::Form_Activate() {
         }
     }
     if (!estado.PedidoPendiente) {
-        Llamar(ganchos.ObtenerProductosAgotados);
+        LlamarGancho(ganchos.ObtenerProductosAgotados);
     }
     if (!estado.PedidoPendiente && !estado.MensajePendiente &&
         (primera || estado.ConfigGeneral.comprobarpedidotrasaceptar)) {
-        Llamar(ganchos.ConsultarPedidosNuevos);
+        LlamarGancho(ganchos.ConsultarPedidosNuevos);
     }
-    Llamar(ganchos.TerminarComprobacionAgotados);
+    LlamarGancho(ganchos.TerminarComprobacionAgotados);
 }
 
 void Form1::Inicializar() {
@@ -126,18 +120,18 @@ void Form1::Inicializar() {
     if (estado.Credenciales.idEstablecimiento > 0) {
         timerPrimeraConfig->setInterval(3000);
         timerPrimeraConfig->start();
-        Llamar(ganchos.ActualizarConfiguracion);
+        LlamarGancho(ganchos.ActualizarConfiguracion);
     }
 
-    Llamar(ganchos.PrepararMelodia);
+    LlamarGancho(ganchos.PrepararMelodia);
     if (estado.ConfigGeneral.tiporeproaudio == 1) {
-        Llamar(ganchos.PonerVolumenMelodia, int(estado.ConfigGeneral.volumenmelodiawmp));
+        LlamarGancho(ganchos.PonerVolumenMelodia, int(estado.ConfigGeneral.volumenmelodiawmp));
     }
 
     rutasAcceso = CalcularRutasAcceso(plataforma);
     // 1 means the user asked not to start with the session.
     if (estado.Credenciales.noIniciarConSistema != 1) {
-        Llamar(ganchos.RegistrarInicioSistema);
+        LlamarGancho(ganchos.RegistrarInicioSistema);
     }
 
     estado.Inicializado = true;
@@ -147,7 +141,7 @@ void Form1::TimerPedidos_Timer() {
     if (estado.PedidoPendiente || estado.MensajePendiente) {
         return;
     }
-    Llamar(ganchos.ConsultarPedidosNuevos);
+    LlamarGancho(ganchos.ConsultarPedidosNuevos);
 }
 
 void Form1::TimerConfig_Timer() {
@@ -161,27 +155,27 @@ void Form1::TimerConfig_Timer() {
         return;
     }
     estado.FechaUltimaConfig = ahora;
-    Llamar(ganchos.ActualizarConfiguracion);
+    LlamarGancho(ganchos.ActualizarConfiguracion);
 }
 
 void Form1::TimerPrimeraConfig_Timer() {
-    Llamar(ganchos.ActualizarConfiguracion);
+    LlamarGancho(ganchos.ActualizarConfiguracion);
 }
 
 void Form1::TimerMusica_Timer() {
-    Llamar(ganchos.MantenerMelodia);
+    LlamarGancho(ganchos.MantenerMelodia);
 }
 
 void Form1::TimerPedActualizado_Timer() {
-    Llamar(ganchos.ComprobarPedidoActualizado);
+    LlamarGancho(ganchos.ComprobarPedidoActualizado);
 }
 
 void Form1::Configuracion_Click() {
-    Llamar(ganchos.MostrarConfiguracion);
+    LlamarGancho(ganchos.MostrarConfiguracion);
 }
 
 void Form1::Impresora_Click() {
-    Llamar(ganchos.MostrarImpresoras);
+    LlamarGancho(ganchos.MostrarImpresoras);
 }
 
 void Form1::Actualizar_Click() {
@@ -215,18 +209,18 @@ void Form1::Musica_Click() {
 }
 
 void Form1::Actualizaciones_Click() {
-    Llamar(ganchos.ComprobarActualizaciones);
+    LlamarGancho(ganchos.ComprobarActualizaciones);
 }
 
 void Form1::Admin_Click() {
-    Llamar(ganchos.MostrarAdmin);
+    LlamarGancho(ganchos.MostrarAdmin);
 }
 
 void Form1::butHistoricoPedidos_Click() {
     if (estado.PedidoPendiente) {
         return;
     }
-    Llamar(ganchos.MostrarHistoricoPedidos);
+    LlamarGancho(ganchos.MostrarHistoricoPedidos);
 }
 
 void Form1::butUltimoMensaje_Click() {
@@ -237,31 +231,31 @@ void Form1::butUltimoMensaje_Click() {
         dialogos.Avisar(u"No se ha encontrado mensaje reciente."_s, IconoDialogo::Informacion);
         return;
     }
-    Llamar(ganchos.MostrarUltimoMensaje);
+    LlamarGancho(ganchos.MostrarUltimoMensaje);
 }
 
 void Form1::CommandProductosSinIngredientes_Click() {
-    Llamar(ganchos.MostrarProductosAgotados);
+    LlamarGancho(ganchos.MostrarProductosAgotados);
 }
 
 void Form1::butInformes_Click() {
-    Llamar(ganchos.MostrarInformes);
+    LlamarGancho(ganchos.MostrarInformes);
 }
 
 void Form1::butCerrar_Click() {
-    Llamar(ganchos.CerrarTemporalmente);
+    LlamarGancho(ganchos.CerrarTemporalmente);
 }
 
 void Form1::butCancelarCerrar_Click() {
-    Llamar(ganchos.CancelarCerrar);
+    LlamarGancho(ganchos.CancelarCerrar);
 }
 
 void Form1::ListViewProductosNoIngredientes_Click(QTreeWidgetItem* fila) {
-    Llamar(ganchos.ListaAgotadosClick, fila);
+    LlamarGancho(ganchos.ListaAgotadosClick, fila);
 }
 
 void Form1::ListViewProductosNoIngredientes_ItemCheck(QTreeWidgetItem* fila) {
-    Llamar(ganchos.ListaAgotadosItemCheck, fila);
+    LlamarGancho(ganchos.ListaAgotadosItemCheck, fila);
 }
 
 void Form1::closeEvent(QCloseEvent* evento) {
@@ -332,7 +326,7 @@ void Form1::Form_Unload() {
     timerPedActualizado->stop();
     timerPedidos->stop();
     timerPrimeraConfig->stop();
-    Llamar(ganchos.DetenerTemporizadoresPedidoNuevo);
+    LlamarGancho(ganchos.DetenerTemporizadoresPedidoNuevo);
     ventanas.DescargarOtras();
     hide();
     emit Descargado();
