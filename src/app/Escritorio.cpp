@@ -4,9 +4,14 @@
 #include "core/IntegracionEscritorio.h"
 #include "core/ui/Form1.h"
 #include "core/ui/FormAdmin.h"
+#include "orders/AlertaSonora.h"
+#include "orders/UltimosImpresos.h"
+#include "orders/ui/FormPedidoNuevo.h"
+#include "platform/ReproductorAudio.h"
 #include "platform/Servicios.h"
 
 #include <QAction>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -14,8 +19,10 @@ Escritorio::Escritorio(Estado& estado, const Servicios& servicios, ClienteBacken
                        InterpreteComandosAudio& comandosAudio, ReproductorAudio& reproductorAudio)
     : estado(estado), servicios(servicios), configuracion(estado, cliente, servicios.plataforma),
       melodia(estado, servicios.plataforma, comandosAudio, reproductorAudio),
+      consulta(estado, cliente, servicios.dialogos, servicios.plataforma, servicios.reloj),
       ventanas(estado, servicios, cliente) {
     ConectarPrincipal();
+    ConectarPedidos();
 }
 
 Escritorio::~Escritorio() = default;
@@ -69,4 +76,98 @@ void Escritorio::ConectarPrincipal() {
         admin.raise();
         admin.activateWindow();
     };
+}
+
+FormPedidoNuevo* Escritorio::PedidoNuevoCargado() const {
+    return qobject_cast<FormPedidoNuevo*>(ventanas.Cargada(u"FormPedidoNuevo"_s));
+}
+
+FormPedidoNuevo& Escritorio::VentanaPedidoNuevo() {
+    return ventanas.Ventana<FormPedidoNuevo>(u"FormPedidoNuevo"_s, [this] {
+        GanchosPedidoNuevo ganchos;
+        ganchos.ReproducirMelodia = [this] {
+            melodia.ReproducirMelodia();
+        };
+        ganchos.DetenerMelodia = [this] {
+            melodia.DetenerMelodia();
+        };
+        ganchos.ProgramaTerminando = [this] {
+            return Principal().EstaDescargado();
+        };
+        // Aceptar, Rechazar and the single-ticket print belong to the answer and printing
+        // windows, which this desk does not have yet.
+        auto ventana =
+            std::make_unique<FormPedidoNuevo>(estado, servicios.dialogos, std::move(ganchos));
+        ventana->PonerTitulo();
+        ventana->AplicarTamannoFuentes(estado.ConfigGeneral.tamannofuenteprincipales);
+        return ventana;
+    });
+}
+
+void Escritorio::ConectarPedidos() {
+    Form1& principal = Principal();
+    GanchosForm1& ganchos = principal.Ganchos();
+    ganchos.ConsultarPedidosNuevos = [this] {
+        consulta.ConsultarPedidosNuevos();
+    };
+    ganchos.MantenerMelodia = [this] {
+        MantenerAlerta();
+    };
+    ganchos.DetenerTemporizadoresPedidoNuevo = [this] {
+        if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
+            ventana->DetenerTemporizadores();
+        }
+    };
+    ganchos.PonerTituloPedidoNuevo = [this] {
+        if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
+            ventana->PonerTitulo();
+        }
+    };
+    ganchos.AplicarTamannoFuentesVentanas = [this](int principales, int) {
+        if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
+            ventana->AplicarTamannoFuentes(principales);
+        }
+    };
+
+    GanchosConsulta& alConsultar = consulta.Ganchos();
+    alConsultar.ActualizarConfiguracion = [this] {
+        return configuracion.ActualizarConfiguracion();
+    };
+    alConsultar.ReproducirMelodia = [this] {
+        melodia.ReproducirMelodia();
+    };
+    alConsultar.MostrarPedidoNuevo = [this] {
+        VentanaPedidoNuevo().Anunciar();
+    };
+    alConsultar.Respuesta.OcultarVentanasAceptacion = [this] {
+        if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
+            ventana->hide();
+        }
+    };
+    alConsultar.Respuesta.MinimizarPrincipal = [this] {
+        Principal().setWindowState(Principal().windowState() | Qt::WindowMinimized);
+    };
+
+    configuracion.Ganchos().CargarUltimosImpresos = [this] {
+        const ErrorEjecucion error = CargarUltimosImpresos(estado, servicios.plataforma);
+        if (error.HayError()) {
+            estado.MostrarInfo(error.descripcion);
+        }
+    };
+}
+
+void Escritorio::MantenerAlerta() {
+    SituacionAlerta situacion;
+    situacion.pedidoPendiente = estado.PedidoPendiente;
+    if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
+        situacion.silenciandoPedido = ventana->TimerSilenciar().isActive();
+    }
+    // The answer windows and the message window come with their own issues; until then none of
+    // them can be visible or silencing.
+    situacion.mensajePendiente = estado.MensajePendiente;
+    situacion.tiporeproaudio = estado.ConfigGeneral.tiporeproaudio;
+    situacion.reproductorDetenido = !melodia.Reproductor().Reproduciendo();
+    if (ReproducirEnTick(situacion)) {
+        melodia.ReproducirMelodia();
+    }
 }

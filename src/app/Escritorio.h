@@ -2,12 +2,14 @@
 
 #include "core/Configuracion.h"
 #include "core/ui/Ventanas.h"
+#include "orders/ConsultaPedidos.h"
 #include "sound/Melodia.h"
 
 class ClienteBackend;
 class Estado;
 class Form1;
 class FormAdmin;
+class FormPedidoNuevo;
 class InterpreteComandosAudio;
 class ReproductorAudio;
 struct Servicios;
@@ -29,15 +31,24 @@ public:
     ::Configuracion& Configuracion() { return configuracion; }
     ::Melodia& Melodia() { return melodia; }
 
+    ::ConsultaPedidos& ConsultaPedidos() { return consulta; }
+
     // The login window, created on first use.
     FormAdmin& VentanaAdmin();
+    // The new-order window, created on first use.
+    FormPedidoNuevo& VentanaPedidoNuevo();
+    FormPedidoNuevo* PedidoNuevoCargado() const;
 
 private:
     void ConectarPrincipal();
+    void ConectarPedidos();
+    // A tick of TimerMusica: ring again while an order or message waits for somebody.
+    void MantenerAlerta();
 
     Estado& estado;
     const Servicios& servicios;
     ::Configuracion configuracion;
     ::Melodia melodia;
+    ::ConsultaPedidos consulta;
     ::Ventanas ventanas;
 };

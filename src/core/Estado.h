@@ -50,6 +50,10 @@ public:
     bool ActualizacionComprobada = false;
     bool PedidoPendiente = false;
     bool MensajePendiente = false;
+    // Number of the order the answers refer to; set each time the poll reads an order.
+    QString PedidoEnCurso;
+    // Print-only desk: numbers of the last orders printed, "," between them, newest first.
+    QString PedidosImpresos;
     QDateTime FechaUltimaConfig; // last refresh made by the periodic timer; invalid: never
 
     // Connection display as the last request left it.
@@ -74,6 +78,16 @@ signals:
     void ConfiguracionActualizada();
     // Emitted right after ConfiguracionActualizada: TimerPrimeraConfig stops retrying.
     void FinReintentosPrimeraConfig();
+    // An order or message was announced: TimerPedidos stops until it is answered.
+    void PausarTimerPedidos();
+    // A successful answer: TimerPedidos runs again.
+    void ReanudarTimerPedidos();
+    // Start TimerPedActualizado with this interval (ms, above 0).
+    void IniciarTimerPedActualizado(qint32 intervaloMs);
+    // The poll reported the opening state: TextEstadoApertura shows texto on fondoRgb
+    // (0xRRGGBB); butCerrar, when visible, is also enabled.
+    void EstadoAperturaRecibido(const QString& texto, quint32 fondoRgb, bool cancelarCerrarVisible,
+                                bool cerrarVisible);
 
 private:
     EstadoConexion conexion = EstadoConexion::SinConexion;

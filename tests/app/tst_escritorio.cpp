@@ -10,6 +10,7 @@
 #include "core/PeticionWinInet.h"
 #include "core/ui/Form1.h"
 #include "core/ui/FormAdmin.h"
+#include "orders/ui/FormPedidoNuevo.h"
 #include "platform/AudioSDL.h"
 #include "platform/Servicios.h"
 #include "support/BackendFalso.h"
@@ -61,13 +62,37 @@ QJsonObject ConfigRestaurante(const QString& nombre) {
         {u"mostrarsintiempo"_s, 0},
         {u"imprimirantesaceptar"_s, 0},
         {u"comprobarpedidotrasaceptar"_s, 0},
+        // Absent, both would accept every order automatically.
+        {u"aceptarautodomicilio"_s, 0},
+        {u"aceptarautorecoger"_s, 0},
         {u"motivosrechazo"_s, QJsonArray{u"Cerrado"_s}},
         {u"configimpresoras"_s, QJsonArray{}},
     };
 }
 
+const QString RutaNuevos = u"pedidosgprs/pedidosnuevos"_s;
+const QString RutaRespuesta = u"pedidosgprs/respuestapedidos"_s;
+
+// A new delivery order as the poll returns it.
+QByteArray TextoPedido(const QString& numero) {
+    return (u"#0*1*"_s + numero +
+            u"*1%Pizza margarita%9,50%1%2;*2,00*0;11,50;;Luis;Domicilio;05/08/2022 21:02%%"
+            "Para: Ahora;0;1;Tarjeta;611;Pendiente;;;0;;0;11,50;;null*sin cebolla#"_s)
+        .toUtf8();
+}
+
 QByteArray Cuerpo(const QJsonObject& objeto) {
     return QJsonDocument(objeto).toJson(QJsonDocument::Compact);
+}
+
+QList<BackendFalso::Peticion> PeticionesA(const BackendFalso& backend, const QString& ruta) {
+    QList<BackendFalso::Peticion> elegidas;
+    for (const BackendFalso::Peticion& p : backend.Peticiones()) {
+        if (p.ruta == ruta) {
+            elegidas.append(p);
+        }
+    }
+    return elegidas;
 }
 
 QByteArray LeerArchivo(const QString& ruta) {
@@ -146,6 +171,7 @@ private slots:
         GuardarLogin(m.plataforma, 42, u"clave & co"_s, 0);
         LeerCredenciales(m.estado, m.plataforma);
         backend->Responder(RutaConfig, Cuerpo(ConfigRestaurante(u"Bar Pepe"_s)));
+        backend->Responder(RutaNuevos, "sin novedad");
 
         m.Arrancar();
         QCOMPARE(m.TextoCaja(u"TextEstablecimiento"_s), u"Bar Pepe"_s);
@@ -157,9 +183,12 @@ private slots:
         QVERIFY(!m.Principal().TimerPrimeraConfig().isActive());
         QCOMPARE(m.estado.IdEstablecimientoActivo, 42);
 
-        const QList<BackendFalso::Peticion> peticiones = backend->Peticiones();
+        const QList<BackendFalso::Peticion> peticiones = PeticionesA(*backend, RutaConfig);
         QCOMPARE(peticiones.size(), 1);
-        QCOMPARE(peticiones[0].ruta, RutaConfig);
+        // The first activation then polls for new orders once.
+        QCOMPARE(backend->Peticiones().size(), 2);
+        QCOMPARE(backend->Peticiones().constLast().ruta, RutaNuevos);
+        QVERIFY(backend->Peticiones().constLast().consulta.startsWith(u"restid=42&password=pg&"_s));
         QVERIFY2(peticiones[0].consulta.startsWith(
                      u"idEstablecimiento=42&passwordconfig=clave+%26+co&numconfig=2&"
                      "modeloImpresora=3&fha="_s),
@@ -202,7 +231,7 @@ private slots:
         QVERIFY(m.Principal().TimerPrimeraConfig().isActive());
         QTRY_COMPARE_WITH_TIMEOUT(m.TextoCaja(u"TextEstablecimiento"_s), u"Pizzería"_s, 8000);
         QVERIFY(!m.Principal().TimerPrimeraConfig().isActive());
-        QCOMPARE(backend->Peticiones().size(), 3);
+        QCOMPARE(PeticionesA(*backend, RutaConfig).size(), 3);
     }
 
     // A first download that fails over HTTPS is repeated over HTTP, and everything after goes
@@ -223,7 +252,7 @@ private slots:
                  QStringList{u"Se ha actualizado la configuración correctamente"_s});
         QCOMPARE(m.dialogos.Cajas().constLast().icono, IconoDialogo::Informacion);
         // Both downloads reached the plain HTTP server; the HTTPS form was tried only once.
-        QCOMPARE(backend->Peticiones().size(), 2);
+        QCOMPARE(PeticionesA(*backend, RutaConfig).size(), 2);
     }
 
     // Wrong credentials: "Datos erróneos", config.txt untouched, the window stays open.
@@ -298,8 +327,10 @@ private slots:
         QCOMPARE(siguiente.TextoCaja(u"TextEstablecimiento"_s), u"Asador"_s);
         QVERIFY(!QFile::exists(rutaEscritorio));
         QVERIFY(!QFile::exists(rutaInicio));
-        QVERIFY(backend->Peticiones().constFirst().consulta.startsWith(
-            u"idEstablecimiento=123&passwordconfig=secreta&numconfig=1&"_s));
+        QVERIFY(PeticionesA(*backend, RutaConfig)
+                    .constFirst()
+                    .consulta.startsWith(
+                        u"idEstablecimiento=123&passwordconfig=secreta&numconfig=1&"_s));
     }
 
     // A print-only desk shows its mode instead of the opening state and cannot be closed for a
@@ -335,13 +366,85 @@ private slots:
         QVERIFY(m.Principal().butCancelarCerrar().isEnabled());
     }
 
+    // A new order rings, shows its window on top, pauses the poll and starts watching for its
+    // withdrawal; no poll goes out while it waits, and the melody keeps going until silenced.
+    void pedidoNuevoSuenaYEspera() {
+        CopiarMelodia();
+        Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
+        GuardarLogin(m.plataforma, 31, u"pw"_s, 1);
+        LeerCredenciales(m.estado, m.plataforma);
+        QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
+        config.insert(u"intervaloescaneopedactualizado"_s, 20000);
+        backend->Responder(RutaConfig, Cuerpo(config));
+        backend->Responder(RutaNuevos, TextoPedido(u"8001"_s));
+
+        m.Arrancar(); // the first activation polls at once
+        QVERIFY(m.estado.PedidoPendiente);
+        QCOMPARE(m.estado.PedidoEnCurso, u"8001"_s);
+        auto* ventana = m.escritorio->PedidoNuevoCargado();
+        QVERIFY(ventana);
+        QVERIFY(ventana->isVisible());
+        QCOMPARE(ventana->windowTitle(), u"¡NUEVO PEDIDO! Bar Pepe"_s);
+        QVERIFY(ventana->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(ventana->TimerColorFondo().isActive());
+        QVERIFY(!m.Principal().TimerPedidos().isActive());
+        QVERIFY(m.Principal().TimerPedActualizado().isActive());
+        QCOMPARE(m.Principal().TimerPedActualizado().interval(), 20000);
+        QTRY_VERIFY(m.mezclador.Sonando(FuenteSonido::Comandos));
+
+        const auto polls = [this] {
+            return PeticionesA(*backend, RutaNuevos).size();
+        };
+        QCOMPARE(polls(), 1);
+        for (int i = 0; i < 5; ++i) {
+            m.Principal().TimerPedidos_Timer();
+        }
+        QCOMPARE(polls(), 1);
+
+        // Silenced: the melody stops and the 5-second tick does not bring it back.
+        ventana->SilenciarPedidoNuevo();
+        QVERIFY(!m.mezclador.Sonando(FuenteSonido::Comandos));
+        m.Principal().TimerMusica_Timer();
+        QVERIFY(!m.mezclador.Sonando(FuenteSonido::Comandos));
+        // Once the silence ends the tick rings again.
+        ventana->TimerSilenciar().stop();
+        m.Principal().TimerMusica_Timer();
+        QVERIFY(m.mezclador.Sonando(FuenteSonido::Comandos));
+
+        // Closing the desk with the order on screen is refused.
+        m.dialogos.Responder(RespuestaDialogo::Aceptar);
+        QVERIFY(!m.Principal().Form_QueryUnload());
+        QVERIFY(m.dialogos.Textos().constLast().startsWith(u"Hay un pedido o mensaje"_s));
+    }
+
+    // A delivery order accepted automatically is answered at once with 0 minutes and shows no
+    // window; polling goes on.
+    void pedidoAceptadoAutomaticamente() {
+        Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
+        GuardarLogin(m.plataforma, 31, u"pw"_s, 1);
+        LeerCredenciales(m.estado, m.plataforma);
+        QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
+        config.insert(u"aceptarautodomicilio"_s, -1);
+        backend->Responder(RutaConfig, Cuerpo(config));
+        backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8002"_s));
+        backend->Responder(RutaRespuesta, "ok");
+
+        m.Arrancar();
+        QVERIFY(!m.estado.PedidoPendiente);
+        QVERIFY(!m.escritorio->PedidoNuevoCargado() ||
+                !m.escritorio->PedidoNuevoCargado()->isVisible());
+        QVERIFY(m.Principal().TimerPedidos().isActive());
+        const QList<BackendFalso::Peticion> respuestas = PeticionesA(*backend, RutaRespuesta);
+        QCOMPARE(respuestas.size(), 1);
+        const QString respuesta = respuestas.constFirst().consulta;
+        QVERIFY2(respuesta.contains(u"&m=0_Minutos"_s), qPrintable(respuesta));
+        QVERIFY(respuesta.contains(u"8002"_s));
+    }
+
     // The melody menu entry: started and stopped by hand, its caption following; disabled when
     // the configuration cancels all sound.
     void menuMusica() {
-        // The melodies sit next to the program; this desk's program folder is a temporary one.
-        const QString melodia = u"aviso_pedido.mp3"_s;
-        QVERIFY(QFile::copy(QFileInfo(QStringLiteral(DESK_EJECUTABLE)).dir().filePath(melodia),
-                            carpeta->Archivo(melodia)));
+        CopiarMelodia();
         Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
         GuardarLogin(m.plataforma, 5, u"pw"_s, 1);
         LeerCredenciales(m.estado, m.plataforma);
@@ -370,6 +473,13 @@ private slots:
     }
 
 private:
+    // The melodies sit next to the program; this desk's program folder is a temporary one.
+    void CopiarMelodia() {
+        const QString melodia = u"aviso_pedido.mp3"_s;
+        QVERIFY(QFile::copy(QFileInfo(QStringLiteral(DESK_EJECUTABLE)).dir().filePath(melodia),
+                            carpeta->Archivo(melodia)));
+    }
+
     std::unique_ptr<CarpetaProgramaTemporal> carpeta;
     std::unique_ptr<BackendFalso> backend;
 };

@@ -157,6 +157,13 @@ public slots:
     // open/close buttons; any other value shows the opening state again.
     void AplicarModo(qint16 modo);
 
+    // What the order poll asks of the main window.
+    void PausarTimerPedidos();
+    void ReanudarTimerPedidos();
+    void IniciarTimerPedActualizado(qint32 intervaloMs);
+    void MostrarEstadoApertura(const QString& texto, quint32 fondoRgb, bool cancelarCerrarVisible,
+                               bool cerrarVisible);
+
     void TimerPedidos_Timer();
     void TimerConfig_Timer();
     void TimerPrimeraConfig_Timer();

@@ -1,0 +1,237 @@
+#include "orders/ConsultaPedidos.h"
+
+#include "core/ClienteBackend.h"
+#include "core/Estado.h"
+#include "core/TextoURL.h"
+#include "orders/LeerPedido.h"
+#include "orders/UltimosImpresos.h"
+#include "platform/Dialogos.h"
+#include "platform/Reloj.h"
+
+#include <QScopeGuard>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString MarcaApertura = u"estadoapertura"_s;
+const QString MarcaMensaje = u"mensajeestablec"_s;
+
+QString ConsultaComun(const Estado& estado, const QString& operacion) {
+    return u"pedidosgprs/"_s + operacion + u"?restid="_s +
+           QString::number(estado.IdEstablecimientoActivo) + u"&password="_s +
+           CodificarURL(estado.ConfigGeneral.pgprs) + u"&numconfig="_s +
+           QString::number(estado.Credenciales.numconfig) + u"&modeloImpresora=3&version="_s +
+           QString::fromLatin1(VersionPrograma);
+}
+
+bool EsEscritorioImpresion(const Estado& estado) {
+    return estado.ConfigGeneral.modo == 1 || estado.ConfigGeneral.modo == 2;
+}
+
+} // namespace
+
+RespuestaNuevos ClasificarRespuestaNuevos(const QString& respuesta) {
+    if (EsTextoPedido(respuesta)) {
+        return RespuestaNuevos::Pedido;
+    }
+    if (respuesta == u"IMPSESION"_s) {
+        return RespuestaNuevos::ResumenSesion;
+    }
+    if (respuesta == u"IMPDIA"_s) {
+        return RespuestaNuevos::ResumenDia;
+    }
+    if (respuesta.contains(MarcaApertura)) {
+        return RespuestaNuevos::EstadoApertura;
+    }
+    if (respuesta.contains(MarcaMensaje)) {
+        return RespuestaNuevos::Mensaje;
+    }
+    if (respuesta.contains(u"forzaractualizarahora:si"_s)) {
+        return RespuestaNuevos::ActualizarAhora;
+    }
+    return RespuestaNuevos::Ninguna;
+}
+
+PantallaApertura ReglaEstadoApertura(const QString& respuesta) {
+    PantallaApertura p;
+    p.texto = QString(respuesta).remove(u"estadoapertura:"_s);
+    if (p.texto == u"Abierto"_s) {
+        p.fondoRgb = 0x00FF00;
+        p.cerrarVisible = true;
+    } else if (p.texto == u"Cerrado"_s) {
+        p.fondoRgb = 0xFF0000;
+        p.cerrarVisible = true;
+    } else {
+        // Closed for a while: only reopening makes sense.
+        p.fondoRgb = 0xFFFF00;
+        p.cancelarCerrarVisible = true;
+    }
+    return p;
+}
+
+std::optional<int> MinutosAceptacionAutomatica(const ConfigGeneral& config, const Pedido& pedido) {
+    const qint16 ajuste = pedido.FormaEntrega == u"Recogen"_s ? config.aceptarautorecoger
+                                                              : config.aceptarautodomicilio;
+    if (ajuste >= 1) {
+        return ajuste;
+    }
+    if (ajuste == -1) {
+        return 0;
+    }
+    return std::nullopt;
+}
+
+QString ConsultaPedidosNuevos(const Estado& estado) {
+    return ConsultaComun(estado, u"pedidosnuevos"_s) + u"&printresumenauto="_s +
+           (estado.ConfigGeneral.printresumenauto ? u"True"_s : u"False"_s);
+}
+
+QString ConsultaPedidosAceptados(const Estado& estado) {
+    return ConsultaComun(estado, u"pedidosaceptadosimprimir"_s) + u"&pedexec="_s +
+           estado.PedidosImpresos;
+}
+
+ConsultaPedidos::ConsultaPedidos(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
+                                 const Plataforma& plataforma, const Reloj& reloj)
+    : estado(estado), cliente(cliente), dialogos(dialogos), plataforma(plataforma), reloj(reloj) {}
+
+void ConsultaPedidos::ConsultarPedidosNuevos() {
+    // A desk without a downloaded configuration has no establishment to poll for: the request
+    // would carry restid=0 and no password.
+    if (estado.IdEstablecimientoActivo == 0) {
+        return;
+    }
+    if (EsEscritorioImpresion(estado)) {
+        ConsultarPedidosAceptados();
+        return;
+    }
+    // Requests wait in an event loop, so a tick can arrive here while a poll is still waiting.
+    if (consultando || estado.PedidoPendiente || estado.MensajePendiente) {
+        return;
+    }
+    consultando = true;
+    // Held until the response is handled: its message boxes also run an event loop.
+    const auto fin = qScopeGuard([this] { consultando = false; });
+    AtenderNuevos(cliente.PeticionServidor(ConsultaPedidosNuevos(estado)));
+}
+
+void ConsultaPedidos::AtenderNuevos(const QString& respuesta) {
+    switch (ClasificarRespuestaNuevos(respuesta)) {
+    case RespuestaNuevos::Pedido:
+        NuevoPedido(respuesta);
+        break;
+    case RespuestaNuevos::ResumenSesion:
+        if (ganchos.ImprimirResumenVentas) {
+            ganchos.ImprimirResumenVentas(4);
+        }
+        break;
+    case RespuestaNuevos::ResumenDia:
+        if (ganchos.ImprimirResumenVentas) {
+            ganchos.ImprimirResumenVentas(0);
+        }
+        break;
+    case RespuestaNuevos::EstadoApertura:
+        MostrarEstadoApertura(respuesta);
+        break;
+    case RespuestaNuevos::Mensaje:
+        RecibirMensaje(respuesta);
+        break;
+    case RespuestaNuevos::ActualizarAhora:
+        if (ganchos.ActualizarAhora) {
+            ganchos.ActualizarAhora();
+        }
+        break;
+    case RespuestaNuevos::Ninguna:
+        break;
+    }
+}
+
+bool ConsultaPedidos::LeerPedidoRecibido(const QString& respuesta) {
+    if (estado.ConfigGeneral.actualizarconfigconpedido && ganchos.ActualizarConfiguracion) {
+        ganchos.ActualizarConfiguracion();
+    }
+    const LecturaPedido lectura = LeerPedido(respuesta, estado.ConfigGeneral, estado.Pedido);
+    estado.PedidoEnCurso = estado.Pedido.NumeroPedido;
+    if (lectura.error.HayError()) {
+        dialogos.Avisar(MensajeErrorEjecucion(lectura.error));
+        return false;
+    }
+    return true;
+}
+
+void ConsultaPedidos::NuevoPedido(const QString& respuesta) {
+    const bool leido = LeerPedidoRecibido(respuesta);
+    const std::optional<int> minutos =
+        leido ? MinutosAceptacionAutomatica(estado.ConfigGeneral, estado.Pedido) : std::nullopt;
+    if (!minutos) {
+        AnunciarPedido();
+        return;
+    }
+    estado.Pedido.TiempoEstimado = QString::number(*minutos);
+    estado.Pedido.FechaAceptado = reloj.Ahora();
+    AceptarPedido(estado, cliente, dialogos, ganchos.Respuesta);
+}
+
+void ConsultaPedidos::AnunciarPedido() {
+    estado.PedidoPendiente = true;
+    emit estado.PausarTimerPedidos();
+    if (ganchos.ReproducirMelodia) {
+        ganchos.ReproducirMelodia();
+    }
+    if (ganchos.OcultarHistorico) {
+        ganchos.OcultarHistorico();
+    }
+    if (ganchos.MostrarPedidoNuevo) {
+        ganchos.MostrarPedidoNuevo();
+    }
+    const qint32 intervalo = estado.ConfigGeneral.intervaloescaneopedactualizado;
+    if (intervalo > 0) {
+        emit estado.IniciarTimerPedActualizado(intervalo);
+    }
+}
+
+void ConsultaPedidos::MostrarEstadoApertura(const QString& respuesta) {
+    const PantallaApertura p = ReglaEstadoApertura(respuesta);
+    emit estado.EstadoAperturaRecibido(p.texto, p.fondoRgb, p.cancelarCerrarVisible,
+                                       p.cerrarVisible);
+}
+
+void ConsultaPedidos::RecibirMensaje(const QString& respuesta) {
+    if (ganchos.RecibirMensaje) {
+        ganchos.RecibirMensaje(respuesta);
+    }
+}
+
+void ConsultaPedidos::ConsultarPedidosAceptados() {
+    if (consultando || estado.PedidoPendiente || estado.MensajePendiente) {
+        return;
+    }
+    consultando = true;
+    const auto fin = qScopeGuard([this] { consultando = false; });
+    const QString respuesta = cliente.PeticionServidor(ConsultaPedidosAceptados(estado));
+    if (EsTextoPedido(respuesta)) {
+        PedidoAImprimir(respuesta);
+    } else if (estado.ConfigGeneral.modo == 2 && respuesta.contains(MarcaMensaje)) {
+        RecibirMensaje(respuesta);
+    }
+}
+
+void ConsultaPedidos::PedidoAImprimir(const QString& respuesta) {
+    LeerPedidoRecibido(respuesta);
+    const GanchosRespuesta& g = ganchos.Respuesta;
+    if (!g.ImprimirPedido) {
+        return;
+    }
+    g.ImprimirPedido(estado.Pedido.Estado, estado.Pedido.FormaEntrega, true, false);
+    if (estado.Pedido.NumeroPedido.isEmpty()) {
+        return; // nothing the backend could skip
+    }
+    estado.PedidosImpresos =
+        AnadirPedidoImpreso(estado.PedidosImpresos, estado.Pedido.NumeroPedido);
+    const ErrorEjecucion error = GuardarUltimosImpresos(estado, plataforma);
+    if (error.HayError()) {
+        // The list in memory still goes out with the next poll; the next print writes the file.
+        estado.MostrarInfo(error.descripcion);
+    }
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "orders/RespuestaPedido.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <optional>
+
+class ClienteBackend;
+class Dialogos;
+class Estado;
+class Plataforma;
+class Reloj;
+struct ConfigGeneral;
+struct Pedido;
+
+// Work of windows and later subsystems that a poll starts. The application fills them; an empty
+// hook does nothing. Timers of the main window follow Estado's signals (PausarTimerPedidos,
+// IniciarTimerPedActualizado) and the opening-state box follows EstadoAperturaRecibido.
+struct GanchosConsulta {
+    // actualizarconfigconpedido: download the configuration again before reading the order.
+    std::function<bool()> ActualizarConfiguracion;
+    std::function<void()> ReproducirMelodia;
+    // Hides FormPedidosAnteriores and FormPedidoAnterior when visible.
+    std::function<void()> OcultarHistorico;
+    // Fills FormPedidoNuevo from the current order, hides the personal data when
+    // ocultardatosperson asks for it, shows it on top without taking the focus and starts the
+    // blinking.
+    std::function<void()> MostrarPedidoNuevo;
+    // A response holding "mensajeestablec": every step of a new message (parse it, set
+    // MensajePendiente, pause the poll, show it, ring, start TimerPedActualizado).
+    std::function<void(const QString& respuesta)> RecibirMensaje;
+    // "IMPSESION" (opcion 4) and "IMPDIA" (opcion 0).
+    std::function<void(int opcion)> ImprimirResumenVentas;
+    // "forzaractualizarahora:si": start the updater now.
+    std::function<void()> ActualizarAhora;
+    // Printing and windows of the order answers; ImprimirPedido also prints on the print-only
+    // desk.
+    GanchosRespuesta Respuesta;
+};
+
+// What a pedidosnuevos response asks for; the first match in this order decides.
+enum class RespuestaNuevos {
+    Ninguna,
+    Pedido,
+    ResumenSesion,  // exactly "IMPSESION"
+    ResumenDia,     // exactly "IMPDIA"
+    EstadoApertura, // contains "estadoapertura"
+    Mensaje,        // contains "mensajeestablec"
+    ActualizarAhora // contains "forzaractualizarahora:si"
+};
+// Tests are case-sensitive and made on the response as received.
+RespuestaNuevos ClasificarRespuestaNuevos(const QString& respuesta);
+
+// How the main window shows an opening state reported by the poll.
+struct PantallaApertura {
+    QString texto; // the response with every "estadoapertura:" removed
+    quint32 fondoRgb = 0;
+    bool cancelarCerrarVisible = false;
+    bool cerrarVisible = false; // and enabled
+};
+PantallaApertura ReglaEstadoApertura(const QString& respuesta);
+
+// Minutes of an automatic acceptance of pedido, or nothing when it must be announced. Delivery
+// orders (FormaEntrega other than "Recogen") follow aceptarautodomicilio, pickup orders
+// aceptarautorecoger: 1 or more accepts with that many minutes, -1 with 0 minutes.
+//
+// After an acceptance under -1 the setting stays -1: every later order of that kind is accepted
+// too, until a configuration download brings another value. The desk treats every order alike
+// under the settings in force rather than announcing only the first one after each download.
+std::optional<int> MinutosAceptacionAutomatica(const ConfigGeneral& config, const Pedido& pedido);
+
+// Path and query of the two polls, without the time stamp. The password goes through
+// CodificarURL as in every other request that carries it.
+QString ConsultaPedidosNuevos(const Estado& estado);
+QString ConsultaPedidosAceptados(const Estado& estado);
+
+// The new-order poll of both kinds of desk.
+//
+// Decisions of this implementation:
+// - A poll asked for while another one waits for its response (a tick or an activation handled
+//   during the wait, or during a message box the poll shows) returns at once and sends nothing.
+// - While an order or a message is pending no poll is sent, whoever asks.
+// - "&printresumenauto=" carries "True" or "False".
+// - An order text whose reading failed (its message box has been shown) is announced as far as it
+//   was read and never accepted automatically: the staff must see it.
+// - On the print-only desk an order counts as printed only when the print hook is wired, so
+//   an order this build cannot print comes back at the next poll.
+class ConsultaPedidos {
+public:
+    ConsultaPedidos(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
+                    const Plataforma& plataforma, const Reloj& reloj);
+
+    GanchosConsulta& Ganchos() { return ganchos; }
+
+    // One poll; on a print-only desk (modo 1 or 2) ConsultarPedidosAceptados.
+    void ConsultarPedidosNuevos();
+    // One poll of the print-only desk.
+    void ConsultarPedidosAceptados();
+
+    // A poll is waiting for its response.
+    bool Consultando() const { return consultando; }
+
+private:
+    void AtenderNuevos(const QString& respuesta);
+    void NuevoPedido(const QString& respuesta);
+    void AnunciarPedido();
+    void MostrarEstadoApertura(const QString& respuesta);
+    void PedidoAImprimir(const QString& respuesta);
+    void RecibirMensaje(const QString& respuesta);
+    bool LeerPedidoRecibido(const QString& respuesta);
+
+    Estado& estado;
+    ClienteBackend& cliente;
+    Dialogos& dialogos;
+    const Plataforma& plataforma;
+    const Reloj& reloj;
+    GanchosConsulta ganchos;
+    bool consultando = false;
+};

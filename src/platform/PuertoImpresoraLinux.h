@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/PuertoImpresora.h"
+
+#include <QString>
+
+#include <chrono>
+
+// Serial line settings written after a port name: "9600,n,8,1" (baud, parity n/e/o/m/s, data
+// bits 5 to 8, stop bits 1 or 2). Parity, bits and stop may be left out.
+struct AjustesSerie {
+    int baudios = 9600;
+    char paridad = 'n';
+    int bitsDatos = 8;
+    int bitsParada = 1;
+
+    friend bool operator==(const AjustesSerie&, const AjustesSerie&) = default;
+};
+
+// Where the text of a printer's port leads.
+struct DestinoPuerto {
+    enum class Tipo {
+        Desconocido, // no port has that name (reported as "not found")
+        Dispositivo, // a device or FIFO opened for writing, never created
+        Tcp,         // a raw network printer
+        ColaCups,    // a raw job to a queue of this computer's print server
+    };
+    Tipo tipo = Tipo::Desconocido;
+    QString ruta; // Dispositivo: the path; ColaCups: the queue
+    bool conAjustes = false;
+    AjustesSerie ajustes; // Dispositivo, when conAjustes; applied only to terminals
+    QString host;         // Tcp
+    quint16 puertoTcp = 0;
+    QString motivo; // Desconocido: why, for the error description
+
+    friend bool operator==(const DestinoPuerto&, const DestinoPuerto&) = default;
+};
+
+// "ComN[:ajustes]" is /dev/ttyS(N-1) and "LPTn" /dev/lp(n-1) (case does not matter); an absolute
+// path may carry ":ajustes"; "host:puerto" and "tcp://host[:puerto]" are raw TCP (9100 when
+// omitted); "\\HOST\cola" is the local queue when HOST is nombreEquipo or localhost.
+DestinoPuerto InterpretarPuerto(const QString& puerto, const QString& nombreEquipo);
+
+// Raw bytes to printer ports on Linux. Everything a ticket does on the port (open, settings,
+// connect, every write, close) shares one time limit, so a printer that is off never freezes the
+// desk for longer than that.
+class PuertoImpresoraLinux final : public PuertoImpresora {
+public:
+    static constexpr int ErrorTiempoAgotado = 24;
+    static constexpr int ErrorNoDisponible = 68; // refused, unreachable or closed by the printer
+
+    explicit PuertoImpresoraLinux(std::chrono::milliseconds plazo = std::chrono::seconds(10));
+    PuertoImpresoraLinux(std::chrono::milliseconds plazo, QString nombreEquipo);
+
+    ErrorEjecucion Enviar(const QString& puerto, const QByteArray& bytes) override;
+
+private:
+    std::chrono::milliseconds plazo_;
+    QString nombreEquipo_;
+};

@@ -1,0 +1,550 @@
+// The new-order poll of both kinds of desk against the fake backend, over the real transports.
+
+#include "core/ClienteBackend.h"
+#include "core/Estado.h"
+#include "core/PeticionInet.h"
+#include "core/PeticionWinInet.h"
+#include "orders/ConsultaPedidos.h"
+#include "orders/UltimosImpresos.h"
+#include "support/BackendFalso.h"
+#include "support/CarpetaPrograma.h"
+#include "support/RegistroDialogos.h"
+#include "support/RelojFijo.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString RutaNuevos = u"pedidosgprs/pedidosnuevos"_s;
+const QString RutaAceptados = u"pedidosgprs/pedidosaceptadosimprimir"_s;
+const QString RutaRespuesta = u"pedidosgprs/respuestapedidos"_s;
+// 5 August 2022, 09:07:03: the fixed clock's stamp.
+const QString Sello = u"&fha=2022080590703"_s;
+// "&", "+" and the blank would break the query unencoded.
+const QString Pgprs = u"pg&1 x"_s;
+const QString PgprsEnConsulta = u"pg%261+x"_s;
+const QString Recogen = u"Recogen"_s;
+const QString Domicilio = u"Calle Mayor 5"_s;
+
+// An order text as the backend frames it; Pendiente, who delivers not set.
+QString TextoPedido(const QString& numero, const QString& formaEntrega = Domicilio) {
+    return u"#0*1*"_s + numero + u"*1%Pan%1,00%1%2;*2,00*0;10,00;;Luis;"_s + formaEntrega +
+           u";05/08/2022 21:02%%Para: Ahora;0;1;Tarjeta;611;Pendiente;;;0;;0;10,00;;null*nada#"_s;
+}
+
+QByteArray Bytes(const QString& texto) {
+    return texto.toUtf8();
+}
+
+// A desk wired as in production, its windows and later subsystems replaced by hooks that note
+// what they were asked to do.
+class Entorno {
+public:
+    explicit Entorno(qint16 metcon = 0)
+        : plataforma(carpeta), estado(backend.URLRechazada(), backend.URLHttp()),
+          cliente(estado, reloj, winInet, inet),
+          consulta(estado, cliente, dialogos, plataforma, reloj) {
+        estado.PasarAHttp();
+        estado.metcon = metcon;
+        estado.Credenciales.idEstablecimiento = 1234;
+        estado.Credenciales.numconfig = 3;
+        estado.IdEstablecimientoActivo = 1234;
+        ConfigGeneral& c = estado.ConfigGeneral;
+        c.pgprs = Pgprs;
+        c.aceptarautodomicilio = 0;
+        c.aceptarautorecoger = 0;
+
+        GanchosConsulta& g = consulta.Ganchos();
+        g.ActualizarConfiguracion = [this] {
+            llamadas.append(u"configuracion"_s);
+            return true;
+        };
+        g.ReproducirMelodia = [this] {
+            llamadas.append(u"melodia"_s);
+        };
+        g.OcultarHistorico = [this] {
+            llamadas.append(u"ocultar historico"_s);
+        };
+        g.MostrarPedidoNuevo = [this] {
+            llamadas.append(u"mostrar "_s + estado.PedidoEnCurso);
+        };
+        g.RecibirMensaje = [this](const QString&) {
+            llamadas.append(u"mensaje"_s);
+        };
+        g.ImprimirResumenVentas = [this](int opcion) {
+            llamadas.append(u"resumen "_s + QString::number(opcion));
+        };
+        g.ActualizarAhora = [this] {
+            llamadas.append(u"actualizar"_s);
+        };
+        g.Respuesta.ImprimirPedido = [this](const QString& e, const QString& forma, bool aplazar,
+                                            bool soloCocina) {
+            llamadas.append(u"imprimir %1|%2|%3|%4"_s.arg(
+                e, forma, aplazar ? u"true"_s : u"false"_s, soloCocina ? u"true"_s : u"false"_s));
+        };
+        g.Respuesta.OcultarVentanasAceptacion = [this] {
+            llamadas.append(u"ocultar"_s);
+        };
+        g.Respuesta.MinimizarPrincipal = [this] {
+            llamadas.append(u"minimizar"_s);
+        };
+        QObject::connect(&estado, &Estado::EstadoAperturaRecibido, &estado,
+                         [this](const QString& texto) { llamadas.append(u"apertura "_s + texto); });
+    }
+
+    QStringList Consultas(const QString& ruta) const {
+        QStringList consultas;
+        for (const BackendFalso::Peticion& p : backend.Peticiones()) {
+            if (p.ruta == ruta) {
+                consultas.append(p.consulta);
+            }
+        }
+        return consultas;
+    }
+
+    BackendFalso backend;
+    CarpetaProgramaTemporal carpeta;
+    PlataformaPrueba plataforma;
+    Estado estado;
+    RelojFijo reloj;
+    PeticionWinInet winInet;
+    PeticionInet inet;
+    ClienteBackend cliente;
+    RegistroDialogos dialogos;
+    ConsultaPedidos consulta;
+    QStringList llamadas;
+};
+
+} // namespace
+
+class TestConsulta : public QObject {
+    Q_OBJECT
+
+private slots:
+    void consultaLlevaSusClavesEnOrden_data() {
+        QTest::addColumn<qint16>("modo");
+        QTest::addColumn<bool>("printresumenauto");
+        QTest::addColumn<QString>("impresos");
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QString>("consulta");
+
+        const QString comun = u"restid=1234&password="_s + PgprsEnConsulta +
+                              u"&numconfig=3&modeloImpresora=3&version=1.6.2"_s;
+        QTest::newRow("normal, resumen automatico") << qint16(0) << true << QString() << RutaNuevos
+                                                    << comun + u"&printresumenauto=True"_s + Sello;
+        QTest::newRow("normal, sin resumen automatico")
+            << qint16(0) << false << u"9"_s << RutaNuevos
+            << comun + u"&printresumenauto=False"_s + Sello;
+        QTest::newRow("solo impresion, lista vacia")
+            << qint16(1) << true << QString() << RutaAceptados << comun + u"&pedexec="_s + Sello;
+        QTest::newRow("solo impresion con mensajes")
+            << qint16(2) << false << u"12,11"_s << RutaAceptados
+            << comun + u"&pedexec=12,11"_s + Sello;
+    }
+    void consultaLlevaSusClavesEnOrden() {
+        QFETCH(qint16, modo);
+        QFETCH(bool, printresumenauto);
+        QFETCH(QString, impresos);
+        QFETCH(QString, ruta);
+        QFETCH(QString, consulta);
+        Entorno e;
+        e.estado.ConfigGeneral.modo = modo;
+        e.estado.ConfigGeneral.printresumenauto = printresumenauto;
+        e.estado.PedidosImpresos = impresos;
+
+        e.consulta.ConsultarPedidosNuevos();
+
+        QCOMPARE(e.backend.Peticiones().size(), 1);
+        QCOMPARE(e.backend.Peticiones().first().ruta, ruta);
+        QCOMPARE(e.backend.Peticiones().first().consulta, consulta);
+    }
+
+    void pedidoNuevoSeAnuncia_data() {
+        QTest::addColumn<qint32>("intervaloActualizado");
+        QTest::addColumn<bool>("configConPedido");
+        QTest::addColumn<QStringList>("llamadas");
+        QTest::addColumn<int>("inicioTimerActualizado");
+
+        const QStringList anuncio{u"melodia"_s, u"ocultar historico"_s, u"mostrar 55"_s};
+        QTest::newRow("vigila la retirada") << 20000 << false << anuncio << 1;
+        QTest::newRow("sin vigilancia") << 0 << false << anuncio << 0;
+        QTest::newRow("configuracion antes de leer")
+            << 20000 << true << QStringList{u"configuracion"_s} + anuncio << 1;
+    }
+    void pedidoNuevoSeAnuncia() {
+        QFETCH(qint32, intervaloActualizado);
+        QFETCH(bool, configConPedido);
+        QFETCH(QStringList, llamadas);
+        QFETCH(int, inicioTimerActualizado);
+        Entorno e;
+        e.estado.ConfigGeneral.intervaloescaneopedactualizado = intervaloActualizado;
+        e.estado.ConfigGeneral.actualizarconfigconpedido = configConPedido;
+        e.backend.Responder(RutaNuevos, Bytes(TextoPedido(u"55"_s)));
+        QSignalSpy pausa(&e.estado, &Estado::PausarTimerPedidos);
+        QSignalSpy actualizado(&e.estado, &Estado::IniciarTimerPedActualizado);
+
+        e.consulta.ConsultarPedidosNuevos();
+
+        QVERIFY(e.estado.PedidoPendiente);
+        QCOMPARE(e.estado.PedidoEnCurso, u"55"_s);
+        QCOMPARE(e.estado.Pedido.FormaEntrega, Domicilio);
+        QCOMPARE(e.llamadas, llamadas);
+        QCOMPARE(pausa.size(), 1);
+        QCOMPARE(actualizado.size(), inicioTimerActualizado);
+        if (inicioTimerActualizado > 0) {
+            QCOMPARE(actualizado.first().first().toInt(), intervaloActualizado);
+        }
+        QVERIFY(e.Consultas(RutaRespuesta).isEmpty());
+
+        // However often a poll is asked for, nothing goes out while the order waits.
+        for (int i = 0; i < 5; ++i) {
+            e.consulta.ConsultarPedidosNuevos();
+        }
+        QCOMPARE(e.backend.Peticiones().size(), 1);
+        QCOMPARE(e.llamadas, llamadas);
+    }
+
+    void mensajePendienteNoConsulta_data() {
+        QTest::addColumn<qint16>("modo");
+        QTest::newRow("normal") << qint16(0);
+        QTest::newRow("solo impresion") << qint16(2);
+    }
+    void mensajePendienteNoConsulta() {
+        QFETCH(qint16, modo);
+        Entorno e;
+        e.estado.ConfigGeneral.modo = modo;
+        e.estado.MensajePendiente = true;
+        for (int i = 0; i < 3; ++i) {
+            e.consulta.ConsultarPedidosNuevos();
+        }
+        QVERIFY(e.backend.Peticiones().isEmpty());
+    }
+
+    void aceptacionAutomatica_data() {
+        QTest::addColumn<QString>("forma");
+        QTest::addColumn<qint16>("domicilio");
+        QTest::addColumn<qint16>("recoger");
+        QTest::addColumn<int>("minutos"); // -2: announced
+
+        QTest::newRow("domicilio con minutos") << Domicilio << qint16(20) << qint16(-1) << 20;
+        QTest::newRow("domicilio -1: 0 minutos") << Domicilio << qint16(-1) << qint16(30) << 0;
+        QTest::newRow("domicilio 1 minuto") << Domicilio << qint16(1) << qint16(0) << 1;
+        QTest::newRow("domicilio 0 se anuncia") << Domicilio << qint16(0) << qint16(15) << -2;
+        QTest::newRow("domicilio -5 se anuncia") << Domicilio << qint16(-5) << qint16(-1) << -2;
+        QTest::newRow("recogida no usa domicilio") << Recogen << qint16(20) << qint16(0) << -2;
+        QTest::newRow("recogida con minutos") << Recogen << qint16(0) << qint16(15) << 15;
+        QTest::newRow("recogida -1: 0 minutos") << Recogen << qint16(0) << qint16(-1) << 0;
+    }
+    void aceptacionAutomatica() {
+        QFETCH(QString, forma);
+        QFETCH(qint16, domicilio);
+        QFETCH(qint16, recoger);
+        QFETCH(int, minutos);
+        Entorno e;
+        e.estado.ConfigGeneral.aceptarautodomicilio = domicilio;
+        e.estado.ConfigGeneral.aceptarautorecoger = recoger;
+        e.estado.ConfigGeneral.intervaloescaneopedactualizado = 20000;
+        e.backend.Responder(RutaNuevos, Bytes(TextoPedido(u"55"_s, forma)));
+        e.backend.Responder(RutaRespuesta, "ok");
+        QSignalSpy pausa(&e.estado, &Estado::PausarTimerPedidos);
+        QSignalSpy actualizado(&e.estado, &Estado::IniciarTimerPedActualizado);
+
+        e.consulta.ConsultarPedidosNuevos();
+
+        if (minutos == -2) {
+            QVERIFY(e.estado.PedidoPendiente);
+            QVERIFY(e.Consultas(RutaRespuesta).isEmpty());
+            return;
+        }
+        QCOMPARE(e.Consultas(RutaRespuesta),
+                 QStringList{u"a=1234&o=55&ak=Accepted&m="_s + QString::number(minutos) +
+                             u"_Minutos&dt=nousado&u=nousado&p="_s + PgprsEnConsulta + u"&re="_s +
+                             Sello});
+        QVERIFY(!e.estado.PedidoPendiente);
+        QCOMPARE(e.estado.Pedido.TiempoEstimado, QString::number(minutos));
+        QCOMPARE(e.estado.Pedido.FechaAceptado, e.reloj.Ahora());
+        QCOMPARE(e.estado.Pedido.Estado, u"Aceptado"_s);
+        // No window, no melody, no withdrawal watch: the desk stays idle.
+        QCOMPARE(e.llamadas,
+                 (QStringList{u"ocultar"_s, u"imprimir Aceptado|"_s + forma + u"|true|false"_s}));
+        QCOMPARE(pausa.size(), 0);
+        QCOMPARE(actualizado.size(), 0);
+    }
+
+    // -1 is not used up by the first order: every later one is accepted too.
+    void menosUnoSigueAceptando() {
+        Entorno e;
+        e.estado.ConfigGeneral.aceptarautodomicilio = -1;
+        e.estado.ConfigGeneral.imprimirantesaceptar = true;
+        e.estado.ConfigGeneral.minimizartrasresp = true;
+        e.backend.ResponderEnCola(RutaNuevos, Bytes(TextoPedido(u"55"_s)));
+        e.backend.ResponderEnCola(RutaNuevos, Bytes(TextoPedido(u"56"_s)));
+        e.backend.Responder(RutaRespuesta, "ok");
+
+        e.consulta.ConsultarPedidosNuevos();
+        e.consulta.ConsultarPedidosNuevos();
+
+        const QStringList respuestas = e.Consultas(RutaRespuesta);
+        QCOMPARE(respuestas.size(), 2);
+        QVERIFY(respuestas[0].startsWith(u"a=1234&o=55&ak=Accepted&m=0_Minutos&"_s));
+        QVERIFY(respuestas[1].startsWith(u"a=1234&o=56&ak=Accepted&m=0_Minutos&"_s));
+        QCOMPARE(e.estado.ConfigGeneral.aceptarautodomicilio, qint16(-1));
+        // imprimirantesaceptar prints before the answer goes out.
+        const QString imprimir = u"imprimir Aceptado|"_s + Domicilio + u"|true|false"_s;
+        QCOMPARE(e.llamadas, (QStringList{imprimir, u"ocultar"_s, u"minimizar"_s, imprimir,
+                                          u"ocultar"_s, u"minimizar"_s}));
+    }
+
+    void aceptacionAutomaticaSinConexion() {
+        Entorno e;
+        e.estado.ConfigGeneral.aceptarautodomicilio = 10;
+        e.backend.Responder(RutaNuevos, Bytes(TextoPedido(u"55"_s)));
+        e.backend.CerrarConexion(RutaRespuesta);
+        e.dialogos.Responder(RespuestaDialogo::Aceptar);
+        QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
+
+        e.consulta.ConsultarPedidosNuevos();
+
+        QCOMPARE(e.dialogos.Textos(), QStringList{TextoSinConexionRespuesta()});
+        QCOMPARE(e.dialogos.Cajas().first().icono, IconoDialogo::Ninguno);
+        QCOMPARE(e.Consultas(RutaRespuesta).size(), 1);
+        QVERIFY(!e.estado.PedidoPendiente);
+        QCOMPARE(reanudar.size(), 0);
+        QVERIFY(e.llamadas.isEmpty()); // neither printed nor announced
+    }
+
+    // The reading's message box is shown; what was read is announced, never accepted unseen.
+    void pedidoIlegibleSeAnuncia() {
+        Entorno e;
+        e.estado.ConfigGeneral.aceptarautodomicilio = -1;
+        e.backend.Responder(RutaNuevos, "#0*1*77*#");
+        e.dialogos.Responder(RespuestaDialogo::Aceptar);
+
+        e.consulta.ConsultarPedidosNuevos();
+
+        QCOMPARE(e.dialogos.Cajas().size(), 1);
+        QVERIFY(
+            e.dialogos.Textos().first().startsWith(u"Se ha producido un error. Tipo de error"_s));
+        QVERIFY(e.estado.PedidoPendiente);
+        QCOMPARE(e.estado.PedidoEnCurso, e.estado.Pedido.NumeroPedido);
+        QVERIFY(e.Consultas(RutaRespuesta).isEmpty());
+        QVERIFY(e.llamadas.contains(u"melodia"_s));
+    }
+
+    void despachoDeLaRespuesta_data() {
+        QTest::addColumn<QByteArray>("respuesta");
+        QTest::addColumn<QStringList>("llamadas");
+
+        const QStringList ninguna;
+        QTest::newRow("pedido") << Bytes(TextoPedido(u"55"_s))
+                                << QStringList{u"melodia"_s, u"ocultar historico"_s,
+                                               u"mostrar 55"_s};
+        QTest::newRow("resumen de sesion")
+            << QByteArray("IMPSESION") << QStringList{u"resumen 4"_s};
+        QTest::newRow("resumen del dia") << QByteArray("IMPDIA") << QStringList{u"resumen 0"_s};
+        QTest::newRow("resumen con blanco") << QByteArray("IMPSESION ") << ninguna;
+        QTest::newRow("resumen en minusculas") << QByteArray("impdia") << ninguna;
+        QTest::newRow("apertura") << QByteArray("estadoapertura:Abierto")
+                                  << QStringList{u"apertura Abierto"_s};
+        QTest::newRow("apertura gana a mensaje")
+            << QByteArray("estadoapertura:Cerrado mensajeestablec")
+            << QStringList{u"apertura Cerrado mensajeestablec"_s};
+        QTest::newRow("mensaje") << QByteArray(R"({"mensajeestablec":"Hola","id":3})")
+                                 << QStringList{u"mensaje"_s};
+        QTest::newRow("mensaje gana a actualizar")
+            << QByteArray("mensajeestablec forzaractualizarahora:si") << QStringList{u"mensaje"_s};
+        QTest::newRow("actualizar ahora")
+            << QByteArray("forzaractualizarahora:si") << QStringList{u"actualizar"_s};
+        QTest::newRow("actualizar en mayusculas")
+            << QByteArray("forzaractualizarahora:SI") << ninguna;
+        QTest::newRow("error") << QByteArray("error") << ninguna;
+        QTest::newRow("vacia") << QByteArray() << ninguna;
+        QTest::newRow("marco con salto de linea") << QByteArray("#0*1*55*\n#") << ninguna;
+    }
+    void despachoDeLaRespuesta() {
+        QFETCH(QByteArray, respuesta);
+        QFETCH(QStringList, llamadas);
+        Entorno e;
+        e.backend.Responder(RutaNuevos, respuesta);
+
+        e.consulta.ConsultarPedidosNuevos();
+
+        QCOMPARE(e.llamadas, llamadas);
+        QCOMPARE(e.estado.PedidoPendiente, llamadas.contains(u"mostrar 55"_s));
+    }
+
+    void reglaEstadoApertura_data() {
+        QTest::addColumn<QString>("respuesta");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<quint32>("fondo");
+        QTest::addColumn<bool>("cancelarCerrar");
+        QTest::addColumn<bool>("cerrar");
+
+        QTest::newRow("abierto") << u"estadoapertura:Abierto"_s << u"Abierto"_s << quint32(0x00FF00)
+                                 << false << true;
+        QTest::newRow("cerrado") << u"estadoapertura:Cerrado"_s << u"Cerrado"_s << quint32(0xFF0000)
+                                 << false << true;
+        QTest::newRow("cerrado un rato")
+            << u"estadoapertura:Cerrado hasta 21:30"_s << u"Cerrado hasta 21:30"_s
+            << quint32(0xFFFF00) << true << false;
+        QTest::newRow("otra capitalizacion")
+            << u"estadoapertura:abierto"_s << u"abierto"_s << quint32(0xFFFF00) << true << false;
+        QTest::newRow("cada marca se quita") << u"estadoapertura:Abiertoestadoapertura:"_s
+                                             << u"Abierto"_s << quint32(0x00FF00) << false << true;
+        QTest::newRow("marca sin dos puntos")
+            << u"estadoapertura Abierto"_s << u"estadoapertura Abierto"_s << quint32(0xFFFF00)
+            << true << false;
+    }
+    void reglaEstadoApertura() {
+        QFETCH(QString, respuesta);
+        QFETCH(QString, texto);
+        QFETCH(quint32, fondo);
+        QFETCH(bool, cancelarCerrar);
+        QFETCH(bool, cerrar);
+        Entorno e;
+        e.backend.Responder(RutaNuevos, Bytes(respuesta));
+        QSignalSpy apertura(&e.estado, &Estado::EstadoAperturaRecibido);
+
+        e.consulta.ConsultarPedidosNuevos();
+
+        QCOMPARE(apertura.size(), 1);
+        const QList<QVariant> args = apertura.first();
+        QCOMPARE(args[0].toString(), texto);
+        QCOMPARE(args[1].value<quint32>(), fondo);
+        QCOMPARE(args[2].toBool(), cancelarCerrar);
+        QCOMPARE(args[3].toBool(), cerrar);
+    }
+
+    // A poll asked for while another waits for a late answer sends nothing; the first one
+    // still handles its answer.
+    void consultaSolapadaSeOmite_data() {
+        QTest::addColumn<qint16>("metcon");
+        QTest::newRow("libcurl") << qint16(0);
+        QTest::newRow("Qt Network") << qint16(1);
+    }
+    void consultaSolapadaSeOmite() {
+        QFETCH(qint16, metcon);
+        Entorno e(metcon);
+        e.backend.ResponderAlSoltar(RutaNuevos, Bytes(TextoPedido(u"55"_s)));
+        bool anidadaEjecutada = false;
+        bool consultandoDurante = false;
+        QTimer::singleShot(50, &e.estado, [&] {
+            consultandoDurante = e.consulta.Consultando();
+            e.consulta.ConsultarPedidosNuevos();
+            e.consulta.ConsultarPedidosAceptados();
+            anidadaEjecutada = true;
+            e.backend.Soltar(RutaNuevos);
+        });
+
+        e.consulta.ConsultarPedidosNuevos();
+
+        QVERIFY(anidadaEjecutada);
+        QVERIFY(consultandoDurante);
+        QCOMPARE(e.backend.Peticiones().size(), 1);
+        QCOMPARE(e.llamadas.count(u"mostrar 55"_s), 1);
+        QVERIFY(!e.consulta.Consultando());
+    }
+
+    // After a failed request the next poll goes out as usual.
+    void fallosNoBloquean() {
+        Entorno e;
+        e.backend.CerrarConexion(RutaNuevos);
+        e.consulta.ConsultarPedidosNuevos();
+        e.backend.Responder(RutaNuevos, "IMPDIA");
+        e.consulta.ConsultarPedidosNuevos();
+        QCOMPARE(e.backend.Peticiones().size(), 2);
+        QCOMPARE(e.llamadas, QStringList{u"resumen 0"_s});
+    }
+
+    // The print-only desk prints what another desk accepted and keeps the newest 20 numbers, in
+    // memory and in its file, for the next request to carry.
+    void escritorioImpresionImprimeYRecuerda() {
+        Entorno e;
+        e.estado.ConfigGeneral.modo = 1;
+        QStringList veinte;
+        for (int i = 20; i >= 1; --i) {
+            veinte.append(QString::number(i));
+        }
+        {
+            QFile archivo(e.carpeta.Archivo(u"ultpedim.txt"_s));
+            QVERIFY(archivo.open(QIODevice::WriteOnly));
+            archivo.write(veinte.join(u',').toLatin1());
+        }
+        QVERIFY(!CargarUltimosImpresos(e.estado, e.plataforma).HayError());
+        e.backend.ResponderEnCola(RutaAceptados, Bytes(TextoPedido(u"21"_s, Recogen)));
+        e.backend.Responder(RutaAceptados, "");
+
+        e.consulta.ConsultarPedidosNuevos();
+        e.consulta.ConsultarPedidosNuevos();
+
+        QCOMPARE(e.llamadas, QStringList{u"imprimir Pendiente|Recogen|true|false"_s});
+        QCOMPARE(e.estado.PedidoEnCurso, u"21"_s);
+        QVERIFY(!e.estado.PedidoPendiente);
+        QStringList esperada = veinte;
+        esperada.prepend(u"21"_s);
+        esperada.removeLast();
+        const QString lista = esperada.join(u',');
+        QCOMPARE(e.estado.PedidosImpresos, lista);
+        QFile archivo(e.carpeta.Archivo(u"ultpedim.txt"_s));
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        QCOMPARE(archivo.readAll(), lista.toLatin1());
+        const QStringList consultas = e.Consultas(RutaAceptados);
+        QCOMPARE(consultas.size(), 2);
+        QVERIFY(consultas[0].contains(u"&pedexec="_s + veinte.join(u',') + Sello));
+        QVERIFY(consultas[1].contains(u"&pedexec="_s + lista + Sello));
+    }
+
+    // Without the printing wired, the order is not marked as printed: it comes back later.
+    void escritorioImpresionSinImpresionNoMarca() {
+        Entorno e;
+        e.estado.ConfigGeneral.modo = 1;
+        e.consulta.Ganchos().Respuesta.ImprimirPedido = nullptr;
+        e.backend.Responder(RutaAceptados, Bytes(TextoPedido(u"21"_s)));
+        e.consulta.ConsultarPedidosNuevos();
+        QVERIFY(e.estado.PedidosImpresos.isEmpty());
+        QVERIFY(!QFile::exists(e.carpeta.Archivo(u"ultpedim.txt"_s)));
+    }
+
+    void escritorioImpresionDespacho_data() {
+        QTest::addColumn<qint16>("modo");
+        QTest::addColumn<QByteArray>("respuesta");
+        QTest::addColumn<QStringList>("llamadas");
+
+        const QStringList ninguna;
+        for (const qint16 modo : {qint16(1), qint16(2)}) {
+            const QByteArray m = QByteArray::number(modo);
+            QTest::newRow("resumen " + m) << modo << QByteArray("IMPDIA") << ninguna;
+            QTest::newRow("sesion " + m) << modo << QByteArray("IMPSESION") << ninguna;
+            QTest::newRow("apertura " + m)
+                << modo << QByteArray("estadoapertura:Abierto") << ninguna;
+            QTest::newRow("actualizar " + m)
+                << modo << QByteArray("forzaractualizarahora:si") << ninguna;
+        }
+        QTest::newRow("mensaje en modo 1") << qint16(1) << QByteArray("mensajeestablec") << ninguna;
+        QTest::newRow("mensaje en modo 2")
+            << qint16(2) << QByteArray("mensajeestablec") << QStringList{u"mensaje"_s};
+    }
+    void escritorioImpresionDespacho() {
+        QFETCH(qint16, modo);
+        QFETCH(QByteArray, respuesta);
+        QFETCH(QStringList, llamadas);
+        Entorno e;
+        e.estado.ConfigGeneral.modo = modo;
+        e.backend.Responder(RutaAceptados, respuesta);
+        QSignalSpy apertura(&e.estado, &Estado::EstadoAperturaRecibido);
+
+        e.consulta.ConsultarPedidosNuevos();
+
+        QCOMPARE(e.llamadas, llamadas);
+        QCOMPARE(apertura.size(), 0);
+        QVERIFY(e.Consultas(RutaNuevos).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConsulta)
+#include "tst_consulta.moc"

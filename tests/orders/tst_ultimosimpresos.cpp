@@ -1,0 +1,135 @@
+// The print-only desk's list of printed orders and its file.
+
+#include "core/Estado.h"
+#include "orders/UltimosImpresos.h"
+#include "support/CarpetaPrograma.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString Numeros(int desde, int hasta) {
+    QStringList lista;
+    for (int i = desde; i >= hasta; --i) {
+        lista.append(QString::number(i));
+    }
+    return lista.join(u',');
+}
+
+QByteArray Leer(const QString& ruta) {
+    QFile archivo(ruta);
+    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray("<sin archivo>");
+}
+
+void Escribir(const QString& ruta, const QByteArray& bytes) {
+    QFile archivo(ruta);
+    QVERIFY(archivo.open(QIODevice::WriteOnly));
+    archivo.write(bytes);
+}
+
+} // namespace
+
+class TestUltimosImpresos : public QObject {
+    Q_OBJECT
+
+private slots:
+    void anadirPedido_data() {
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QString>("esperada");
+
+        QTest::newRow("lista vacia") << QString() << u"7"_s << u"7"_s;
+        QTest::newRow("el mas nuevo primero") << u"6,5"_s << u"7"_s << u"7,6,5"_s;
+        QTest::newRow("diecinueve crecen a veinte") << Numeros(19, 1) << u"20"_s << Numeros(20, 1);
+        QTest::newRow("el 21 expulsa al mas antiguo")
+            << Numeros(20, 1) << u"21"_s << Numeros(21, 2);
+        QTest::newRow("repetido pasa al frente") << u"7,6,5"_s << u"5"_s << u"5,7,6"_s;
+        QTest::newRow("repetido en lista llena no expulsa")
+            << Numeros(20, 1) << u"1"_s << u"1,"_s + Numeros(20, 2);
+    }
+    void anadirPedido() {
+        QFETCH(QString, lista);
+        QFETCH(QString, numero);
+        QFETCH(QString, esperada);
+        QCOMPARE(AnadirPedidoImpreso(lista, numero), esperada);
+    }
+
+    // The file holds exactly the list in Windows-1252, and a shorter list leaves nothing of a
+    // longer one behind.
+    void guardarYCargar() {
+        CarpetaProgramaTemporal carpeta;
+        PlataformaPrueba plataforma(carpeta);
+        const QString ruta = RutaUltimosImpresos(plataforma);
+        QCOMPARE(ruta, carpeta.Archivo(u"ultpedim.txt"_s));
+        Estado estado{QString(), QString()};
+
+        estado.PedidosImpresos = Numeros(20, 1);
+        QVERIFY(!GuardarUltimosImpresos(estado, plataforma).HayError());
+        QCOMPARE(Leer(ruta), Numeros(20, 1).toLatin1());
+
+        estado.PedidosImpresos = u"A\u00d11,\u20ac2"_s; // "AÑ1,€2"
+        QVERIFY(!GuardarUltimosImpresos(estado, plataforma).HayError());
+        QCOMPARE(Leer(ruta), QByteArray("A\xd1"
+                                        "1,\x80"
+                                        "2"));
+
+        Estado otro{QString(), QString()};
+        otro.PedidosImpresos = u"basura"_s;
+        QVERIFY(!CargarUltimosImpresos(otro, plataforma).HayError());
+        QCOMPARE(otro.PedidosImpresos, estado.PedidosImpresos);
+        // No temporary file is left beside it.
+        QCOMPARE(QDir(carpeta.Ruta()).entryList(QDir::Files), QStringList{u"ultpedim.txt"_s});
+    }
+
+    void cargar_data() {
+        QTest::addColumn<bool>("existe");
+        QTest::addColumn<QByteArray>("contenido");
+        QTest::addColumn<QString>("lista");
+
+        QTest::newRow("sin archivo") << false << QByteArray() << QString();
+        QTest::newRow("archivo vacio") << true << QByteArray() << QString();
+        QTest::newRow("una linea") << true << QByteArray("9,8,7") << u"9,8,7"_s;
+        QTest::newRow("fin de linea editado a mano")
+            << true << QByteArray("9,8\r\n7,6\r\n") << u"9,8"_s;
+    }
+    void cargar() {
+        QFETCH(bool, existe);
+        QFETCH(QByteArray, contenido);
+        QFETCH(QString, lista);
+        CarpetaProgramaTemporal carpeta;
+        PlataformaPrueba plataforma(carpeta);
+        const QString ruta = RutaUltimosImpresos(plataforma);
+        if (existe) {
+            Escribir(ruta, contenido);
+        }
+        Estado estado{QString(), QString()};
+        estado.PedidosImpresos = u"1,2"_s;
+
+        QVERIFY(!CargarUltimosImpresos(estado, plataforma).HayError());
+
+        QCOMPARE(estado.PedidosImpresos, lista);
+        // A missing file is created empty.
+        QVERIFY(QFile::exists(ruta));
+        QCOMPARE(Leer(ruta), existe ? contenido : QByteArray());
+    }
+
+    void carpetaInexistenteDaError() {
+        CarpetaProgramaTemporal carpeta;
+        PlataformaPrueba plataforma(carpeta);
+        QVERIFY(QDir(carpeta.Ruta()).removeRecursively());
+        Estado estado{QString(), QString()};
+        estado.PedidosImpresos = u"5"_s;
+        const ErrorEjecucion error = GuardarUltimosImpresos(estado, plataforma);
+        QVERIFY(error.HayError());
+        QVERIFY(error.descripcion.contains(u"ultpedim.txt"_s));
+        QVERIFY(CargarUltimosImpresos(estado, plataforma).HayError());
+        QVERIFY(estado.PedidosImpresos.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUltimosImpresos)
+#include "tst_ultimosimpresos.moc"
