@@ -243,6 +243,10 @@ void TestFormPedidoNuevo::controlesYTitulo() {
 void TestFormPedidoNuevo::pedidoLargo() {
     Escritorio e;
     e.Mostrado();
+    // For a look by eye (see the README): DESK_CAPTURA_PEDIDO=/tmp/pedido.png saves the window.
+    if (const QString captura = qEnvironmentVariable("DESK_CAPTURA_PEDIDO"); !captura.isEmpty()) {
+        QVERIFY(e.form->grab().save(captura));
+    }
     const std::pair<QString, QString> valores[] = {
         {u"LabNPedido"_s, u"1523"_s},
         {u"LabCliente"_s, u"Ana Ruiz Pérez"_s},
