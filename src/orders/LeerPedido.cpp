@@ -3,6 +3,7 @@
 #include "core/ConfigGeneral.h"
 #include "core/Estado.h"
 #include "core/TextoURL.h"
+#include "orders/ContenidoPedido.h"
 #include "platform/Dialogos.h"
 
 #include <QStringList>
@@ -26,11 +27,6 @@ ErrorEjecucion TiposNoCoinciden() {
 }
 ErrorEjecucion Desbordamiento() {
     return {ErrorLecturaPedido::Desbordamiento, u"Desbordamiento"_s};
-}
-
-bool EsEstadoAceptado(const QString& estado) {
-    return estado == u"Aceptado" || estado == u"Preparado" || estado == u"En reparto" ||
-           estado == u"Entregado";
 }
 
 // Field i of a cut text; a missing field stops the reading.
