@@ -6,7 +6,11 @@
 #include "core/ui/FormAdmin.h"
 #include "orders/AlertaSonora.h"
 #include "orders/UltimosImpresos.h"
+#include "orders/ui/FormAceptarPedido.h"
+#include "orders/ui/FormAceptarPedidoProg.h"
 #include "orders/ui/FormPedidoNuevo.h"
+#include "orders/ui/FormQuienReparte.h"
+#include "orders/ui/FormRechazarPedido.h"
 #include "platform/ReproductorAudio.h"
 #include "platform/Servicios.h"
 
@@ -17,12 +21,14 @@ using namespace Qt::StringLiterals;
 
 Escritorio::Escritorio(Estado& estado, const Servicios& servicios, ClienteBackend& cliente,
                        InterpreteComandosAudio& comandosAudio, ReproductorAudio& reproductorAudio)
-    : estado(estado), servicios(servicios), configuracion(estado, cliente, servicios.plataforma),
+    : estado(estado), servicios(servicios), cliente(cliente),
+      configuracion(estado, cliente, servicios.plataforma),
       melodia(estado, servicios.plataforma, comandosAudio, reproductorAudio),
       consulta(estado, cliente, servicios.dialogos, servicios.plataforma, servicios.reloj),
       ventanas(estado, servicios, cliente) {
     ConectarPrincipal();
     ConectarPedidos();
+    ConectarRespuestas();
 }
 
 Escritorio::~Escritorio() = default;
@@ -94,8 +100,27 @@ FormPedidoNuevo& Escritorio::VentanaPedidoNuevo() {
         ganchos.ProgramaTerminando = [this] {
             return Principal().EstaDescargado();
         };
-        // Aceptar, Rechazar and the single-ticket print belong to the answer and printing
-        // windows, which this desk does not have yet.
+        ganchos.Aceptar = [this](PasoAceptacion paso, const QString& textoPara) {
+            Ocultar(u"FormRechazarPedido"_s);
+            textoParaPendiente = textoPara;
+            switch (paso) {
+            case PasoAceptacion::QuienReparte:
+                VentanaQuienReparte().Abrir();
+                break;
+            case PasoAceptacion::AceptarProgramado:
+                VentanaAceptarProg().Abrir(textoPara);
+                break;
+            case PasoAceptacion::AceptarMinutos:
+                VentanaAceptar().Abrir();
+                break;
+            }
+        };
+        ganchos.Rechazar = [this] {
+            Ocultar(u"FormAceptarPedido"_s);
+            VentanaRechazar().Abrir();
+        };
+        // The single-ticket print belongs to the printing work, which this desk does not have
+        // yet.
         auto ventana =
             std::make_unique<FormPedidoNuevo>(estado, servicios.dialogos, std::move(ganchos));
         ventana->PonerTitulo();
@@ -139,14 +164,7 @@ void Escritorio::ConectarPedidos() {
     alConsultar.MostrarPedidoNuevo = [this] {
         VentanaPedidoNuevo().Anunciar();
     };
-    alConsultar.Respuesta.OcultarVentanasAceptacion = [this] {
-        if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
-            ventana->hide();
-        }
-    };
-    alConsultar.Respuesta.MinimizarPrincipal = [this] {
-        Principal().setWindowState(Principal().windowState() | Qt::WindowMinimized);
-    };
+    alConsultar.Respuesta = GanchosDeRespuesta();
 
     configuracion.Ganchos().CargarUltimosImpresos = [this] {
         const ErrorEjecucion error = CargarUltimosImpresos(estado, servicios.plataforma);
@@ -162,8 +180,9 @@ void Escritorio::MantenerAlerta() {
     if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
         situacion.silenciandoPedido = ventana->TimerSilenciar().isActive();
     }
-    // The answer windows and the message window come with their own issues; until then none of
-    // them can be visible or silencing.
+    situacion.ventanaRespuestaVisible =
+        Visible(u"FormAceptarPedido"_s) || Visible(u"FormRechazarPedido"_s);
+    // The message window and the per-order sold-out window come with their own work.
     situacion.mensajePendiente = estado.MensajePendiente;
     situacion.tiporeproaudio = estado.ConfigGeneral.tiporeproaudio;
     situacion.reproductorDetenido = !melodia.Reproductor().Reproduciendo();

@@ -10,6 +10,11 @@ class Estado;
 class Form1;
 class FormAdmin;
 class FormPedidoNuevo;
+class FormAceptarPedido;
+class FormAceptarPedidoProg;
+class FormQuienReparte;
+class FormRechazarPedido;
+struct GanchosRespuesta;
 class InterpreteComandosAudio;
 class ReproductorAudio;
 struct Servicios;
@@ -38,15 +43,33 @@ public:
     // The new-order window, created on first use.
     FormPedidoNuevo& VentanaPedidoNuevo();
     FormPedidoNuevo* PedidoNuevoCargado() const;
+    // The answer windows, created on first use.
+    FormAceptarPedido& VentanaAceptar();
+    FormAceptarPedidoProg& VentanaAceptarProg();
+    FormQuienReparte& VentanaQuienReparte();
+    FormRechazarPedido& VentanaRechazar();
 
 private:
     void ConectarPrincipal();
     void ConectarPedidos();
+    void ConectarRespuestas();
+    // What every answer to an order does to the windows after it was sent.
+    GanchosRespuesta GanchosDeRespuesta();
+    // After an answer to the order on screen: the melody stops for good and its window goes.
+    void TrasResponderPedidoNuevo();
+    // "<< Atrás" from an answer window: the order's window comes back; its silence runs on.
+    void VolverAPedidoNuevo();
+    void Ocultar(const QString& nombreVentana);
+    bool Visible(const QString& nombreVentana) const;
     // A tick of TimerMusica: ring again while an order or message waits for somebody.
     void MantenerAlerta();
 
     Estado& estado;
     const Servicios& servicios;
+    ClienteBackend& cliente;
+    // The scheduled time the new-order window passed on, for the scheduled acceptance window
+    // opened after the choice of who delivers.
+    QString textoParaPendiente;
     ::Configuracion configuracion;
     ::Melodia melodia;
     ::ConsultaPedidos consulta;

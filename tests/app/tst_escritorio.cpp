@@ -10,6 +10,7 @@
 #include "core/PeticionWinInet.h"
 #include "core/ui/Form1.h"
 #include "core/ui/FormAdmin.h"
+#include "orders/ui/FormAceptarPedido.h"
 #include "orders/ui/FormPedidoNuevo.h"
 #include "platform/AudioSDL.h"
 #include "platform/Servicios.h"
@@ -120,6 +121,7 @@ struct Mostrador {
     }
 
     Form1& Principal() { return escritorio->Principal(); }
+    Melodia& melodia() { return escritorio->Melodia(); }
     QString TextoCaja(const QString& nombre) {
         return Principal().findChild<QLineEdit*>(nombre)->text();
     }
@@ -415,6 +417,49 @@ private slots:
         m.dialogos.Responder(RespuestaDialogo::Aceptar);
         QVERIFY(!m.Principal().Form_QueryUnload());
         QVERIFY(m.dialogos.Textos().constLast().startsWith(u"Hay un pedido o mensaje"_s));
+    }
+
+    // The staff accept the order on screen with 15 minutes: the answer reaches the backend once,
+    // the windows go, the melody stops and polling resumes.
+    void aceptarCon15Minutos() {
+        CopiarMelodia();
+        Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
+        GuardarLogin(m.plataforma, 31, u"pw"_s, 1);
+        LeerCredenciales(m.estado, m.plataforma);
+        backend->Responder(RutaConfig, Cuerpo(ConfigRestaurante(u"Bar Pepe"_s)));
+        backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8003"_s));
+        backend->Responder(RutaNuevos, "sin novedad");
+        backend->Responder(RutaRespuesta, "ok");
+        m.Arrancar();
+        QVERIFY(m.estado.PedidoPendiente);
+        FormPedidoNuevo* nuevo = m.escritorio->PedidoNuevoCargado();
+        QVERIFY(nuevo && nuevo->isVisible());
+
+        QTest::mouseClick(nuevo->findChild<QPushButton*>(u"Aceptar"_s), Qt::LeftButton);
+        auto* aceptar = qobject_cast<FormAceptarPedido*>(
+            m.escritorio->Ventanas().Cargada(u"FormAceptarPedido"_s));
+        QVERIFY(aceptar && aceptar->isVisible());
+        // While the accept window is open the 5-second tick does not ring.
+        m.melodia().DetenerMelodia();
+        m.Principal().TimerMusica_Timer();
+        QVERIFY(!m.mezclador.Sonando(FuenteSonido::Comandos));
+
+        auto* quince = aceptar->findChild<QPushButton*>(u"AceptarMinutos_2"_s);
+        QCOMPARE(quince->text(), u"15 minutos"_s);
+        QTest::mouseClick(quince, Qt::LeftButton);
+
+        const QList<BackendFalso::Peticion> respuestas = PeticionesA(*backend, RutaRespuesta);
+        QCOMPARE(respuestas.size(), 1);
+        QVERIFY2(respuestas[0].consulta.startsWith(
+                     u"a=31&o=8003&ak=Accepted&m=15_Minutos&dt=nousado&u=nousado&p=pg&re="_s),
+                 qPrintable(respuestas[0].consulta));
+        QVERIFY(respuestas[0].consulta.contains(u"&fha="_s));
+        QVERIFY(!m.estado.PedidoPendiente);
+        QVERIFY(!aceptar->isVisible());
+        QVERIFY(!nuevo->isVisible());
+        QVERIFY(m.Principal().TimerPedidos().isActive());
+        QVERIFY(!m.mezclador.Sonando(FuenteSonido::Comandos));
+        QVERIFY(m.dialogos.Cajas().isEmpty());
     }
 
     // A delivery order accepted automatically is answered at once with 0 minutes and shows no

@@ -1,0 +1,147 @@
+// The answer windows of an order wired to the new-order window and to each other.
+
+#include "app/Escritorio.h"
+
+#include "core/Estado.h"
+#include "core/ui/Form1.h"
+#include "core/ui/SiempreEncima.h"
+#include "orders/ContenidoPedido.h"
+#include "orders/RespuestaPedido.h"
+#include "orders/ui/FormAceptarPedido.h"
+#include "orders/ui/FormAceptarPedidoProg.h"
+#include "orders/ui/FormPedidoNuevo.h"
+#include "orders/ui/FormQuienReparte.h"
+#include "orders/ui/FormRechazarPedido.h"
+#include "platform/Servicios.h"
+
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+void Escritorio::Ocultar(const QString& nombreVentana) {
+    if (QWidget* ventana = ventanas.Cargada(nombreVentana)) {
+        ventana->hide();
+    }
+}
+
+bool Escritorio::Visible(const QString& nombreVentana) const {
+    const QWidget* ventana = ventanas.Cargada(nombreVentana);
+    return ventana != nullptr && ventana->isVisible();
+}
+
+GanchosRespuesta Escritorio::GanchosDeRespuesta() {
+    GanchosRespuesta ganchos;
+    // ImprimirPedido belongs to the printing work, which this desk does not have yet.
+    ganchos.OcultarVentanasAceptacion = [this] {
+        Ocultar(u"FormAceptarPedido"_s);
+        Ocultar(u"FormAceptarPedidoProg"_s);
+        Ocultar(u"FormPedidoNuevo"_s);
+        Ocultar(u"FormQuienReparte"_s);
+    };
+    ganchos.OcultarVentanasRechazo = [this] {
+        Ocultar(u"FormPedidoNuevo"_s);
+    };
+    ganchos.MinimizarPrincipal = [this] {
+        Principal().setWindowState(Principal().windowState() | Qt::WindowMinimized);
+    };
+    return ganchos;
+}
+
+void Escritorio::TrasResponderPedidoNuevo() {
+    melodia.DetenerMelodia();
+    if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
+        ventana->TimerSilenciar().stop();
+        ventana->hide();
+    }
+}
+
+void Escritorio::VolverAPedidoNuevo() {
+    if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
+        PonerSiempreEncima(*ventana, true);
+    }
+}
+
+FormAceptarPedido& Escritorio::VentanaAceptar() {
+    return ventanas.Ventana<FormAceptarPedido>(u"FormAceptarPedido"_s, [this] {
+        GanchosAceptacion ganchos;
+        ganchos.Respuesta = GanchosDeRespuesta();
+        ganchos.TrasAceptar = [this] {
+            TrasResponderPedidoNuevo();
+        };
+        ganchos.Atras = [this] {
+            VolverAPedidoNuevo();
+        };
+        auto ventana = std::make_unique<FormAceptarPedido>(estado, cliente, servicios.dialogos,
+                                                           servicios.reloj, std::move(ganchos));
+        ventana->AplicarConfiguracion();
+        return ventana;
+    });
+}
+
+FormAceptarPedidoProg& Escritorio::VentanaAceptarProg() {
+    return ventanas.Ventana<FormAceptarPedidoProg>(u"FormAceptarPedidoProg"_s, [this] {
+        GanchosAceptacion ganchos;
+        ganchos.Respuesta = GanchosDeRespuesta();
+        ganchos.TrasAceptar = [this] {
+            TrasResponderPedidoNuevo();
+        };
+        ganchos.Atras = [this] {
+            VolverAPedidoNuevo();
+        };
+        return std::make_unique<FormAceptarPedidoProg>(estado, cliente, servicios.dialogos,
+                                                       servicios.reloj, std::move(ganchos));
+    });
+}
+
+FormQuienReparte& Escritorio::VentanaQuienReparte() {
+    return ventanas.Ventana<FormQuienReparte>(u"FormQuienReparte"_s, [this] {
+        GanchosQuienReparte ganchos;
+        ganchos.Continuar = [this] {
+            if (EsPedidoProgramado(estado.Pedido)) {
+                VentanaAceptarProg().Abrir(textoParaPendiente);
+            } else {
+                VentanaAceptar().Abrir();
+            }
+        };
+        ganchos.Atras = [this] {
+            VolverAPedidoNuevo();
+        };
+        return std::make_unique<FormQuienReparte>(estado, std::move(ganchos));
+    });
+}
+
+FormRechazarPedido& Escritorio::VentanaRechazar() {
+    return ventanas.Ventana<FormRechazarPedido>(u"FormRechazarPedido"_s, [this] {
+        GanchosRechazo ganchos;
+        ganchos.Respuesta = GanchosDeRespuesta();
+        ganchos.TrasRechazarNuevo = [this] {
+            TrasResponderPedidoNuevo();
+        };
+        ganchos.MostrarPedidoNuevo = [this] {
+            VolverAPedidoNuevo();
+        };
+        // The history windows and the per-order sold-out window come with their own work.
+        auto ventana = std::make_unique<FormRechazarPedido>(estado, cliente, servicios.dialogos,
+                                                            std::move(ganchos));
+        ventana->AplicarConfiguracion();
+        return ventana;
+    });
+}
+
+void Escritorio::ConectarRespuestas() {
+    GanchosForm1& ganchos = Principal().Ganchos();
+    // A new configuration refills the reasons and shows or hides "No especificar" in the windows
+    // already loaded; the others take it when they are created.
+    ganchos.RellenarMotivosRechazo = [this] {
+        if (auto* ventana =
+                qobject_cast<FormRechazarPedido*>(ventanas.Cargada(u"FormRechazarPedido"_s))) {
+            ventana->AplicarConfiguracion();
+        }
+    };
+    ganchos.MostrarBotonSinTiempo = [this] {
+        if (auto* ventana =
+                qobject_cast<FormAceptarPedido*>(ventanas.Cargada(u"FormAceptarPedido"_s))) {
+            ventana->AplicarConfiguracion();
+        }
+    };
+}

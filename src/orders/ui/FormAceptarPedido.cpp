@@ -1,0 +1,74 @@
+#include "orders/ui/FormAceptarPedido.h"
+
+#include "core/Estado.h"
+#include "core/ui/LlamarGancho.h"
+#include "core/ui/Logotipo.h"
+#include "core/ui/SiempreEncima.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+void ResponderAceptacion(QWidget& ventana, bool& guard, Estado& estado, ClienteBackend& cliente,
+                         Dialogos& dialogos, const Reloj& reloj, int minutos,
+                         const GanchosAceptacion& ganchos) {
+    // Both transports pump events while they wait, so a second click can arrive mid-send.
+    if (guard) {
+        return;
+    }
+    guard = true;
+    if (AceptarConMinutos(estado, cliente, dialogos, reloj, minutos, ganchos.Respuesta)) {
+        LlamarGancho(ganchos.TrasAceptar);
+        ventana.hide();
+    }
+    guard = false;
+}
+
+FormAceptarPedido::FormAceptarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
+                                     const Reloj& reloj, GanchosAceptacion ganchos, QWidget* parent)
+    : QWidget(parent), estado(estado), cliente(cliente), dialogos(dialogos), reloj(reloj),
+      ganchos(std::move(ganchos)) {
+    setObjectName(u"FormAceptarPedido"_s);
+    setWindowTitle(u"Aceptar Pedido"_s);
+    setWindowIcon(IconoPrograma());
+
+    auto* columna = new QVBoxLayout(this);
+    auto* rejilla = new QGridLayout;
+    columna->addLayout(rejilla);
+    for (int indice = 0; indice < NumeroBotonesMinutos; ++indice) {
+        auto* boton = new QPushButton(BotonMinutosDe(indice).texto, this);
+        boton->setObjectName(u"AceptarMinutos_"_s + QString::number(indice));
+        boton->setMinimumHeight(40);
+        rejilla->addWidget(boton, indice / 4, indice % 4);
+        connect(boton, &QPushButton::clicked, this,
+                [this, indice] { AceptarMinutos_Click(indice); });
+        botones[indice] = boton;
+    }
+    auto* atras = new QPushButton(u"<< Atrás"_s, this);
+    atras->setObjectName(u"butCancelarAceptar"_s);
+    columna->addWidget(atras);
+    connect(atras, &QPushButton::clicked, this, &FormAceptarPedido::butCancelarAceptar_Click);
+
+    AplicarConfiguracion();
+}
+
+void FormAceptarPedido::AplicarConfiguracion() {
+    botones[IndiceSinTiempo]->setVisible(estado.ConfigGeneral.mostrarsintiempo);
+}
+
+void FormAceptarPedido::Abrir() {
+    ejecutandoResponderPed = false;
+    PonerSiempreEncima(*this, true);
+}
+
+void FormAceptarPedido::AceptarMinutos_Click(int indice) {
+    ResponderAceptacion(*this, ejecutandoResponderPed, estado, cliente, dialogos, reloj,
+                        BotonMinutosDe(indice).minutos, ganchos);
+}
+
+void FormAceptarPedido::butCancelarAceptar_Click() {
+    hide();
+    LlamarGancho(ganchos.Atras);
+}

@@ -1,0 +1,52 @@
+#include "orders/ui/FormAceptarPedidoProg.h"
+
+#include "core/ui/LlamarGancho.h"
+#include "core/ui/Logotipo.h"
+#include "core/ui/SiempreEncima.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+FormAceptarPedidoProg::FormAceptarPedidoProg(Estado& estado, ClienteBackend& cliente,
+                                             Dialogos& dialogos, const Reloj& reloj,
+                                             GanchosAceptacion ganchos, QWidget* parent)
+    : QWidget(parent), estado(estado), cliente(cliente), dialogos(dialogos), reloj(reloj),
+      ganchos(std::move(ganchos)) {
+    setObjectName(u"FormAceptarPedidoProg"_s);
+    setWindowTitle(u"Aceptar Pedido Programado"_s);
+    setWindowIcon(IconoPrograma());
+
+    auto* columna = new QVBoxLayout(this);
+    columna->addWidget(new QLabel(u"Programado para:"_s, this));
+    labelParaProg = new QLabel(this);
+    labelParaProg->setObjectName(u"LabelParaProg"_s);
+    columna->addWidget(labelParaProg);
+    auto* aceptar = new QPushButton(u"Aceptar"_s, this);
+    aceptar->setObjectName(u"AceptarProgramado"_s);
+    columna->addWidget(aceptar);
+    auto* atras = new QPushButton(u"<< Atrás"_s, this);
+    atras->setObjectName(u"butCancelarAceptar"_s);
+    columna->addWidget(atras);
+    connect(aceptar, &QPushButton::clicked, this, &FormAceptarPedidoProg::AceptarProgramado_Click);
+    connect(atras, &QPushButton::clicked, this, &FormAceptarPedidoProg::butCancelarAceptar_Click);
+}
+
+void FormAceptarPedidoProg::Abrir(const QString& textoPara) {
+    labelParaProg->setText(textoPara);
+    ejecutandoResponderPed = false;
+    PonerSiempreEncima(*this, true);
+}
+
+void FormAceptarPedidoProg::AceptarProgramado_Click() {
+    // The requested time is the promise; no preparation time goes with it.
+    ResponderAceptacion(*this, ejecutandoResponderPed, estado, cliente, dialogos, reloj, 0,
+                        ganchos);
+}
+
+void FormAceptarPedidoProg::butCancelarAceptar_Click() {
+    hide();
+    LlamarGancho(ganchos.Atras);
+}

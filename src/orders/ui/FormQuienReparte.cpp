@@ -1,0 +1,55 @@
+#include "orders/ui/FormQuienReparte.h"
+
+#include "core/Estado.h"
+#include "core/ui/LlamarGancho.h"
+#include "core/ui/Logotipo.h"
+#include "core/ui/SiempreEncima.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+FormQuienReparte::FormQuienReparte(Estado& estado, GanchosQuienReparte ganchos, QWidget* parent)
+    : QWidget(parent), estado(estado), ganchos(std::move(ganchos)) {
+    setObjectName(u"FormQuienReparte"_s);
+    setWindowTitle(u"Seleccionar reparto"_s);
+    setWindowIcon(IconoPrograma());
+
+    auto* columna = new QVBoxLayout(this);
+    const auto boton = [this, columna](const QString& nombre, const QString& texto) {
+        auto* nuevo = new QPushButton(texto, this);
+        nuevo->setObjectName(nombre);
+        nuevo->setMinimumHeight(40);
+        columna->addWidget(nuevo);
+        return nuevo;
+    };
+    connect(boton(u"butRepMisRepartidores"_s, u"MIS REPARTIDORES"_s), &QPushButton::clicked, this,
+            &FormQuienReparte::butRepMisRepartidores_Click);
+    connect(boton(u"butRepBrinzola"_s, u"BRINZOLA"_s), &QPushButton::clicked, this,
+            &FormQuienReparte::butRepBrinzola_Click);
+    connect(boton(u"butCancelarSelReparto"_s, u"<< Atrás"_s), &QPushButton::clicked, this,
+            &FormQuienReparte::butCancelarSelReparto_Click);
+}
+
+void FormQuienReparte::Abrir() {
+    PonerSiempreEncima(*this, true);
+}
+
+void FormQuienReparte::Elegir(const QString& tipoReparto) {
+    estado.Pedido.TipoReparto = tipoReparto;
+    LlamarGancho(ganchos.Continuar);
+}
+
+void FormQuienReparte::butRepMisRepartidores_Click() {
+    Elegir(u"ES"_s);
+}
+
+void FormQuienReparte::butRepBrinzola_Click() {
+    Elegir(u"BZ"_s);
+}
+
+void FormQuienReparte::butCancelarSelReparto_Click() {
+    hide();
+    LlamarGancho(ganchos.Atras);
+}

@@ -1,0 +1,129 @@
+#include "orders/ui/FormRechazarPedido.h"
+
+#include "core/Estado.h"
+#include "core/ui/LlamarGancho.h"
+#include "core/ui/Logotipo.h"
+#include "core/ui/SiempreEncima.h"
+#include "platform/Dialogos.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+FormRechazarPedido::FormRechazarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
+                                       GanchosRechazo ganchos, QWidget* parent)
+    : QWidget(parent), estado(estado), cliente(cliente), dialogos(dialogos),
+      ganchos(std::move(ganchos)) {
+    setObjectName(u"FormRechazarPedido"_s);
+    setWindowIcon(IconoPrograma());
+
+    auto* columna = new QVBoxLayout(this);
+    auto* labMotivo = new QLabel(u"Motivo:"_s, this);
+    labMotivo->setObjectName(u"LabMotivo"_s);
+    columna->addWidget(labMotivo);
+    comMotivoRechazo = new QComboBox(this);
+    comMotivoRechazo->setObjectName(u"comMotivoRechazo"_s);
+    columna->addWidget(comMotivoRechazo);
+    auto* labMasInfo = new QLabel(u"Más información (opcional):"_s, this);
+    labMasInfo->setObjectName(u"labMasInfoRechazo"_s);
+    columna->addWidget(labMasInfo);
+    txtMasInfoRechazo = new QLineEdit(this);
+    txtMasInfoRechazo->setObjectName(u"txtMasInfoRechazo"_s);
+    columna->addWidget(txtMasInfoRechazo);
+    labInfoRechazoPago = new QLabel(this);
+    labInfoRechazoPago->setObjectName(u"labInfoRechazoPago"_s);
+    labInfoRechazoPago->setWordWrap(true);
+    columna->addWidget(labInfoRechazoPago);
+    butRechazar = new QPushButton(this);
+    butRechazar->setObjectName(u"butRechazar"_s);
+    columna->addWidget(butRechazar);
+    auto* atras = new QPushButton(u"<< Atrás"_s, this);
+    atras->setObjectName(u"butCancelarRechazar"_s);
+    columna->addWidget(atras);
+
+    connect(butRechazar, &QPushButton::clicked, this, &FormRechazarPedido::butRechazar_Click);
+    connect(atras, &QPushButton::clicked, this, &FormRechazarPedido::butCancelarRechazar_Click);
+
+    AplicarConfiguracion();
+    AdaptarAlEstado();
+}
+
+void FormRechazarPedido::AplicarConfiguracion() {
+    comMotivoRechazo->clear();
+    comMotivoRechazo->addItems(ListaMotivos(estado.ConfigGeneral.motivosrechazo));
+    comMotivoRechazo->setCurrentIndex(0);
+}
+
+void FormRechazarPedido::AdaptarAlEstado() {
+    const TextosRechazo textos = TextosVentanaRechazo(estado.Pedido.Estado);
+    setWindowTitle(textos.titulo);
+    butRechazar->setText(textos.boton);
+    labInfoRechazoPago->setText(textos.infoPago);
+}
+
+void FormRechazarPedido::Abrir() {
+    AdaptarAlEstado();
+    txtMasInfoRechazo->clear();
+    comMotivoRechazo->setCurrentIndex(0);
+    // Only a paid order has money to give back.
+    labInfoRechazoPago->setVisible(estado.Pedido.EstadoPago != u"NO Pagado"_s);
+    PonerSiempreEncima(*this, true);
+    txtMasInfoRechazo->setFocus();
+}
+
+void FormRechazarPedido::changeEvent(QEvent* evento) {
+    QWidget::changeEvent(evento);
+    if (evento->type() == QEvent::ActivationChange && isActiveWindow()) {
+        AdaptarAlEstado();
+    }
+}
+
+void FormRechazarPedido::butRechazar_Click() {
+    if (!MotivoSuficiente(comMotivoRechazo->currentIndex(), txtMasInfoRechazo->text())) {
+        dialogos.Avisar(TextoFaltaMotivo());
+        return;
+    }
+    if (ganchos.NoHayIngredientes && comMotivoRechazo->currentText() == u"No hay ingredientes."_s) {
+        hide();
+        ganchos.NoHayIngredientes();
+        return;
+    }
+    CancelarPedido();
+}
+
+bool FormRechazarPedido::CancelarPedido() {
+    const bool pedidoNuevo = estado.PedidoPendiente;
+    GanchosRespuesta respuesta = ganchos.Respuesta;
+    const auto ocultar = respuesta.OcultarVentanasRechazo;
+    respuesta.OcultarVentanasRechazo = [this, ocultar] {
+        hide();
+        LlamarGancho(ocultar);
+    };
+    const QString motivo =
+        TextoMotivoRechazo(comMotivoRechazo->currentText(), txtMasInfoRechazo->text());
+    if (!RechazarPedido(estado, cliente, dialogos, respuesta, motivo,
+                        comMotivoRechazo->currentText())) {
+        return false;
+    }
+    if (pedidoNuevo) {
+        LlamarGancho(ganchos.TrasRechazarNuevo);
+    } else {
+        // The cancellation ticket and the answer to a pending customer message come with the
+        // printing and messages work.
+        LlamarGancho(ganchos.TrasCancelarAceptado);
+    }
+    hide();
+    return true;
+}
+
+void FormRechazarPedido::butCancelarRechazar_Click() {
+    hide();
+    if (estado.PedidoPendiente) {
+        LlamarGancho(ganchos.MostrarPedidoNuevo);
+    }
+}

@@ -1,0 +1,278 @@
+#include "printing/TicketCliente.h"
+
+#include "core/ClassConfigImpresora.h"
+#include "core/ConfigGeneral.h"
+#include "core/Pedido.h"
+#include "orders/ContenidoPedido.h"
+#include "orders/LeerPedido.h"
+#include "platform/Dialogos.h"
+#include "platform/FormatoEspannol.h"
+#include "platform/Reloj.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+EscritorTicket::EscritorTicket(const ClassConfigImpresora& impresora, EntornoTicket entorno)
+    : impresora(impresora), entorno_(entorno) {}
+
+void EscritorTicket::Abrir() {
+    conexion_.emplace(AbrirConexionESCPOS(entorno_.puerto, impresora.EPConexion));
+    conexion_->EnviarComando(impresora.EPComInicializar);
+    conexion_->EnviarComando(impresora.EPComConfigCaracteres);
+}
+
+void EscritorTicket::Grande() {
+    conexion_->EnviarComando(impresora.EPComDobleAltoActivar);
+}
+
+void EscritorTicket::Normal() {
+    conexion_->EnviarComando(impresora.EPComDobleAltoDesact);
+}
+
+void EscritorTicket::Separador() {
+    Linea(impresora.SeparadorLineas);
+}
+
+void EscritorTicket::Linea(const QString& texto) {
+    conexion_->EnviarLinea(texto, impresora.ReemplazarCaracEsp,
+                           impresora.ReemplazarCaracEscPosPC858);
+}
+
+void EscritorTicket::LineaLimpia(const QString& texto) {
+    conexion_->EnviarLinea(texto, false, impresora.ReemplazarCaracEscPosPC858);
+}
+
+void EscritorTicket::LineasEnBlanco(int n) {
+    for (int i = 0; i < n; ++i) {
+        conexion_->LineaEnBlanco();
+    }
+}
+
+void EscritorTicket::LineaConImporte(const QString& izquierda, const QString& importe,
+                                     int columnas) {
+    // Callers have already cleaned both texts: their lengths must be those printed.
+    conexion_->LineaConImporte(izquierda, importe, columnas, false,
+                               impresora.ReemplazarCaracEscPosPC858);
+}
+
+void EscritorTicket::FechaHora() {
+    Linea(FormatoFechaHora(entorno_.reloj.Ahora()));
+}
+
+void EscritorTicket::LineaAjustada(const QString& texto, bool grande) {
+    Linea(AjustarLineasESCPOS(texto, impresora.EPNumColumnas, impresora.EPComDobleAltoActivar,
+                              grande));
+}
+
+void EscritorTicket::ComandosFinales() {
+    for (const QString& comando :
+         {impresora.EPComSubirLineas, impresora.EPComSubirYCotarPapel, impresora.EPComExtrasFin}) {
+        if (!comando.isEmpty()) {
+            conexion_->EnviarComando(comando);
+        }
+    }
+}
+
+ErrorEjecucion EscritorTicket::Cerrar(ErrorEjecucion previo) {
+    ErrorEjecucion error;
+    if (conexion_) {
+        error = conexion_->CerrarConexionESCPOS();
+    }
+    if (!error.HayError()) {
+        error = previo;
+    }
+    if (error.HayError()) {
+        entorno_.dialogos.Avisar(MensajeFalloTicket(error, impresora.NombreImpresora));
+    }
+    return error;
+}
+
+QString Limpiar(const ClassConfigImpresora& impresora, const QString& texto) {
+    return impresora.ReemplazarCaracEsp ? ReemplazarCaracEspeciales(texto) : texto;
+}
+
+std::optional<double> LeerNumeroTicket(const QString& texto) {
+    QString limpio = texto.trimmed();
+    limpio.replace(u',', u'.');
+    bool valido = false;
+    const double valor = limpio.toDouble(&valido);
+    if (!valido) {
+        return std::nullopt;
+    }
+    return valor;
+}
+
+QString ReformarOpciones(const QString& opciones) {
+    // A value list after ":" (up to the next "-") moves to a line of its own.
+    static const QRegularExpression lista(u":((.[^-]*),+(.[^-]*))"_s);
+    QString resultado = opciones;
+    resultado.replace(lista, u": \n \\1"_s);
+    resultado.replace(u", "_s, u"\n  "_s);
+    resultado.replace(u" - "_s, u"\n -"_s);
+    return resultado;
+}
+
+namespace {
+
+const QString ParaAhora = u"Para: Ahora"_s;
+
+void LineasProductos(EscritorTicket& t, const Pedido& pedido) {
+    const ClassConfigImpresora& imp = t.impresora;
+    const bool grande = imp.ProductosYComentariosGrande;
+    const int columnas = ColumnasEfectivas(imp.EPNumColumnas, imp.EPComDobleAltoActivar, grande);
+    for (const LineaProducto& producto : pedido.Productos) {
+        if (imp.MostrarSeparadorProductos) {
+            t.Normal();
+            t.Separador();
+            t.GrandeONormal(grande);
+        }
+        const QString precio = Limpiar(imp, u" "_s + producto.Precio + u"€"_s);
+        const QString texto =
+            Limpiar(imp, QString::number(producto.Cantidad) + u" X "_s + producto.Nombre);
+        const qsizetype corte = texto.indexOf(u" - "_s);
+        QString cabeza = corte < 0 ? texto : texto.left(corte);
+        if (imp.ProductosYComentariosMayus) {
+            cabeza = cabeza.toUpper();
+        }
+        t.LineaConImporte(cabeza, precio, columnas);
+        if (corte < 0) {
+            continue;
+        }
+        QString opciones = u" -"_s + texto.mid(corte + 3);
+        if (imp.SaltoLineaOpciones) {
+            opciones = ReformarOpciones(opciones);
+        }
+        if (imp.ProductosYComentariosMayus) {
+            opciones = opciones.toUpper();
+        }
+        t.LineaLimpia(opciones);
+    }
+}
+
+void BloqueEstado(EscritorTicket& t, const Pedido& pedido) {
+    const bool aceptado = EsEstadoAceptado(pedido.Estado);
+    const std::optional<double> minutos = LeerNumeroTicket(pedido.TiempoEstimado);
+    bool hora = t.impresora.MostrarHoraEntrega;
+    if (!aceptado) {
+        if (pedido.Estado == u"Rechazado"_s) {
+            t.Linea(pedido.Estado);
+            t.Linea(pedido.MotivoRechazo);
+        }
+    } else if (pedido.Para != ParaAhora) {
+        // A scheduled order already says when; an estimate would contradict it.
+        hora = false;
+        t.Linea(pedido.Estado);
+    } else if (!hora) {
+        t.Linea(pedido.Estado);
+        t.Linea(pedido.TiempoEstimado + u" Minutos"_s);
+    } else if (minutos && *minutos != 0) {
+        t.Linea(pedido.Estado + u": "_s + pedido.TiempoEstimado + u" Minutos"_s);
+    } else {
+        t.Linea(pedido.Estado + u": No especificado"_s);
+        hora = false;
+    }
+    t.Grande();
+    if (aceptado && minutos && hora) {
+        t.Grande();
+        t.Linea(HoraPrevistaEntrega(pedido));
+    }
+}
+
+} // namespace
+
+ErrorEjecucion TicketClienteESCPOS(const ClassConfigImpresora& impresora, const Pedido& pedido,
+                                   const ConfigGeneral& config, EntornoTicket entorno) {
+    EscritorTicket t(impresora, entorno);
+    t.Abrir();
+    if (impresora.NumLineasBlancoInicio > 0) {
+        t.Normal();
+        t.LineasEnBlanco(impresora.NumLineasBlancoInicio);
+    }
+    t.Grande();
+    t.Linea(config.nombre);
+    t.Normal();
+    t.Separador();
+    t.FechaHora();
+    t.Grande();
+    t.Linea(config.textocabecera);
+    t.Normal();
+    t.Separador();
+    t.Grande();
+    t.Linea(u"Ped. Nº: "_s + pedido.NumeroPedido);
+    t.GrandeONormal(impresora.ProductosYComentariosGrande);
+    LineasProductos(t, pedido);
+    t.Normal();
+
+    if (!pedido.Comentarios.isEmpty()) {
+        t.Separador();
+        t.Linea(u"Comentarios:"_s);
+        if (impresora.ProductosYComentariosGrande) {
+            t.Grande();
+        }
+        t.Linea(impresora.ProductosYComentariosMayus ? pedido.Comentarios.toUpper()
+                                                     : pedido.Comentarios);
+    }
+    t.Normal();
+    t.Separador();
+    t.Linea(u"Importe envío: "_s + pedido.ImporteEnvio);
+    if (impresora.MostrarTotalBruto) {
+        t.Linea(u"Total Bruto: "_s + pedido.TotalBruto);
+    }
+    if (ImportePositivo(pedido.ComisionPaypal)) {
+        t.Linea(u"Comisión Paypal: "_s + pedido.ComisionPaypal);
+    }
+    t.Linea(u"Descuento: "_s + pedido.ImporteDescuento);
+    if (!pedido.CodigoPromocion.isEmpty() && config.mostrarcprtic) {
+        t.Linea(u"Promoción: "_s + pedido.CodigoPromocion);
+    }
+
+    t.Grande();
+    // The amount ends at the right margin of a large line; its length is the printed one.
+    const QString total = Limpiar(impresora, pedido.Total);
+    const int columnasGrandes =
+        ColumnasEfectivas(impresora.EPNumColumnas, impresora.EPComDobleAltoActivar, true);
+    t.LineaLimpia(u"Total:"_s + Espacios(columnasGrandes - 6 - static_cast<int>(total.size())) +
+                  total);
+
+    t.Normal();
+    t.Separador();
+    t.GrandeONormal(impresora.DatosClienteYEnvioGrande);
+    t.Linea(u"Cliente:"_s);
+    t.LineaAjustada(pedido.Cliente, impresora.DatosClienteYEnvioGrande);
+    t.Linea(pedido.Telefono);
+    t.LineaAjustada(pedido.FormaEntrega, impresora.DatosClienteYEnvioGrande);
+
+    t.Normal();
+    t.Separador();
+    t.Linea(u"Realizado el:"_s);
+    t.Linea(pedido.RealizadoEl);
+    if (pedido.Para != ParaAhora) {
+        t.Grande();
+        t.LineaAjustada(pedido.Para, true);
+        if (!pedido.ParaComplemento.isEmpty()) {
+            t.LineaAjustada(pedido.ParaComplemento, true);
+        }
+    } else {
+        t.LineaAjustada(pedido.Para, false);
+    }
+    t.Normal();
+    t.Linea(u"Pedidos anteriores: "_s + pedido.PedidosAnteriores);
+    t.Grande();
+    t.Linea(pedido.EstadoPago);
+    t.Normal();
+    t.Linea(u"Método de pago: "_s + pedido.MetodoPago);
+    if (!pedido.Cambio.isEmpty()) {
+        t.Linea(u"Cambio: "_s + pedido.Cambio);
+    }
+    t.Separador();
+
+    BloqueEstado(t, pedido);
+
+    t.Normal();
+    t.Separador();
+    t.Linea(config.textopiepagina);
+    t.LineasEnBlanco(impresora.NumLineasBlancoFinal);
+    t.ComandosFinales();
+    return t.Cerrar();
+}

@@ -1,0 +1,182 @@
+// The answers to an order without windows: the minutes table, the reason rules and the
+// rejection request over the real transports against the fake backend.
+
+#include "core/ClienteBackend.h"
+#include "core/Estado.h"
+#include "core/PeticionInet.h"
+#include "core/PeticionWinInet.h"
+#include "core/TextoURL.h"
+#include "orders/RespuestaPedido.h"
+#include "support/BackendFalso.h"
+#include "support/RegistroDialogos.h"
+#include "support/RelojFijo.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString RutaRespuesta = u"pedidosgprs/respuestapedidos"_s;
+const QString Sello = u"&fha=2022080590703"_s;
+
+struct Entorno {
+    Entorno()
+        : estado(backend.URLRechazada(), backend.URLHttp()), cliente(estado, reloj, winInet, inet) {
+        estado.PasarAHttp();
+        estado.IdEstablecimientoActivo = 1234;
+        estado.ConfigGeneral.pgprs = u"pg&1 x"_s;
+        estado.PedidoEnCurso = u"55"_s;
+        estado.PedidoPendiente = true;
+        estado.Pedido.FormaEntrega = u"Recogen"_s;
+        estado.Pedido.Estado = u"Pendiente"_s;
+        ganchos.ImprimirPedido = [this](const QString& e, const QString&, bool aplazar,
+                                        bool soloCocina) {
+            llamadas.append(u"imprimir %1|%2|%3"_s.arg(e, aplazar ? u"1"_s : u"0"_s,
+                                                       soloCocina ? u"1"_s : u"0"_s));
+        };
+        ganchos.OcultarVentanasRechazo = [this] {
+            llamadas.append(u"ocultar"_s);
+        };
+        ganchos.MinimizarPrincipal = [this] {
+            llamadas.append(u"minimizar"_s);
+        };
+    }
+
+    QStringList Consultas() const {
+        QStringList consultas;
+        for (const BackendFalso::Peticion& p : backend.Peticiones()) {
+            if (p.ruta == RutaRespuesta) {
+                consultas.append(p.consulta);
+            }
+        }
+        return consultas;
+    }
+
+    BackendFalso backend;
+    Estado estado;
+    RelojFijo reloj;
+    PeticionWinInet winInet;
+    PeticionInet inet;
+    ClienteBackend cliente;
+    RegistroDialogos dialogos;
+    GanchosRespuesta ganchos;
+    QStringList llamadas;
+};
+
+} // namespace
+
+class TestRespuestas : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tablaDeMinutos() {
+        const QList<std::pair<QString, int>> esperados = {
+            {u"5 minutos"_s, 5},       {u"10 minutos"_s, 10},     {u"15 minutos"_s, 15},
+            {u"20 minutos"_s, 20},     {u"25 minutos"_s, 25},     {u"30 minutos"_s, 30},
+            {u"35 minutos"_s, 35},     {u"40 minutos"_s, 40},     {u"45 minutos"_s, 45},
+            {u"50 minutos"_s, 50},     {u"55 minutos"_s, 55},     {u"1 hora"_s, 60},
+            {u"1 hora 15 min."_s, 75}, {u"1 hora 30 min."_s, 90}, {u"1 hora 45 min."_s, 105},
+            {u"2 horas"_s, 120},       {u"No especificar"_s, 0},
+        };
+        QCOMPARE(esperados.size(), NumeroBotonesMinutos);
+        for (int i = 0; i < NumeroBotonesMinutos; ++i) {
+            QCOMPARE(BotonMinutosDe(i).texto, esperados[i].first);
+            QCOMPARE(BotonMinutosDe(i).minutos, esperados[i].second);
+        }
+    }
+
+    void motivoEnviado_data() {
+        QTest::addColumn<int>("indice");
+        QTest::addColumn<QString>("elegido");
+        QTest::addColumn<QString>("masInfo");
+        QTest::addColumn<bool>("suficiente");
+        QTest::addColumn<QString>("motivo");
+
+        const QString ninguno = TextoSinMotivo();
+        QTest::newRow("motivo sin texto") << 1 << u"Cerrado"_s << QString() << true << u"Cerrado"_s;
+        QTest::newRow("solo texto, 10")
+            << 0 << ninguno << u"0123456789"_s << true << u"0123456789"_s;
+        QTest::newRow("solo texto, 9") << 0 << ninguno << u"012345678"_s << false << u"012345678"_s;
+        QTest::newRow("ambos") << 2 << u"Lejos"_s << u"  muy lejos "_s << true
+                               << u"Lejos   muy lejos"_s;
+        QTest::newRow("nada") << 0 << ninguno << QString() << false << QString();
+    }
+    void motivoEnviado() {
+        QFETCH(int, indice);
+        QFETCH(QString, elegido);
+        QFETCH(QString, masInfo);
+        QFETCH(bool, suficiente);
+        QFETCH(QString, motivo);
+        QCOMPARE(MotivoSuficiente(indice, masInfo), suficiente);
+        QCOMPARE(TextoMotivoRechazo(elegido, masInfo), motivo);
+    }
+
+    void textosSegunEstado() {
+        const TextosRechazo nuevo = TextosVentanaRechazo(u"Pendiente"_s);
+        QCOMPARE(nuevo.titulo, u"Rechazar Pedido"_s);
+        QCOMPARE(nuevo.boton, u"Rechazar"_s);
+        QVERIFY(nuevo.infoPago.startsWith(u"Al rechazar el pedido"_s));
+        for (const QString& aceptado :
+             {u"Aceptado"_s, u"Preparado"_s, u"En reparto"_s, u"Entregado"_s}) {
+            const TextosRechazo t = TextosVentanaRechazo(aceptado);
+            QCOMPARE(t.titulo, u"Cancelar Pedido"_s);
+            QCOMPARE(t.boton, u"Cancelar Pedido"_s);
+            QVERIFY(t.infoPago.startsWith(u"Al cancelar el pedido"_s));
+        }
+    }
+
+    // Every character that could cut the query or add a key reaches the backend as typed.
+    void rechazoLlegaIntacto() {
+        Entorno e;
+        e.estado.ConfigGeneral.minimizartrasresp = true;
+        e.backend.Responder(RutaRespuesta, "ok");
+        QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
+        const QString motivo = u"Sin gas & sin luz #2 al 100% + cerrado"_s;
+
+        QVERIFY(RechazarPedido(e.estado, e.cliente, e.dialogos, e.ganchos, motivo, u"Otro"_s));
+
+        const QStringList consultas = e.Consultas();
+        QCOMPARE(consultas.size(), 1);
+        const QString prefijo = u"a=1234&o=55&ak=Rejected&m="_s;
+        const QString resto = u"&dt=nousado&u=nousado&p=pg%261+x"_s + Sello;
+        QVERIFY(consultas[0].startsWith(prefijo));
+        QVERIFY(consultas[0].endsWith(resto));
+        const QString enviado =
+            consultas[0].mid(prefijo.size(), consultas[0].size() - prefijo.size() - resto.size());
+        QVERIFY(!enviado.contains(u'&') && !enviado.contains(u'#') && !enviado.contains(u' '));
+        QCOMPARE(DecodificarURL(enviado), motivo);
+
+        QVERIFY(!e.estado.PedidoPendiente);
+        QCOMPARE(reanudar.size(), 1);
+        QCOMPARE(e.estado.Pedido.Estado, u"Rechazado"_s);
+        QCOMPARE(e.estado.Pedido.MotivoRechazo, u"Otro"_s);
+        QCOMPARE(e.llamadas,
+                 (QStringList{u"ocultar"_s, u"imprimir Rechazado|1|0"_s, u"minimizar"_s}));
+        QVERIFY(e.dialogos.Cajas().isEmpty());
+    }
+
+    void rechazoSinConexion() {
+        Entorno e;
+        e.backend.Responder(RutaRespuesta, "error");
+        e.dialogos.Responder(RespuestaDialogo::Aceptar);
+        QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
+
+        QVERIFY(!RechazarPedido(e.estado, e.cliente, e.dialogos, e.ganchos, u"Cerrado"_s,
+                                u"Cerrado"_s));
+
+        QCOMPARE(e.dialogos.Textos(), QStringList{TextoSinConexionRespuesta()});
+        QCOMPARE(e.dialogos.Cajas().first().icono, IconoDialogo::Exclamacion);
+        QVERIFY(e.estado.PedidoPendiente);
+        QCOMPARE(e.estado.Pedido.Estado, u"Pendiente"_s);
+        QVERIFY(e.estado.Pedido.MotivoRechazo.isEmpty());
+        QCOMPARE(reanudar.size(), 0);
+        QVERIFY(e.llamadas.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRespuestas)
+#include "tst_respuestas.moc"
