@@ -1,9 +1,12 @@
 #include "sound/ListaMelodias.h"
 
+#include "core/ConfigGeneral.h"
+
 using namespace Qt::StringLiterals;
 
+// The settings' own default is the one name of the default melody.
 QString MelodiaPredeterminada() {
-    return u"aviso_pedido.mp3"_s;
+    return ConfigGeneral().melodiapednuevo;
 }
 
 // Keep in step with assets/melodias/generar_melodias.py, which writes these files.
