@@ -118,8 +118,8 @@ int Aplicacion::Ejecutar() {
 
     // The main window decides when the desk ends, not the last window that closes.
     aplicacion.setQuitOnLastWindowClosed(false);
-    escritorio =
-        std::make_unique<Escritorio>(estado, servicios, cliente, comandosAudio, reproductorAudio);
+    escritorio = std::make_unique<Escritorio>(estado, servicios, cliente, comandosAudio,
+                                              reproductorAudio, puertoImpresora);
     Form1& principal = escritorio->Principal();
 
     QObject::connect(&principal, &Form1::Descargado, &aplicacion, [] {

@@ -6,6 +6,7 @@
 #include "core/PeticionWinInet.h"
 #include "platform/AudioSDL.h"
 #include "platform/PlataformaLinux.h"
+#include "platform/PuertoImpresoraLinux.h"
 #include "platform/Reloj.h"
 #include "platform/Servicios.h"
 #include "platform/ui/DialogosQt.h"
@@ -46,6 +47,7 @@ private:
     MezcladorSDL mezclador;
     ComandosAudioSDL comandosAudio;
     ReproductorAudioSDL reproductorAudio;
+    PuertoImpresoraLinux puertoImpresora;
     std::unique_ptr<AvisoTerminacion> avisoTerminacion;
     std::unique_ptr<Escritorio> escritorio;
 };

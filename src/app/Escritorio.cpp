@@ -13,6 +13,7 @@
 #include "orders/ui/FormRechazarPedido.h"
 #include "platform/ReproductorAudio.h"
 #include "platform/Servicios.h"
+#include "printing/ImprimirPedido.h"
 
 #include <QAction>
 #include <QTimer>
@@ -20,8 +21,9 @@
 using namespace Qt::StringLiterals;
 
 Escritorio::Escritorio(Estado& estado, const Servicios& servicios, ClienteBackend& cliente,
-                       InterpreteComandosAudio& comandosAudio, ReproductorAudio& reproductorAudio)
-    : estado(estado), servicios(servicios), cliente(cliente),
+                       InterpreteComandosAudio& comandosAudio, ReproductorAudio& reproductorAudio,
+                       PuertoImpresora& puertoImpresora)
+    : estado(estado), servicios(servicios), cliente(cliente), puertoImpresora(puertoImpresora),
       configuracion(estado, cliente, servicios.plataforma),
       melodia(estado, servicios.plataforma, comandosAudio, reproductorAudio),
       consulta(estado, cliente, servicios.dialogos, servicios.plataforma, servicios.reloj),
@@ -119,8 +121,10 @@ FormPedidoNuevo& Escritorio::VentanaPedidoNuevo() {
             Ocultar(u"FormAceptarPedido"_s);
             VentanaRechazar().Abrir();
         };
-        // The single-ticket print belongs to the printing work, which this desk does not have
-        // yet.
+        // The window has chosen slot 1 or 2 and said so when neither names a printer.
+        ganchos.ImprimirTicketUnico = [this](int numeroImpresora) {
+            ImprimirEnImpresora(estado.ImpresorasConfiguradas[numeroImpresora], 1, Trabajo());
+        };
         auto ventana =
             std::make_unique<FormPedidoNuevo>(estado, servicios.dialogos, std::move(ganchos));
         ventana->PonerTitulo();

@@ -16,6 +16,8 @@ class FormQuienReparte;
 class FormRechazarPedido;
 struct GanchosRespuesta;
 class InterpreteComandosAudio;
+class PuertoImpresora;
+struct TrabajoImpresion;
 class ReproductorAudio;
 struct Servicios;
 
@@ -26,7 +28,8 @@ class Escritorio {
 public:
     // Everything handed in belongs to the caller and outlives this object.
     Escritorio(Estado& estado, const Servicios& servicios, ClienteBackend& cliente,
-               InterpreteComandosAudio& comandosAudio, ReproductorAudio& reproductorAudio);
+               InterpreteComandosAudio& comandosAudio, ReproductorAudio& reproductorAudio,
+               PuertoImpresora& puertoImpresora);
     ~Escritorio();
     Escritorio(const Escritorio&) = delete;
     Escritorio& operator=(const Escritorio&) = delete;
@@ -55,6 +58,8 @@ private:
     void ConectarRespuestas();
     // What every answer to an order does to the windows after it was sent.
     GanchosRespuesta GanchosDeRespuesta();
+    // The current order, the settings and where tickets go, for one print run.
+    TrabajoImpresion Trabajo();
     // After an answer to the order on screen: the melody stops for good and its window goes.
     void TrasResponderPedidoNuevo();
     // "<< Atrás" from an answer window: the order's window comes back; its silence runs on.
@@ -67,6 +72,7 @@ private:
     Estado& estado;
     const Servicios& servicios;
     ClienteBackend& cliente;
+    PuertoImpresora& puertoImpresora;
     // The scheduled time the new-order window passed on, for the scheduled acceptance window
     // opened after the choice of who delivers.
     QString textoParaPendiente;

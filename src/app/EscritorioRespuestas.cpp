@@ -13,6 +13,7 @@
 #include "orders/ui/FormQuienReparte.h"
 #include "orders/ui/FormRechazarPedido.h"
 #include "platform/Servicios.h"
+#include "printing/ImprimirPedido.h"
 
 #include <QTimer>
 
@@ -29,9 +30,18 @@ bool Escritorio::Visible(const QString& nombreVentana) const {
     return ventana != nullptr && ventana->isVisible();
 }
 
+TrabajoImpresion Escritorio::Trabajo() {
+    return {estado.Pedido, estado.ConfigGeneral,
+            EntornoTicket{puertoImpresora, servicios.reloj, servicios.dialogos}};
+}
+
 GanchosRespuesta Escritorio::GanchosDeRespuesta() {
     GanchosRespuesta ganchos;
-    // ImprimirPedido belongs to the printing work, which this desk does not have yet.
+    ganchos.ImprimirPedido = [this](const QString& estadoPedido, const QString& formaEntrega,
+                                    bool aplazarCocina, bool soloCocina) {
+        ImprimirPedido(estado.ImpresorasConfiguradas, Trabajo(), estadoPedido, formaEntrega,
+                       aplazarCocina, soloCocina);
+    };
     ganchos.OcultarVentanasAceptacion = [this] {
         Ocultar(u"FormAceptarPedido"_s);
         Ocultar(u"FormAceptarPedidoProg"_s);

@@ -13,6 +13,7 @@
 #include "orders/ui/FormAceptarPedido.h"
 #include "orders/ui/FormPedidoNuevo.h"
 #include "platform/AudioSDL.h"
+#include "platform/PuertoImpresoraLinux.h"
 #include "platform/Servicios.h"
 #include "support/BackendFalso.h"
 #include "support/CarpetaPrograma.h"
@@ -111,7 +112,7 @@ struct Mostrador {
           comandos(mezclador), reproductor(mezclador) {
         LeerCredenciales(estado, plataforma);
         escritorio =
-            std::make_unique<Escritorio>(estado, servicios, cliente, comandos, reproductor);
+            std::make_unique<Escritorio>(estado, servicios, cliente, comandos, reproductor, puerto);
     }
 
     // Shows the main window and waits for its first activation to end.
@@ -137,6 +138,7 @@ struct Mostrador {
     MezcladorSDL mezclador;
     ComandosAudioSDL comandos;
     ReproductorAudioSDL reproductor;
+    PuertoImpresoraLinux puerto{std::chrono::seconds(3)};
     std::unique_ptr<Escritorio> escritorio;
 };
 
@@ -426,7 +428,25 @@ private slots:
         Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
         GuardarLogin(m.plataforma, 31, u"pw"_s, 1);
         LeerCredenciales(m.estado, m.plataforma);
-        backend->Responder(RutaConfig, Cuerpo(ConfigRestaurante(u"Bar Pepe"_s)));
+        // An ESC/POS printer on slot 1 whose device is a file: the ticket bytes land there.
+        const QString impresora = carpeta->Archivo(u"impresora.bin"_s);
+        {
+            QFile dispositivo(impresora);
+            QVERIFY(dispositivo.open(QIODevice::WriteOnly));
+        }
+        QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
+        config.insert(u"configimpresoras"_s,
+                      QJsonArray{QJsonObject{{u"numeroimpresora"_s, 1},
+                                             {u"nombreimpresora"_s, u"Barra"_s},
+                                             {u"tipoimpresion"_s, u"EP"_s},
+                                             {u"numerocopiasaceptado"_s, 1},
+                                             {u"numerocopiasrechazado"_s, 1},
+                                             {u"separadorlineas"_s, u"-----"_s},
+                                             {u"epconexion"_s, impresora},
+                                             {u"epnumcolumnas"_s, 42},
+                                             {u"epcominicializar"_s, u"27,64"_s},
+                                             {u"epcomcotarpapel"_s, u"29,86,66,0"_s}}});
+        backend->Responder(RutaConfig, Cuerpo(config));
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8003"_s));
         backend->Responder(RutaNuevos, "sin novedad");
         backend->Responder(RutaRespuesta, "ok");
@@ -460,6 +480,14 @@ private slots:
         QVERIFY(m.Principal().TimerPedidos().isActive());
         QVERIFY(!m.mezclador.Sonando(FuenteSonido::Comandos));
         QVERIFY(m.dialogos.Cajas().isEmpty());
+
+        // One accepted customer ticket reached the printer: initialised, with the order and
+        // its products, and cut.
+        const QByteArray ticket = LeerArchivo(impresora);
+        QVERIFY(ticket.startsWith("\x1b@"));
+        QVERIFY(ticket.contains("8003"));
+        QVERIFY(ticket.contains("Pizza margarita"));
+        QCOMPARE(ticket.count("\x1dVB\x00"), 1);
     }
 
     // A delivery order accepted automatically is answered at once with 0 minutes and shows no
