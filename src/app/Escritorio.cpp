@@ -27,7 +27,7 @@ Escritorio::Escritorio(Estado& estado, const Servicios& servicios, ClienteBacken
       configuracion(estado, cliente, servicios.plataforma),
       melodia(estado, servicios.plataforma, comandosAudio, reproductorAudio),
       consulta(estado, cliente, servicios.dialogos, servicios.plataforma, servicios.reloj),
-      ventanas(estado, servicios, cliente) {
+      seguimiento(estado, cliente), ventanas(estado, servicios, cliente) {
     ConectarPrincipal();
     ConectarPedidos();
     ConectarRespuestas();
@@ -141,6 +141,25 @@ void Escritorio::ConectarPedidos() {
     };
     ganchos.MantenerMelodia = [this] {
         MantenerAlerta();
+    };
+    // The backend may withdraw the order on screen: its windows go and polling resumes. The
+    // message hooks come with the message window.
+    ganchos.ComprobarPedidoActualizado = [this] {
+        seguimiento.ComprobarPedidoActualizado();
+    };
+    GanchosSeguimiento& alRetirar = seguimiento.Ganchos();
+    alRetirar.DetenerMelodia = [this] {
+        melodia.DetenerMelodia();
+    };
+    alRetirar.OcultarVentanasPedido = [this] {
+        if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
+            ventana->TimerSilenciar().stop();
+        }
+        Ocultar(u"FormAceptarPedido"_s);
+        Ocultar(u"FormAceptarPedidoProg"_s);
+        Ocultar(u"FormQuienReparte"_s);
+        Ocultar(u"FormRechazarPedido"_s);
+        Ocultar(u"FormPedidoNuevo"_s);
     };
     ganchos.DetenerTemporizadoresPedidoNuevo = [this] {
         if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {

@@ -3,6 +3,7 @@
 #include "core/Configuracion.h"
 #include "core/ui/Ventanas.h"
 #include "orders/ConsultaPedidos.h"
+#include "orders/EstadoPedido.h"
 #include "sound/Melodia.h"
 
 class ClienteBackend;
@@ -79,5 +80,6 @@ private:
     ::Configuracion configuracion;
     ::Melodia melodia;
     ::ConsultaPedidos consulta;
+    SeguimientoPedido seguimiento;
     ::Ventanas ventanas;
 };

@@ -84,6 +84,8 @@ signals:
     void ReanudarTimerPedidos();
     // Start TimerPedActualizado with this interval (ms, above 0).
     void IniciarTimerPedActualizado(qint32 intervaloMs);
+    // The backend withdrew the order or message on screen: TimerPedActualizado stops.
+    void DetenerTimerPedActualizado();
     // The poll reported the opening state: TextEstadoApertura shows texto on fondoRgb
     // (0xRRGGBB); butCerrar, when visible, is also enabled.
     void EstadoAperturaRecibido(const QString& texto, quint32 fondoRgb, bool cancelarCerrarVisible,

@@ -490,6 +490,43 @@ private slots:
         QCOMPARE(ticket.count("\x1dVB\x00"), 1);
     }
 
+    // The backend withdraws the order while the accept window is open: every window of the order
+    // goes, the melody stops, polling resumes, and no answer is sent.
+    void pedidoRetiradoPorElBackend() {
+        CopiarMelodia();
+        Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
+        GuardarLogin(m.plataforma, 31, u"pw"_s, 1);
+        LeerCredenciales(m.estado, m.plataforma);
+        QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
+        config.insert(u"intervaloescaneopedactualizado"_s, 20000);
+        backend->Responder(RutaConfig, Cuerpo(config));
+        backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8004"_s));
+        backend->Responder(RutaNuevos, "sin novedad");
+        backend->ResponderEnCola(u"pedidosgprs/obtenerEstadoPedido"_s, "#1#");
+        backend->Responder(u"pedidosgprs/obtenerEstadoPedido"_s, "#3#");
+        m.Arrancar();
+        FormPedidoNuevo* nuevo = m.escritorio->PedidoNuevoCargado();
+        QVERIFY(nuevo && nuevo->isVisible());
+        QTest::mouseClick(nuevo->findChild<QPushButton*>(u"Aceptar"_s), Qt::LeftButton);
+        QWidget* aceptar = m.escritorio->Ventanas().Cargada(u"FormAceptarPedido"_s);
+        QVERIFY(aceptar && aceptar->isVisible());
+
+        // Still pending at the backend: nothing changes.
+        m.Principal().TimerPedActualizado_Timer();
+        QVERIFY(m.estado.PedidoPendiente);
+        QVERIFY(aceptar->isVisible());
+
+        m.Principal().TimerPedActualizado_Timer();
+        QVERIFY(!m.estado.PedidoPendiente);
+        QVERIFY(!aceptar->isVisible());
+        QVERIFY(!nuevo->isVisible());
+        QVERIFY(!m.Principal().TimerPedActualizado().isActive());
+        QVERIFY(m.Principal().TimerPedidos().isActive());
+        QVERIFY(!m.mezclador.Sonando(FuenteSonido::Comandos));
+        QVERIFY(PeticionesA(*backend, RutaRespuesta).isEmpty());
+        QCOMPARE(PeticionesA(*backend, u"pedidosgprs/obtenerEstadoPedido"_s).size(), 2);
+    }
+
     // A delivery order accepted automatically is answered at once with 0 minutes and shows no
     // window; polling goes on.
     void pedidoAceptadoAutomaticamente() {

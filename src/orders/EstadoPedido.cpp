@@ -1,0 +1,123 @@
+#include "orders/EstadoPedido.h"
+
+#include "core/ClienteBackend.h"
+#include "core/Estado.h"
+#include "core/TextoURL.h"
+#include "orders/LeerPedido.h"
+
+#include <QScopeGuard>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString ConsultaEstado(const Estado& estado, const QString& operacion, const QString& clave,
+                       const QString& valor) {
+    const Credenciales& c = estado.Credenciales;
+    return u"pedidosgprs/"_s + operacion + u"?idEstablecimiento="_s +
+           QString::number(c.idEstablecimiento) + u"&passwordconfig="_s + CodificarURL(c.password) +
+           u"&numconfig="_s + QString::number(c.numconfig) + u"&"_s + clave + u"="_s + valor +
+           u"&modeloImpresora=3&version="_s + QString::fromLatin1(VersionPrograma);
+}
+
+bool EstadoMayorQueUno(const QString& estado) {
+    if (estado.isEmpty()) {
+        return false;
+    }
+    for (const QChar c : estado) {
+        if (c < u'0' || c > u'9') {
+            return false;
+        }
+    }
+    bool ok = false;
+    const qulonglong n = estado.toULongLong(&ok);
+    return !ok || n > 1;
+}
+
+} // namespace
+
+QString ConsultaEstadoPedido(const Estado& estado, const QString& numeroPedido) {
+    return ConsultaEstado(estado, u"obtenerEstadoPedido"_s, u"idPedidoEst"_s, numeroPedido);
+}
+
+QString ConsultaEstadoMensaje(const Estado& estado, const QString& idMensaje) {
+    return ConsultaEstado(estado, u"obtenerEstadoMensaje"_s, u"idMensaje"_s, idMensaje);
+}
+
+bool PedidoRetirado(const QString& respuesta) {
+    return EsTextoPedido(respuesta) && EstadoMayorQueUno(QString(respuesta).remove(u'#'));
+}
+
+RetiradaMensaje MensajeRetirado(const QString& respuesta) {
+    if (!EsTextoPedido(respuesta)) {
+        return {};
+    }
+    const QString texto = CorregirUTF8(respuesta).remove(u'#');
+    const qsizetype separador = texto.indexOf(u';');
+    if (!EstadoMayorQueUno(separador < 0 ? texto : texto.left(separador))) {
+        return {};
+    }
+    return {true, separador < 0 ? QString() : texto.mid(separador + 1)};
+}
+
+SeguimientoPedido::SeguimientoPedido(Estado& estado, ClienteBackend& cliente)
+    : estado(estado), cliente(cliente) {}
+
+void SeguimientoPedido::ComprobarPedidoActualizado() {
+    // The request waits in an event loop, so the next tick can arrive before its response.
+    if (comprobando) {
+        return;
+    }
+    comprobando = true;
+    const auto fin = qScopeGuard([this] { comprobando = false; });
+    if (estado.PedidoPendiente) {
+        ComprobarPedido();
+    } else if (estado.MensajePendiente) {
+        ComprobarMensaje();
+    }
+}
+
+void SeguimientoPedido::ComprobarPedido() {
+    const QString numero = estado.Pedido.NumeroPedido;
+    const QString respuesta = cliente.PeticionServidor(ConsultaEstadoPedido(estado, numero));
+    if (!PedidoRetirado(respuesta) || !estado.PedidoPendiente ||
+        estado.Pedido.NumeroPedido != numero) {
+        return;
+    }
+    if (ganchos.DetenerMelodia) {
+        ganchos.DetenerMelodia();
+    }
+    if (ganchos.OcultarVentanasPedido) {
+        ganchos.OcultarVentanasPedido();
+    }
+    estado.PedidoPendiente = false;
+    FinRetirada();
+}
+
+void SeguimientoPedido::ComprobarMensaje() {
+    if (!ganchos.IdMensaje) {
+        return;
+    }
+    const QString id = ganchos.IdMensaje();
+    const RetiradaMensaje retirada =
+        MensajeRetirado(cliente.PeticionServidor(ConsultaEstadoMensaje(estado, id)));
+    if (!retirada.retirado || !estado.MensajePendiente || ganchos.IdMensaje() != id) {
+        return;
+    }
+    if (ganchos.GuardarRespuestaMensaje) {
+        ganchos.GuardarRespuestaMensaje(retirada.respuesta);
+    }
+    if (ganchos.DetenerMelodia) {
+        ganchos.DetenerMelodia();
+    }
+    if (ganchos.OcultarVentanasMensaje) {
+        ganchos.OcultarVentanasMensaje();
+    }
+    estado.MensajePendiente = false;
+    FinRetirada();
+}
+
+void SeguimientoPedido::FinRetirada() {
+    emit estado.ReanudarTimerPedidos();
+    emit estado.DetenerTimerPedActualizado();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class ClienteBackend;
+class Estado;
+
+// What a withdrawal does beyond the desk's state. The application fills them; an empty hook does
+// nothing.
+struct GanchosSeguimiento {
+    std::function<void()> DetenerMelodia;
+    // Stops FormPedidoNuevo's TimerSilenciar, so the alert does not come back, and hides
+    // FormAceptarPedido, FormRechazarPedido, FormProductosRechazarIngredientesPedido and
+    // FormPedidoNuevo.
+    std::function<void()> OcultarVentanasPedido;
+    // "id" of the current message. Without it no message status is asked for.
+    std::function<QString()> IdMensaje;
+    // Stores the text as the current message's "respuesta".
+    std::function<void(const QString& respuesta)> GuardarRespuestaMensaje;
+    // Stops TimerSilenciarMensaje and hides FormNoCancelarPed, FormRechazarPedido,
+    // FormProductosRechazarIngredientesPedido and FormMensajeNuevo.
+    std::function<void()> OcultarVentanasMensaje;
+};
+
+// Path and query of the two status requests, without the time stamp. The configuration password
+// goes through CodificarURL as in every other request that carries it.
+QString ConsultaEstadoPedido(const Estado& estado, const QString& numeroPedido);
+QString ConsultaEstadoMensaje(const Estado& estado, const QString& idMensaje);
+
+// Answer text of a message the backend reports as answered elsewhere; nothing while it is open.
+struct RetiradaMensaje {
+    bool retirado = false;
+    QString respuesta;
+};
+// The responses as received: framed ("#" at both ends, no line feed), then every "#" removed.
+bool PedidoRetirado(const QString& respuesta);
+RetiradaMensaje MensajeRetirado(const QString& respuesta);
+
+// Watches, at each tick of TimerPedActualizado, whether the order or message on screen has been
+// answered elsewhere, and withdraws it without sending or printing anything.
+//
+// Decisions of this implementation:
+// - A state is a number only when it is made of decimal digits alone; "2.0", " 2" or "-3" keep
+//   the order open. A run of digits too long for an integer is still above 1.
+// - The message's answer text is everything after the first ";", so a ";" typed in the answer
+//   stays in it.
+// - A check asked for while another waits for its response returns at once and sends nothing.
+// - The withdrawal applies only when the same order (or message) is still pending once the
+//   response arrives: an answer given meanwhile has already hidden the windows, and an order
+//   announced since must not be withdrawn by the status of the previous one.
+class SeguimientoPedido {
+public:
+    SeguimientoPedido(Estado& estado, ClienteBackend& cliente);
+
+    GanchosSeguimiento& Ganchos() { return ganchos; }
+
+    // One tick of TimerPedActualizado.
+    void ComprobarPedidoActualizado();
+
+    // A check is waiting for its response.
+    bool Comprobando() const { return comprobando; }
+
+private:
+    void ComprobarPedido();
+    void ComprobarMensaje();
+    void FinRetirada();
+
+    Estado& estado;
+    ClienteBackend& cliente;
+    GanchosSeguimiento ganchos;
+    bool comprobando = false;
+};
