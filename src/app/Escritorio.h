@@ -16,6 +16,7 @@ class FormAceptarPedidoProg;
 class FormQuienReparte;
 class FormRechazarPedido;
 struct GanchosRespuesta;
+struct GanchosAceptacion;
 class InterpreteComandosAudio;
 class PuertoImpresora;
 struct TrabajoImpresion;
@@ -59,6 +60,8 @@ private:
     void ConectarRespuestas();
     // What every answer to an order does to the windows after it was sent.
     GanchosRespuesta GanchosDeRespuesta();
+    // What both acceptance windows do after an answer and on "<< Atrás".
+    GanchosAceptacion GanchosDeAceptacion();
     // The current order, the settings and where tickets go, for one print run.
     TrabajoImpresion Trabajo();
     // After an answer to the order on screen: the melody stops for good and its window goes.

@@ -71,16 +71,21 @@ void Escritorio::VolverAPedidoNuevo() {
     }
 }
 
+GanchosAceptacion Escritorio::GanchosDeAceptacion() {
+    GanchosAceptacion ganchos;
+    ganchos.Respuesta = GanchosDeRespuesta();
+    ganchos.TrasAceptar = [this] {
+        TrasResponderPedidoNuevo();
+    };
+    ganchos.Atras = [this] {
+        VolverAPedidoNuevo();
+    };
+    return ganchos;
+}
+
 FormAceptarPedido& Escritorio::VentanaAceptar() {
     return ventanas.Ventana<FormAceptarPedido>(u"FormAceptarPedido"_s, [this] {
-        GanchosAceptacion ganchos;
-        ganchos.Respuesta = GanchosDeRespuesta();
-        ganchos.TrasAceptar = [this] {
-            TrasResponderPedidoNuevo();
-        };
-        ganchos.Atras = [this] {
-            VolverAPedidoNuevo();
-        };
+        GanchosAceptacion ganchos = GanchosDeAceptacion();
         auto ventana = std::make_unique<FormAceptarPedido>(estado, cliente, servicios.dialogos,
                                                            servicios.reloj, std::move(ganchos));
         ventana->AplicarConfiguracion();
@@ -90,14 +95,7 @@ FormAceptarPedido& Escritorio::VentanaAceptar() {
 
 FormAceptarPedidoProg& Escritorio::VentanaAceptarProg() {
     return ventanas.Ventana<FormAceptarPedidoProg>(u"FormAceptarPedidoProg"_s, [this] {
-        GanchosAceptacion ganchos;
-        ganchos.Respuesta = GanchosDeRespuesta();
-        ganchos.TrasAceptar = [this] {
-            TrasResponderPedidoNuevo();
-        };
-        ganchos.Atras = [this] {
-            VolverAPedidoNuevo();
-        };
+        GanchosAceptacion ganchos = GanchosDeAceptacion();
         return std::make_unique<FormAceptarPedidoProg>(estado, cliente, servicios.dialogos,
                                                        servicios.reloj, std::move(ganchos));
     });
