@@ -191,6 +191,10 @@ protected:
     void showEvent(QShowEvent* evento) override;
 
 private:
+    // A timer runs with a positive interval only: an interval of 0 would tick on every pass of
+    // the event loop, and 0 means "off" for these settings.
+    static void ArrancarSiPositivo(QTimer& timer, qint32 intervaloMs);
+
     void CrearControles();
     void CrearMenu();
     void CrearTemporizadores();

@@ -22,9 +22,9 @@ const QColor Verde(0, 255, 0);
 // Interval of the melody timer.
 constexpr int IntervaloMusicaMs = 5000;
 
-// A timer runs with a positive interval only: an interval of 0 would tick on every pass of the
-// event loop, and 0 means "off" for these settings.
-void ArrancarSiPositivo(QTimer& timer, qint32 intervaloMs) {
+} // namespace
+
+void Form1::ArrancarSiPositivo(QTimer& timer, qint32 intervaloMs) {
     if (intervaloMs > 0) {
         timer.setInterval(intervaloMs);
         timer.start();
@@ -32,8 +32,6 @@ void ArrancarSiPositivo(QTimer& timer, qint32 intervaloMs) {
         timer.stop();
     }
 }
-
-} // namespace
 
 void Form1::AplicarConfiguracion() {
     const ConfigGeneral& config = estado.ConfigGeneral;

@@ -14,11 +14,7 @@ void Form1::PausarTimerPedidos() {
 }
 
 void Form1::ReanudarTimerPedidos() {
-    // A poll interval of 0 means no polling, not a timer that ticks without pause.
-    if (estado.ConfigGeneral.intervaloescaneopedido > 0) {
-        timerPedidos->setInterval(estado.ConfigGeneral.intervaloescaneopedido);
-        timerPedidos->start();
-    }
+    ArrancarSiPositivo(*timerPedidos, estado.ConfigGeneral.intervaloescaneopedido);
 }
 
 void Form1::IniciarTimerPedActualizado(qint32 intervaloMs) {
