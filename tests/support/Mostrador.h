@@ -1,0 +1,75 @@
+#pragma once
+
+// One whole desk for end-to-end tests: the production wiring (Escritorio) with real HTTP against
+// the fake backend, real windows (offscreen), SDL's dummy audio and a real printer port, plus the
+// configuration and order texts a restaurant's backend would send.
+
+#include "app/Escritorio.h"
+#include "core/AlmacenCredenciales.h"
+#include "core/ClienteBackend.h"
+#include "core/Estado.h"
+#include "core/PeticionInet.h"
+#include "core/PeticionWinInet.h"
+#include "core/ui/Form1.h"
+#include "platform/AudioSDL.h"
+#include "platform/PuertoImpresoraLinux.h"
+#include "platform/Servicios.h"
+#include "support/BackendFalso.h"
+#include "support/CarpetaPrograma.h"
+#include "support/RegistroDialogos.h"
+#include "support/RelojFijo.h"
+
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <memory>
+
+inline const QString RutaConfig = QStringLiteral("pedidosgprs/obtenerConfiguracionV2");
+inline const QString RutaNuevos = QStringLiteral("pedidosgprs/pedidosnuevos");
+inline const QString RutaRespuesta = QStringLiteral("pedidosgprs/respuestapedidos");
+
+// A restaurant's configuration with nothing automatic: no printers, one rejection reason.
+QJsonObject ConfigRestaurante(const QString& nombre);
+// A new delivery order as the poll returns it.
+QByteArray TextoPedido(const QString& numero);
+QByteArray Cuerpo(const QJsonObject& objeto);
+// The requests the backend received on one path, in order.
+QList<BackendFalso::Peticion> PeticionesA(const BackendFalso& backend, const QString& ruta);
+QByteArray LeerArchivo(const QString& ruta);
+
+// One desk: its program folder and user folders, its state and services, and its windows.
+struct Mostrador {
+    Mostrador(const CarpetaProgramaTemporal& carpeta, const QString& urlHttps,
+              const QString& urlHttp);
+
+    // Shows the main window and waits for its first activation to end.
+    void Arrancar() {
+        Principal().show();
+        QTRY_VERIFY_WITH_TIMEOUT(estado.Inicializado, 10000);
+    }
+
+    Form1& Principal() { return escritorio->Principal(); }
+    Melodia& melodia() { return escritorio->Melodia(); }
+    QString TextoCaja(const QString& nombre) {
+        return Principal().findChild<QLineEdit*>(nombre)->text();
+    }
+
+    PlataformaPrueba plataforma;
+    RelojFijo reloj;
+    RegistroDialogos dialogos;
+    Estado estado;
+    PeticionWinInet winInet;
+    PeticionInet inet;
+    ClienteBackend cliente;
+    Servicios servicios;
+    MezcladorSDL mezclador;
+    ComandosAudioSDL comandos;
+    ReproductorAudioSDL reproductor;
+    PuertoImpresoraLinux puerto{std::chrono::seconds(3)};
+    std::unique_ptr<Escritorio> escritorio;
+};
+
+// Writes config.txt as a desk that logged in before would have it.
+void GuardarLogin(const PlataformaPrueba& plataforma, qint32 id, const QString& password,
+                  qint16 noIniciar);
