@@ -11,6 +11,8 @@
 
 #include <QRegularExpression>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 EscritorTicket::EscritorTicket(const ClassConfigImpresora& impresora, EntornoTicket entorno)
@@ -74,14 +76,16 @@ void EscritorTicket::ComandosFinales() {
     }
 }
 
-ErrorEjecucion EscritorTicket::Cerrar(ErrorEjecucion previo) {
+ErrorEjecucion EscritorTicket::CerrarSinAviso(ErrorEjecucion previo) {
     ErrorEjecucion error;
     if (conexion_) {
         error = conexion_->CerrarConexionESCPOS();
     }
-    if (!error.HayError()) {
-        error = previo;
-    }
+    return error.HayError() ? error : previo;
+}
+
+ErrorEjecucion EscritorTicket::Cerrar(ErrorEjecucion previo) {
+    const ErrorEjecucion error = CerrarSinAviso(std::move(previo));
     if (error.HayError()) {
         entorno_.dialogos.Avisar(MensajeFalloTicket(error, impresora.NombreImpresora));
     }

@@ -39,6 +39,8 @@ public:
     EscritorTicket(const ClassConfigImpresora& impresora, EntornoTicket entorno);
 
     bool Abierto() const { return conexion_.has_value(); }
+    // The open connection, for tickets that write beyond this vocabulary.
+    ConexionESCPOS& Conexion() { return *conexion_; }
     // Opens the connection and sends the initialisation and character-set commands.
     void Abrir();
     void Grande();
@@ -58,6 +60,8 @@ public:
     void ComandosFinales();
     // Closes the connection (when open) and shows the first failure of the ticket, if any.
     ErrorEjecucion Cerrar(ErrorEjecucion previo = {});
+    // The same without the message box, for tickets that word their failure themselves.
+    ErrorEjecucion CerrarSinAviso(ErrorEjecucion previo = {});
 
     const ClassConfigImpresora& impresora;
 

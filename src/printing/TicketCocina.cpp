@@ -59,6 +59,42 @@ QStringList Ids(const QString& texto) {
     return texto.isEmpty() ? QStringList() : texto.split(u',');
 }
 
+// The delivery filter: a pickup-only printer skips home deliveries and the reverse.
+bool AtiendeEntrega(const ClassConfigImpresora& imp, const Pedido& pedido) {
+    return !((imp.FormaEnvio == 2 && !EsRecogida(pedido)) ||
+             (imp.FormaEnvio == 1 && EsRecogida(pedido)));
+}
+
+// A product without kitchen lines: not excluded, and in the printer's categories (all of them
+// when none is listed) or among its extra products.
+bool SeleccionadoPorCategoria(const ClassConfigImpresora& imp, const LineaProducto& producto,
+                              ErrorEjecucion& error) {
+    if (EnLista(Ids(imp.ProductosExcepIds), producto.IdProducto, u"El producto excluido"_s,
+                error) ||
+        error.HayError()) {
+        return false;
+    }
+    const QStringList categorias = Ids(imp.CategoriasIds);
+    const bool seleccionado =
+        categorias.isEmpty() ||
+        EnLista(categorias, producto.IdCategoria, u"La categoría"_s, error) ||
+        (!error.HayError() &&
+         EnLista(Ids(imp.ProductosIds), producto.IdProducto, u"El producto"_s, error));
+    return seleccionado && !error.HayError();
+}
+
+// A product with kitchen lines belongs to the printers its entries name ("TEXTOLIBRE" names
+// none: a free text only follows the product to a named printer).
+bool LineasNombranImpresora(const ClassConfigImpresora& imp, const LineaProducto& producto) {
+    for (const QString& entrada : producto.LineasCocina.split(u"&&"_s)) {
+        const QString destino = entrada.section(u"//"_s, 0, 0);
+        if (destino != TextoLibre && destino == imp.NombreImpresora) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class TicketCocina {
 public:
     TicketCocina(const ClassConfigImpresora& impresora, const Pedido& pedido, EntornoTicket entorno)
@@ -67,8 +103,7 @@ public:
                                      imp.ProductosYComentariosGrande)) {}
 
     ErrorEjecucion Imprimir() {
-        if ((imp.FormaEnvio == 2 && !EsRecogida(pedido)) ||
-            (imp.FormaEnvio == 1 && EsRecogida(pedido))) {
+        if (!AtiendeEntrega(imp, pedido)) {
             return {};
         }
         for (const LineaProducto& producto : pedido.Productos) {
@@ -90,18 +125,7 @@ private:
             LineasCocina(producto);
             return;
         }
-        if (EnLista(Ids(imp.ProductosExcepIds), producto.IdProducto, u"El producto excluido"_s,
-                    error) ||
-            error.HayError()) {
-            return;
-        }
-        const QStringList categorias = Ids(imp.CategoriasIds);
-        const bool seleccionado =
-            categorias.isEmpty() ||
-            EnLista(categorias, producto.IdCategoria, u"La categoría"_s, error) ||
-            (!error.HayError() &&
-             EnLista(Ids(imp.ProductosIds), producto.IdProducto, u"El producto"_s, error));
-        if (!seleccionado || error.HayError()) {
+        if (!SeleccionadoPorCategoria(imp, producto, error)) {
             return;
         }
         QString texto = QString::number(producto.Cantidad) + u" X "_s + producto.Nombre;
@@ -271,4 +295,26 @@ void CabeceraCocinaESCPOS(EscritorTicket& t, const Pedido& pedido) {
 ErrorEjecucion TicketCocinaESCPOS(const ClassConfigImpresora& impresora, const Pedido& pedido,
                                   EntornoTicket entorno) {
     return TicketCocina(impresora, pedido, entorno).Imprimir();
+}
+
+ErrorEjecucion PedidoConcierneCocina(const ClassConfigImpresora& impresora, const Pedido& pedido,
+                                     bool* concierne) {
+    *concierne = false;
+    if (!AtiendeEntrega(impresora, pedido)) {
+        return {};
+    }
+    ErrorEjecucion error;
+    for (const LineaProducto& producto : pedido.Productos) {
+        const bool suyo = producto.LineasCocina.isEmpty()
+                              ? SeleccionadoPorCategoria(impresora, producto, error)
+                              : LineasNombranImpresora(impresora, producto);
+        if (error.HayError()) {
+            return error;
+        }
+        if (suyo) {
+            *concierne = true;
+            return {};
+        }
+    }
+    return {};
 }

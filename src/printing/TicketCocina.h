@@ -21,3 +21,9 @@ void CabeceraCocinaESCPOS(EscritorTicket& ticket, const Pedido& pedido);
 // printer and is returned.
 ErrorEjecucion TicketCocinaESCPOS(const ClassConfigImpresora& impresora, const Pedido& pedido,
                                   EntornoTicket entorno);
+
+// Whether the kitchen printer has a part of pedido to prepare: the order passes its delivery
+// filter and at least one product line is its own, by kitchen lines or by categories. An id list
+// item that is not a number fails when the comparison reaches it.
+ErrorEjecucion PedidoConcierneCocina(const ClassConfigImpresora& impresora, const Pedido& pedido,
+                                     bool* concierne);

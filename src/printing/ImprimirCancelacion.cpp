@@ -1,0 +1,42 @@
+#include "printing/ImprimirCancelacion.h"
+
+#include "core/ClassConfigImpresora.h"
+#include "core/Pedido.h"
+#include "printing/TicketCocina.h"
+
+using namespace Qt::StringLiterals;
+
+ErrorEjecucion TicketCancelacionESCPOS(const ClassConfigImpresora& impresora, const Pedido& pedido,
+                                       EntornoTicket entorno) {
+    EscritorTicket t(impresora, entorno);
+    bool concierne = false;
+    if (const ErrorEjecucion error = PedidoConcierneCocina(impresora, pedido, &concierne);
+        error.HayError()) {
+        return t.Cerrar(error);
+    }
+    if (!concierne) {
+        return {};
+    }
+    t.Abrir();
+    if (impresora.NumLineasBlancoInicio > 0) {
+        t.Normal();
+        t.LineasEnBlanco(impresora.NumLineasBlancoInicio);
+    }
+    t.FechaHora();
+    t.Grande();
+    t.Linea(QString::fromUtf16(TextoCancelacion) + pedido.NumeroPedido);
+    t.Normal();
+    t.LineasEnBlanco(impresora.NumLineasBlancoFinal);
+    t.ComandosFinales();
+    return t.Cerrar();
+}
+
+void ImprimirCancelacion(const TablaImpresoras& impresoras, const TrabajoImpresion& trabajo) {
+    for (const ClassConfigImpresora& impresora : impresoras) {
+        if (impresora.TipoImpresion == u"EP"_s && impresora.Cocina) {
+            TicketCancelacionESCPOS(impresora, trabajo.pedido, trabajo.entorno);
+        }
+        // "DW" slots get their cancellation ticket with printing through the system driver,
+        // which is not built yet: for now they print nothing. Other kinds hold no printer.
+    }
+}

@@ -1,0 +1,154 @@
+#include "DecodificadorESCPOS.h"
+#include "core/Pedido.h"
+#include "platform/PuertoImpresoraLinux.h"
+#include "printing/ImprimirCancelacion.h"
+#include "support/RegistroDialogos.h"
+#include "support/RelojFijo.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Salida {
+    int codigo = -1;
+    QString texto;
+};
+
+Salida Ejecutar(const QString& programa, const QStringList& argumentos) {
+    QProcess proceso;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(u"LC_ALL"_s, u"C"_s);
+    proceso.setProcessEnvironment(entorno);
+    proceso.setProcessChannelMode(QProcess::MergedChannels);
+    proceso.start(programa, argumentos);
+    if (!proceso.waitForFinished(30000)) {
+        proceso.kill();
+        proceso.waitForFinished();
+        return {-1, programa + u": "_s + proceso.errorString()};
+    }
+    return {proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1,
+            QString::fromLocal8Bit(proceso.readAll()).trimmed()};
+}
+
+} // namespace
+
+// Shared printers "\\HOST\share" of this computer are raw jobs to its CUPS queue "share". The
+// queues here print through CUPS's parallel-port backend onto a plain file, which receives the
+// job's bytes exactly as a printer would. (A "file:" device cannot serve: CUPS writes those only
+// through a filter, and raw jobs have none.)
+class TestCups : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir carpeta;
+    QStringList colas;
+    RelojFijo reloj;
+    RegistroDialogos dialogos;
+    PuertoImpresoraLinux puerto{std::chrono::seconds(20)};
+
+    // A queue of this computer's CUPS whose device is a new, empty file.
+    QString CrearCola(const QString& sufijo, QString* archivo) {
+        const QString nombre =
+            u"brinzola_prueba_%1_%2"_s.arg(QCoreApplication::applicationPid()).arg(sufijo);
+        *archivo = carpeta.filePath(nombre + u".bin"_s);
+        // The backend runs as the print system's own user: it must reach and write the file.
+        if (!CrearArchivoImpresora(*archivo) ||
+            !QFile::setPermissions(*archivo, QFile::ReadOwner | QFile::WriteOwner |
+                                                 QFile::ReadOther | QFile::WriteOther |
+                                                 QFile::ReadGroup | QFile::WriteGroup)) {
+            return {};
+        }
+        const Salida alta =
+            Ejecutar(u"lpadmin"_s, {u"-p"_s, nombre, u"-E"_s, u"-v"_s, u"parallel:"_s + *archivo});
+        if (alta.codigo != 0) {
+            qWarning().noquote() << "lpadmin:" << alta.texto;
+            return {};
+        }
+        colas.append(nombre);
+        return nombre;
+    }
+
+    static QString Compartida(const QString& cola) {
+        return u"\\\\"_s + QSysInfo::machineHostName() + u"\\"_s + cola;
+    }
+
+    // The job is queued when lp returns; CUPS prints it a moment later.
+    static QByteArray Esperar(const QString& archivo, qsizetype tamanno) {
+        QByteArray bytes;
+        QDeadlineTimer plazo(30000);
+        while (!plazo.hasExpired()) {
+            bytes = LeerArchivoImpresora(archivo);
+            if (bytes.size() >= tamanno) {
+                break;
+            }
+            QTest::qWait(100);
+        }
+        return bytes;
+    }
+
+private slots:
+    void initTestCase() {
+        const Salida estado = Ejecutar(u"lpstat"_s, {u"-r"_s});
+        if (estado.codigo != 0 || estado.texto != u"scheduler is running"_s) {
+            QSKIP(qPrintable(u"no hay ningún servidor CUPS (cupsd) accesible en este equipo "
+                             "(lpstat -r: "_s +
+                             estado.texto + u"); scripts/test lo arranca"_s));
+        }
+        QVERIFY(carpeta.isValid());
+        QVERIFY(QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                          QFile::ExeOwner | QFile::ExeGroup |
+                                                          QFile::ExeOther));
+    }
+    void cleanupTestCase() {
+        for (const QString& cola : std::as_const(colas)) {
+            Ejecutar(u"lpadmin"_s, {u"-x"_s, cola});
+        }
+    }
+
+    // Every byte value reaches the printer unchanged: no filter, no conversion.
+    void TrabajoRaw() {
+        QString archivo;
+        const QString cola = CrearCola(u"raw"_s, &archivo);
+        QVERIFY2(!cola.isEmpty(), "lpadmin no ha podido crear la cola (¿permisos de root?)");
+        QByteArray bytes;
+        for (int i = 0; i < 512; ++i) {
+            bytes.append(static_cast<char>(i % 256));
+        }
+        const ErrorEjecucion error = puerto.Enviar(Compartida(cola), bytes);
+        QVERIFY2(!error.HayError(), qPrintable(error.descripcion));
+        QCOMPARE(Esperar(archivo, bytes.size()), bytes);
+    }
+
+    // A desk ticket to "\\THISCOMPUTER\queue", read back as the printer prints it.
+    void TicketPorImpresoraCompartida() {
+        QString archivo;
+        const QString cola = CrearCola(u"ticket"_s, &archivo);
+        QVERIFY(!cola.isEmpty());
+        ClassConfigImpresora horno = ImpresoraDePrueba(Compartida(cola));
+        horno.Cocina = true;
+        Pedido pedido;
+        pedido.NumeroPedido = u"8001"_s;
+        pedido.Productos = {{1, u"Pizza"_s, u"9,50"_s, 1, 2, {}}};
+        QVERIFY(!TicketCancelacionESCPOS(horno, pedido, {puerto, reloj, dialogos}).HayError());
+        const QString esperado = u"[INICIO][TABLA 16]05/08/2022 9:07:03\n"
+                                 "[GRANDE]ATENCIÓN: SE HA CANCELADO EL PEDIDO 8001\n"
+                                 "[NORMAL][CORTE]"_s;
+        QCOMPARE(DecodificarESCPOS(Esperar(archivo, 75)), esperado);
+        QCOMPARE(dialogos.Textos(), QStringList());
+    }
+
+    // A queue this computer does not have is a port that does not exist.
+    void ColaInexistente() {
+        const ErrorEjecucion error = puerto.Enviar(
+            Compartida(u"brinzola_no_existe_%1"_s.arg(QCoreApplication::applicationPid())), "x");
+        QCOMPARE(error.numero, ErrorEjecucion::ArchivoNoEncontrado);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCups)
+#include "tst_cups.moc"

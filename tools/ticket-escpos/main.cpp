@@ -1,0 +1,266 @@
+// ticket-escpos: the bytes one printer slot of a configuration would receive for an order,
+// written to the standard output. See README.md.
+
+#include "core/CargarConfigImpresoras.h"
+#include "core/ClassConfigImpresora.h"
+#include "core/ConfigGeneral.h"
+#include "core/ConversionConfig.h"
+#include "core/Json.h"
+#include "core/Pedido.h"
+#include "core/Texto1252.h"
+#include "core/TextoURL.h"
+#include "orders/LeerPedido.h"
+#include "platform/Dialogos.h"
+#include "platform/PuertoImpresora.h"
+#include "platform/Reloj.h"
+#include "printing/ImprimirCancelacion.h"
+#include "printing/ImprimirPedido.h"
+#include "printing/TicketCocina.h"
+#include "printing/TicketPrueba.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMap>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Larger files are no configuration or order.
+constexpr qint64 MaximoArchivo = 32 * 1024 * 1024;
+
+const char16_t Ayuda[] =
+    uR"(Uso: ticket-escpos --config CONFIG.json --impresora N --pedido PEDIDO.txt
+                    --ticket cliente|cocina|cancelacion|prueba|pedido
+                    [--ahora 2022-08-05T09:07:03]
+
+Escribe en la salida estándar los bytes ESC/POS que recibiría la impresora N (1 a 10)
+de la configuración, sin abrir su puerto (EPConexion no se usa).
+
+  --config     respuesta de configuración tal como la envía el servidor (claves generales
+               y "configimpresoras").
+  --impresora  número de la impresora en "configimpresoras"; debe ser de tipo "EP".
+  --pedido     texto de pedido tal como lo devuelve la consulta de pedidos ("#...#");
+               no hace falta con --ticket prueba.
+  --ticket     cliente      ticket de cliente, una copia;
+               cocina       ticket de cocina, una copia (nada si no le toca ningún producto);
+               cancelacion  aviso de cancelación, como lo imprime el programa (solo
+                            impresoras de cocina a las que les tocaba parte del pedido);
+               prueba       ticket de prueba de la impresora;
+               pedido       todas las copias que imprimiría al responder el pedido, según
+                            su estado y su forma de entrega.
+  --ahora      fecha y hora de los tickets (AAAA-MM-DDTHH:MM:SS); la actual si no se indica.
+  --ayuda      muestra este texto.
+
+Los archivos se leen como el programa lee las respuestas del servidor (Windows-1252,
+con la reparación de UTF-8). Un dato erróneo termina con estado distinto de 0 y un
+mensaje en la salida de errores; lo ya escrito en la salida estándar es lo que la
+impresora habría recibido hasta el fallo.
+)";
+
+void Error(const QString& texto) {
+    std::fputs(qPrintable(texto + u'\n'), stderr);
+}
+
+// The bytes of every ticket in the order they are sent, instead of a port.
+class PuertoSalida final : public PuertoImpresora {
+public:
+    ErrorEjecucion Enviar(const QString&, const QByteArray& bytes) override {
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+        std::fflush(stdout);
+        return {};
+    }
+};
+
+// A failed ticket's box becomes a line on stderr and a non-zero exit status.
+class DialogosError final : public Dialogos {
+public:
+    RespuestaDialogo Mostrar(const QString& texto, BotonesDialogo botones, IconoDialogo,
+                             const QString&) override {
+        Error(texto);
+        mostrados = true;
+        return botones == BotonesDialogo::SiNo || botones == BotonesDialogo::SiNoCancelar
+                   ? RespuestaDialogo::No
+                   : RespuestaDialogo::Aceptar;
+    }
+    bool mostrados = false;
+};
+
+class RelojDado final : public Reloj {
+public:
+    explicit RelojDado(QDateTime momento) : momento_(std::move(momento)) {}
+    QDateTime Ahora() const override { return momento_; }
+
+private:
+    QDateTime momento_;
+};
+
+std::optional<QString> LeerArchivo(const QString& ruta, const QString& que) {
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) {
+        Error(u"No se puede leer "_s + que + u" "_s + ruta + u": "_s + archivo.errorString());
+        return std::nullopt;
+    }
+    const QByteArray bytes = archivo.read(MaximoArchivo + 1);
+    if (bytes.size() > MaximoArchivo) {
+        Error(u"El archivo "_s + ruta + u" es demasiado grande."_s);
+        return std::nullopt;
+    }
+    return DesdeWindows1252(bytes);
+}
+
+// The general settings and the printer table, converted as the configuration download does.
+bool LeerConfiguracion(const QString& ruta, ConfigGeneral& config, TablaImpresoras& tabla) {
+    const std::optional<QString> texto = LeerArchivo(ruta, u"la configuración"_s);
+    if (!texto) {
+        return false;
+    }
+    const std::unique_ptr<ValorJSON> raiz = ParsearJSON(CorregirUTF8(*texto));
+    if (!raiz || !raiz->EsObjeto()) {
+        Error(u"La configuración "_s + ruta + u" no es un objeto JSON."_s);
+        return false;
+    }
+    std::optional<ErrorConversion> error;
+    for (const QString& clave : ClavesConfigGeneral()) {
+        if ((error = LeerClaveConfigGeneral(*raiz, clave, config))) {
+            break;
+        }
+    }
+    if (!error) {
+        error = ComprobarConfigImpresoras(*raiz);
+    }
+    if (!error) {
+        error = CargarConfigImpresoras(raiz->Item(u"configimpresoras"_s), tabla);
+    }
+    if (error) {
+        Error(error->Descripcion());
+        return false;
+    }
+    return true;
+}
+
+bool LeerPedidoArchivo(const QString& ruta, const ConfigGeneral& config, Pedido& pedido) {
+    std::optional<QString> texto = LeerArchivo(ruta, u"el pedido"_s);
+    if (!texto) {
+        return false;
+    }
+    // An editor's final line break is not part of the order text.
+    while (texto->endsWith(u'\n') || texto->endsWith(u'\r')) {
+        texto->chop(1);
+    }
+    if (!EsTextoPedido(*texto)) {
+        Error(u"El archivo "_s + ruta +
+              u" no contiene un pedido: debe empezar y terminar por \"#\", sin saltos de línea."_s);
+        return false;
+    }
+    const LecturaPedido lectura = LeerPedido(*texto, config, pedido);
+    if (lectura.error.HayError()) {
+        Error(MensajeErrorEjecucion(lectura.error));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList argumentos = app.arguments();
+    const QStringList claves = {u"--config"_s, u"--impresora"_s, u"--pedido"_s, u"--ticket"_s,
+                                u"--ahora"_s};
+    QMap<QString, QString> valores;
+    for (qsizetype i = 1; i < argumentos.size(); ++i) {
+        const QString& opcion = argumentos.at(i);
+        if (opcion == u"--ayuda"_s) {
+            std::fputs(qPrintable(QString::fromUtf16(Ayuda)), stdout);
+            return 0;
+        }
+        if (!claves.contains(opcion)) {
+            Error(u"Opción desconocida: "_s + opcion + u". Use --ayuda para ver las opciones."_s);
+            return 2;
+        }
+        if (i + 1 >= argumentos.size()) {
+            Error(u"Falta el valor de "_s + opcion + u'.');
+            return 2;
+        }
+        valores.insert(opcion, argumentos.at(++i));
+    }
+
+    const QString ticket = valores.value(u"--ticket"_s);
+    const QStringList tickets = {u"cliente"_s, u"cocina"_s, u"cancelacion"_s, u"prueba"_s,
+                                 u"pedido"_s};
+    if (!tickets.contains(ticket)) {
+        Error(u"Indique --ticket cliente, cocina, cancelacion, prueba o pedido."_s);
+        return 2;
+    }
+    for (const QString& clave : {u"--config"_s, u"--impresora"_s}) {
+        if (!valores.contains(clave)) {
+            Error(u"Falta la opción "_s + clave + u". Use --ayuda para ver las opciones."_s);
+            return 2;
+        }
+    }
+    if (ticket != u"prueba"_s && !valores.contains(u"--pedido"_s)) {
+        Error(u"Falta la opción --pedido (todos los tickets salvo el de prueba la necesitan)."_s);
+        return 2;
+    }
+    bool valido = false;
+    const int numero = valores.value(u"--impresora"_s).toInt(&valido);
+    if (!valido || !TablaImpresoras::EsNumeroValido(numero)) {
+        Error(u"La impresora debe ser un número de 1 a 10: "_s + valores.value(u"--impresora"_s));
+        return 2;
+    }
+    QDateTime ahora = QDateTime::currentDateTime();
+    if (valores.contains(u"--ahora"_s)) {
+        ahora = QDateTime::fromString(valores.value(u"--ahora"_s), Qt::ISODate);
+        if (!ahora.isValid()) {
+            Error(u"Fecha y hora no válidas (AAAA-MM-DDTHH:MM:SS): "_s +
+                  valores.value(u"--ahora"_s));
+            return 2;
+        }
+    }
+
+    ConfigGeneral config;
+    TablaImpresoras tabla;
+    if (!LeerConfiguracion(valores.value(u"--config"_s), config, tabla)) {
+        return 1;
+    }
+    const ClassConfigImpresora& impresora = tabla[numero];
+    if (impresora.TipoImpresion != u"EP"_s) {
+        Error(impresora.TipoImpresion.isEmpty()
+                  ? u"La configuración no tiene ninguna impresora %1."_s.arg(numero)
+                  : u"La impresora %1 no es ESC/POS: su tipo de impresión es \"%2\"."_s.arg(
+                        QString::number(numero), impresora.TipoImpresion));
+        return 1;
+    }
+    Pedido pedido;
+    if (ticket != u"prueba"_s && !LeerPedidoArchivo(valores.value(u"--pedido"_s), config, pedido)) {
+        return 1;
+    }
+
+    PuertoSalida puerto;
+    RelojDado reloj(ahora);
+    DialogosError dialogos;
+    const EntornoTicket entorno{puerto, reloj, dialogos};
+    // The dispatches of the desk, on a table that holds this slot only.
+    TablaImpresoras soloEsta;
+    soloEsta[numero] = impresora;
+    const TrabajoImpresion trabajo{pedido, config, entorno};
+    if (ticket == u"cliente"_s) {
+        TicketClienteESCPOS(impresora, pedido, config, entorno);
+    } else if (ticket == u"cocina"_s) {
+        TicketCocinaESCPOS(impresora, pedido, entorno);
+    } else if (ticket == u"cancelacion"_s) {
+        ImprimirCancelacion(soloEsta, trabajo);
+    } else if (ticket == u"prueba"_s) {
+        TicketPruebaESCPOS(impresora, entorno);
+    } else {
+        // As after answering the order: a scheduled order's kitchen ticket waits.
+        ImprimirPedido(soloEsta, trabajo, pedido.Estado, pedido.FormaEntrega, true, false);
+    }
+    return dialogos.mostrados ? 1 : 0;
+}
