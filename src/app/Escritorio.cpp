@@ -4,6 +4,7 @@
 #include "core/IntegracionEscritorio.h"
 #include "core/ui/Form1.h"
 #include "core/ui/FormAdmin.h"
+#include "messages/ui/FormMensajeNuevo.h"
 #include "orders/AlertaSonora.h"
 #include "orders/UltimosImpresos.h"
 #include "orders/ui/FormAceptarPedido.h"
@@ -31,6 +32,9 @@ Escritorio::Escritorio(Estado& estado, const Servicios& servicios, ClienteBacken
     ConectarPrincipal();
     ConectarPedidos();
     ConectarRespuestas();
+    ConectarApertura();
+    ConectarMensajes();
+    ConectarAgotados();
 }
 
 Escritorio::~Escritorio() = default;
@@ -203,10 +207,13 @@ void Escritorio::MantenerAlerta() {
     if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
         situacion.silenciandoPedido = ventana->TimerSilenciar().isActive();
     }
-    situacion.ventanaRespuestaVisible =
-        Visible(u"FormAceptarPedido"_s) || Visible(u"FormRechazarPedido"_s);
-    // The message window and the per-order sold-out window come with their own work.
+    situacion.ventanaRespuestaVisible = Visible(u"FormAceptarPedido"_s) ||
+                                        Visible(u"FormRechazarPedido"_s) ||
+                                        Visible(u"FormProductosRechazarIngredientesPedido"_s);
     situacion.mensajePendiente = estado.MensajePendiente;
+    if (FormMensajeNuevo* ventana = MensajeNuevoCargado()) {
+        situacion.silenciandoMensaje = ventana->TimerSilenciarMensaje().isActive();
+    }
     situacion.tiporeproaudio = estado.ConfigGeneral.tiporeproaudio;
     situacion.reproductorDetenido = !melodia.Reproductor().Reproduciendo();
     if (ReproducirEnTick(situacion)) {

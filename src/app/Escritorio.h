@@ -2,8 +2,12 @@
 
 #include "core/Configuracion.h"
 #include "core/ui/Ventanas.h"
+#include "messages/Mensaje.h"
+#include "opening/AperturaEstablecimiento.h"
 #include "orders/ConsultaPedidos.h"
 #include "orders/EstadoPedido.h"
+#include "platform/Servicios.h"
+#include "products/ProductosAgotados.h"
 #include "sound/Melodia.h"
 
 class ClienteBackend;
@@ -15,6 +19,15 @@ class FormAceptarPedido;
 class FormAceptarPedidoProg;
 class FormQuienReparte;
 class FormRechazarPedido;
+class FormProductosRechazarIngredientes;
+class FormProductosRechazarIngredientesPedido;
+struct GanchosRechazo;
+class ListaProductosAgotados;
+class FormMensajeNuevo;
+class FormMensajeAnterior;
+class FormNoCancelarPed;
+class FormPedidoAnterior;
+class FormCerrarEstablec;
 struct GanchosRespuesta;
 struct GanchosAceptacion;
 class InterpreteComandosAudio;
@@ -54,10 +67,43 @@ public:
     FormQuienReparte& VentanaQuienReparte();
     FormRechazarPedido& VentanaRechazar();
 
+    // Sold-out products
+    // The menu window and the per-order window, created on first use.
+    FormProductosRechazarIngredientes& VentanaProductosAgotados();
+    FormProductosRechazarIngredientesPedido& VentanaProductosPedido();
+    ::ProductosAgotados& ProductosAgotados() { return productos; }
+    // The behaviour of the main window's sold-out list.
+    ListaProductosAgotados& ListaAgotados() { return *listaAgotados; }
+
+    // Customer messages
+    // The message windows, created on first use.
+    FormMensajeNuevo& VentanaMensajeNuevo();
+    FormMensajeNuevo* MensajeNuevoCargado() const;
+    FormMensajeAnterior& VentanaMensajeAnterior();
+    FormNoCancelarPed& VentanaNoCancelarPed();
+    // The order a message is about, with its cancel button.
+    FormPedidoAnterior& VentanaPedidoMensaje();
+    // The last message received; nothing before the first one.
+    const std::optional<Mensaje>& MensajeActual() const { return mensajeActual; }
+
+    // Opening and closing
+    // The close window, created on first use.
+    FormCerrarEstablec& VentanaCerrarEstablec();
+
 private:
     void ConectarPrincipal();
     void ConectarPedidos();
     void ConectarRespuestas();
+    // Sold-out products
+    void ConectarAgotados();
+    // The reject window's reason "No hay ingredientes." goes through the per-order sold-out
+    // window, and every rejection sent hides that window.
+    void ConectarRechazoAgotados(GanchosRechazo& ganchos);
+    void AbrirProductosPedido();
+    // Customer messages
+    void ConectarMensajes();
+    // Opening and closing
+    void ConectarApertura();
     // What every answer to an order does to the windows after it was sent.
     GanchosRespuesta GanchosDeRespuesta();
     // What both acceptance windows do after an answer and on "<< Atrás".
@@ -84,5 +130,12 @@ private:
     ::Melodia melodia;
     ::ConsultaPedidos consulta;
     SeguimientoPedido seguimiento;
+    // Opening and closing: outlives the close window, which the registry below holds.
+    ::AperturaEstablecimiento apertura{estado, cliente, servicios.dialogos};
+    // Customer messages: the current message, read by the message windows held below.
+    std::optional<Mensaje> mensajeActual;
+    // Sold-out products: the menu cache and the sold-out list, used by the windows held below.
+    ::ProductosAgotados productos{estado, cliente};
+    ListaProductosAgotados* listaAgotados = nullptr; // belongs to the main window
     ::Ventanas ventanas;
 };

@@ -5,6 +5,7 @@
 #include "core/Estado.h"
 #include "core/ui/Form1.h"
 #include "core/ui/SiempreEncima.h"
+#include "messages/ui/FormMensajeNuevo.h"
 #include "orders/ContenidoPedido.h"
 #include "orders/RespuestaPedido.h"
 #include "orders/ui/FormAceptarPedido.h"
@@ -13,6 +14,7 @@
 #include "orders/ui/FormQuienReparte.h"
 #include "orders/ui/FormRechazarPedido.h"
 #include "platform/Servicios.h"
+#include "printing/ImprimirCancelacion.h"
 #include "printing/ImprimirPedido.h"
 
 #include <QTimer>
@@ -128,7 +130,19 @@ FormRechazarPedido& Escritorio::VentanaRechazar() {
         ganchos.MostrarPedidoNuevo = [this] {
             VolverAPedidoNuevo();
         };
-        // The history windows and the per-order sold-out window come with their own work.
+        // A cancelled order leaves the order views; a message waiting for the answer gets it.
+        ganchos.TrasCancelarAceptado = [this] {
+            Ocultar(u"FormPedidoAnterior"_s);
+            Ocultar(u"FormPedidosAnteriores"_s);
+        };
+        ganchos.ImprimirCancelacion = [this] {
+            ImprimirCancelacion(estado.ImpresorasConfiguradas, Trabajo());
+        };
+        ganchos.ResponderMensaje = [this](const QString& respuesta) {
+            FormMensajeNuevo* mensaje = MensajeNuevoCargado();
+            return mensaje != nullptr && mensaje->ResponderCancelacion(respuesta);
+        };
+        ConectarRechazoAgotados(ganchos);
         auto ventana = std::make_unique<FormRechazarPedido>(estado, cliente, servicios.dialogos,
                                                             std::move(ganchos));
         ventana->AplicarConfiguracion();

@@ -6,12 +6,39 @@
 #include "core/Pedido.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The program version sent to the backend and shown in the login window.
 inline constexpr auto VersionPrograma = "1.6.2";
+
+// One product of the menu cache, as the menu lists it.
+struct ProductoCarta {
+    // "id": a number in plain decimal, a text as it is.
+    QString id;
+    QString nombre;
+    // "pvp" as shown: a number in plain decimal with a decimal comma ("9,5").
+    QString pvp;
+    // Not offered in the online cart: never listed.
+    bool nocarro = false;
+    // "fechahoraagotado" as text while the product is sold out; nothing while it is available.
+    std::optional<QString> fechahoraagotado;
+
+    friend bool operator==(const ProductoCarta&, const ProductoCarta&) = default;
+};
+
+// The menu cache ("establecimiento/carta2"): the products of each category in menu order. Empty
+// until a menu has been read; a menu answer that cannot be read leaves it empty again.
+struct Carta {
+    QList<QList<ProductoCarta>> categorias;
+    bool cargada = false;
+
+    bool Vacia() const { return !cargada; }
+};
 
 // The desk's process-wide state. One object, owned by the application (or by a test), handed by
 // reference to every module and window that needs it. Windows follow its signals; core code
@@ -42,6 +69,9 @@ public:
     TablaImpresoras ImpresorasConfiguradas;
     // The one current order, replaced by every reading of an order text.
     ::Pedido Pedido;
+    // The menu, renewed with every configuration applied; its sold-out marks follow every
+    // download of the sold-out list.
+    ::Carta Carta;
 
     bool Inicializado = false;
     bool ModoActualizador = false;

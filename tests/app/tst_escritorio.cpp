@@ -71,10 +71,11 @@ private slots:
 
         const QList<BackendFalso::Peticion> peticiones = PeticionesA(*backend, RutaConfig);
         QCOMPARE(peticiones.size(), 1);
-        // The first activation then polls for new orders once.
-        QCOMPARE(backend->Peticiones().size(), 2);
-        QCOMPARE(backend->Peticiones().constLast().ruta, RutaNuevos);
-        QVERIFY(backend->Peticiones().constLast().consulta.startsWith(u"restid=42&password=pg&"_s));
+        // The first activation then polls for new orders once (beside the menu and sold-out
+        // downloads).
+        const QList<BackendFalso::Peticion> sondeos = PeticionesA(*backend, RutaNuevos);
+        QCOMPARE(sondeos.size(), 1);
+        QVERIFY(sondeos[0].consulta.startsWith(u"restid=42&password=pg&"_s));
         QVERIFY2(peticiones[0].consulta.startsWith(
                      u"idEstablecimiento=42&passwordconfig=clave+%26+co&numconfig=2&"
                      "modeloImpresora=3&fha="_s),

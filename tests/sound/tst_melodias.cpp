@@ -18,7 +18,8 @@ class TestMelodias : public QObject {
 
 private slots:
     void initTestCase() {
-        fuentes = QFINDTESTDATA("../../assets/melodias");
+        // Found from the tests' source folder, however the compiler was given this file's path.
+        fuentes = QFINDTESTDATA("../assets/melodias");
         QVERIFY2(!fuentes.isEmpty(), "assets/melodias not found");
         // One device for the whole table: opening it per file would only slow the test down.
         salida = std::make_unique<SalidaDiscoPrueba>();

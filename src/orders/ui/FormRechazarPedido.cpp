@@ -76,6 +76,16 @@ void FormRechazarPedido::Abrir() {
     txtMasInfoRechazo->setFocus();
 }
 
+void FormRechazarPedido::AbrirCancelacion(const QString& masInfo) {
+    Abrir();
+    // Entry 0 is "no reason": with fewer configured reasons none is chosen, and the copied reply
+    // can still make the cancellation valid.
+    if (comMotivoRechazo->count() > IndiceMotivoCancelacionCliente) {
+        comMotivoRechazo->setCurrentIndex(IndiceMotivoCancelacionCliente);
+    }
+    txtMasInfoRechazo->setText(masInfo);
+}
+
 void FormRechazarPedido::changeEvent(QEvent* evento) {
     QWidget::changeEvent(evento);
     if (evento->type() == QEvent::ActivationChange && isActiveWindow()) {
@@ -97,6 +107,18 @@ void FormRechazarPedido::butRechazar_Click() {
 }
 
 bool FormRechazarPedido::CancelarPedido() {
+    // Both transports pump events while they wait, so a second click can arrive mid-send: it
+    // must neither send the rejection again nor print it twice.
+    if (enviando) {
+        return false;
+    }
+    enviando = true;
+    const bool hecho = EnviarCancelacion();
+    enviando = false;
+    return hecho;
+}
+
+bool FormRechazarPedido::EnviarCancelacion() {
     const bool pedidoNuevo = estado.PedidoPendiente;
     GanchosRespuesta respuesta = ganchos.Respuesta;
     const auto ocultar = respuesta.OcultarVentanasRechazo;
@@ -106,19 +128,45 @@ bool FormRechazarPedido::CancelarPedido() {
     };
     const QString motivo =
         TextoMotivoRechazo(comMotivoRechazo->currentText(), txtMasInfoRechazo->text());
-    if (!RechazarPedido(estado, cliente, dialogos, respuesta, motivo,
-                        comMotivoRechazo->currentText())) {
+    // What the tickets and order views show as the reason: the chosen entry, or the typed text
+    // when no entry was chosen (entry 0 only says "choose a reason").
+    const QString motivoMostrado =
+        comMotivoRechazo->currentIndex() > 0 ? comMotivoRechazo->currentText() : motivo;
+    if (!RechazarPedido(estado, cliente, dialogos, respuesta, motivo, motivoMostrado)) {
         return false;
     }
     if (pedidoNuevo) {
         LlamarGancho(ganchos.TrasRechazarNuevo);
     } else {
-        // The cancellation ticket and the answer to a pending customer message come with the
-        // printing and messages work.
-        LlamarGancho(ganchos.TrasCancelarAceptado);
+        CancelacionAceptado();
     }
     hide();
     return true;
+}
+
+void FormRechazarPedido::CancelacionAceptado() {
+    LlamarGancho(ganchos.TrasCancelarAceptado);
+    // The kitchen may already be preparing it.
+    LlamarGancho(ganchos.ImprimirCancelacion);
+    const AvisoCancelacion aviso =
+        AvisoDeCancelacion(estado.Pedido.EstadoPago, txtMasInfoRechazo->text());
+    // The message stays pending until its answer has gone: a failed answer leaves it on screen to
+    // be sent again rather than dropping it while the poll resumes.
+    if (estado.MensajePendiente && ganchos.ResponderMensaje) {
+        ganchos.ResponderMensaje(aviso.respuesta);
+    }
+    dialogos.Avisar(aviso.confirmacion);
+}
+
+AvisoCancelacion AvisoDeCancelacion(const QString& estadoPago, const QString& masInfo) {
+    if (estadoPago.toUpper() == u"PAGADO"_s) {
+        return {u"Se ha cancelado el pedido y se ha devuelto el importe del pago. "_s + masInfo,
+                u"PEDIDO CANCELADO CORRECTAMENTE. SE HA DEVUELTO EL IMPORTE DEL PAGO, INFORMANDO "
+                "AL CLIENTE. POR FAVOR, AVISE A COCINA PARA QUE NO PREPARE EL PEDIDO."_s};
+    }
+    return {u"Se ha cancelado el pedido. "_s + masInfo,
+            u"PEDIDO CANCELADO CORRECTAMENTE, INFORMANDO AL CLIENTE. POR FAVOR, AVISE A COCINA "
+            "PARA QUE NO PREPARE EL PEDIDO."_s};
 }
 
 void FormRechazarPedido::butCancelarRechazar_Click() {

@@ -23,6 +23,12 @@ struct GanchosRechazo {
     std::function<void()> TrasRechazarNuevo;
     // After cancelling an order that was not pending: hide the history windows.
     std::function<void()> TrasCancelarAceptado;
+    // After cancelling an order that was not pending: the cancellation ticket on the kitchen
+    // printers that had a part of the order.
+    std::function<void()> ImprimirCancelacion;
+    // After cancelling an order that was not pending while a message waits for its answer:
+    // answer it with respuesta; false when that answer could not be sent.
+    std::function<bool(const QString& respuesta)> ResponderMensaje;
     // The reason "No hay ingredientes.": fill and show the per-order sold-out window topmost and
     // silence the new-order window; that window sends the rejection later through
     // CancelarPedido. Left empty, the reason is sent like any other.
@@ -30,6 +36,17 @@ struct GanchosRechazo {
     // "<< Atrás" while an order is pending: show the new-order window again.
     std::function<void()> MostrarPedidoNuevo;
 };
+
+// What the cancellation of an accepted order tells the customer (after the staff's own text)
+// and the staff: paid orders ("PAGADO", in any case) are refunded.
+struct AvisoCancelacion {
+    QString respuesta;
+    QString confirmacion;
+};
+AvisoCancelacion AvisoDeCancelacion(const QString& estadoPago, const QString& masInfo);
+
+// Entry of the reason list a customer's cancellation request starts from.
+inline constexpr int IndiceMotivoCancelacionCliente = 9;
 
 // "Rechazar Pedido" / "Cancelar Pedido": rejects a new order or cancels an accepted one with a
 // reason.
@@ -47,6 +64,9 @@ public:
     // Shows the window topmost without the focus, cleared for the current order (PedidoEnCurso
     // and Pedido are set by the caller).
     void Abrir();
+    // Abrir for a customer's cancellation request: entry 9 of the reasons is chosen (no reason
+    // when fewer are configured) and masInfo is the extra information.
+    void AbrirCancelacion(const QString& masInfo);
     // Captions follow whether the current order is already accepted; run on every activation.
     void AdaptarAlEstado();
 
@@ -61,6 +81,11 @@ protected:
     void changeEvent(QEvent* evento) override;
 
 private:
+    // CancelarPedido without its guard against a second click.
+    bool EnviarCancelacion();
+    // The cancellation of an order that was already accepted, once the rejection went through.
+    void CancelacionAceptado();
+
     Estado& estado;
     ClienteBackend& cliente;
     Dialogos& dialogos;
@@ -70,4 +95,6 @@ private:
     QLineEdit* txtMasInfoRechazo = nullptr;
     QLabel* labInfoRechazoPago = nullptr;
     QPushButton* butRechazar = nullptr;
+    // A rejection is being sent (and its ticket printed, its message answered).
+    bool enviando = false;
 };

@@ -1,0 +1,136 @@
+// Sold-out products wired to the main window, the configuration, the reject window and the
+// withdrawal of an order.
+
+#include "app/Escritorio.h"
+
+#include "core/Estado.h"
+#include "core/ui/Form1.h"
+#include "core/ui/LlamarGancho.h"
+#include "core/ui/SiempreEncima.h"
+#include "orders/ui/FormPedidoNuevo.h"
+#include "orders/ui/FormRechazarPedido.h"
+#include "platform/Servicios.h"
+#include "products/ui/FormProductosRechazarIngredientes.h"
+#include "products/ui/FormProductosRechazarIngredientesPedido.h"
+#include "products/ui/ListaProductosAgotados.h"
+
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Width of the main window's list, in twips.
+constexpr int AnchoListaPrincipalTwips = 9735;
+
+} // namespace
+
+FormProductosRechazarIngredientes& Escritorio::VentanaProductosAgotados() {
+    return ventanas.Ventana<FormProductosRechazarIngredientes>(
+        u"FormProductosRechazarIngredientes"_s, [this] {
+            auto ventana =
+                std::make_unique<FormProductosRechazarIngredientes>(productos, servicios.dialogos);
+            ventana->AplicarTamannoFuenteLista(estado.ConfigGeneral.tamannofuentelistascheck);
+            return ventana;
+        });
+}
+
+FormProductosRechazarIngredientesPedido& Escritorio::VentanaProductosPedido() {
+    return ventanas.Ventana<FormProductosRechazarIngredientesPedido>(
+        u"FormProductosRechazarIngredientesPedido"_s, [this] {
+            GanchosProductosPedido ganchos;
+            ganchos.CancelarPedido = [this] {
+                return VentanaRechazar().CancelarPedido();
+            };
+            ganchos.MostrarRechazo = [this] {
+                PonerSiempreEncima(VentanaRechazar(), true);
+            };
+            auto ventana = std::make_unique<FormProductosRechazarIngredientesPedido>(
+                productos, servicios.dialogos, std::move(ganchos));
+            ventana->AplicarTamannoFuenteLista(estado.ConfigGeneral.tamannofuentelistascheck);
+            return ventana;
+        });
+}
+
+void Escritorio::AbrirProductosPedido() {
+    FormProductosRechazarIngredientesPedido& ventana = VentanaProductosPedido();
+    ventana.CargarListaProductos();
+    Ocultar(u"FormRechazarPedido"_s);
+    PonerSiempreEncima(ventana, true);
+    if (FormPedidoNuevo* pedidoNuevo = PedidoNuevoCargado()) {
+        pedidoNuevo->SilenciarPedidoNuevo();
+    }
+}
+
+void Escritorio::ConectarRechazoAgotados(GanchosRechazo& ganchos) {
+    ganchos.NoHayIngredientes = [this] {
+        AbrirProductosPedido();
+    };
+    // Whichever window confirmed it, a rejection sent ends the choice of sold-out products.
+    ganchos.Respuesta.OcultarVentanasRechazo =
+        [this, ocultar = ganchos.Respuesta.OcultarVentanasRechazo] {
+            LlamarGancho(ocultar);
+            Ocultar(u"FormProductosRechazarIngredientesPedido"_s);
+        };
+}
+
+void Escritorio::ConectarAgotados() {
+    Form1& principal = Principal();
+    QTreeWidget& lista = principal.ListViewProductosNoIngredientes();
+    listaAgotados = new ListaProductosAgotados(lista, AnchoListaPrincipalTwips, productos,
+                                               servicios.dialogos, &lista);
+    productos.Ganchos().MostrarListaAgotados =
+        [this](const std::optional<QList<FilaListaProducto>>& filas) {
+            listaAgotados->Rellenar(filas);
+        };
+
+    GanchosForm1& ganchos = principal.Ganchos();
+    ganchos.PrepararListaAgotados = [this] {
+        PrepararListaProductos(listaAgotados->Lista());
+        listaAgotados->Rellenar(std::nullopt);
+    };
+    ganchos.ObtenerProductosAgotados = [this] {
+        productos.ObtenerProductosAgotados();
+    };
+    ganchos.MostrarProductosAgotados = [this] {
+        FormProductosRechazarIngredientes& ventana = VentanaProductosAgotados();
+        ventana.show();
+        ventana.raise();
+        ventana.activateWindow();
+    };
+    ganchos.ListaAgotadosClick = [this](QTreeWidgetItem* fila) {
+        listaAgotados->Click(fila);
+    };
+    ganchos.ListaAgotadosItemCheck = [this](QTreeWidgetItem* fila) {
+        listaAgotados->ItemCheck(fila);
+    };
+    ganchos.TerminarComprobacionAgotados = [this] {
+        listaAgotados->TerminarComprobacion();
+    };
+    ganchos.CargarCarta = [this] {
+        productos.CargarCarta();
+    };
+    ganchos.AplicarTamannoFuentesVentanas =
+        [this, anterior = ganchos.AplicarTamannoFuentesVentanas](int principales, int listas) {
+            LlamarGancho(anterior, principales, listas);
+            if (auto* ventana = qobject_cast<FormProductosRechazarIngredientes*>(
+                    ventanas.Cargada(u"FormProductosRechazarIngredientes"_s))) {
+                ventana->AplicarTamannoFuenteLista(listas);
+            }
+            if (auto* ventana = qobject_cast<FormProductosRechazarIngredientesPedido*>(
+                    ventanas.Cargada(u"FormProductosRechazarIngredientesPedido"_s))) {
+                ventana->AplicarTamannoFuenteLista(listas);
+            }
+        };
+
+    configuracion.Ganchos().ObtenerProductosAgotados = [this] {
+        productos.ObtenerProductosAgotados();
+    };
+
+    // An order answered elsewhere also takes away the choice of its sold-out products.
+    GanchosSeguimiento& alRetirar = seguimiento.Ganchos();
+    alRetirar.OcultarVentanasPedido = [this, ocultar = alRetirar.OcultarVentanasPedido] {
+        LlamarGancho(ocultar);
+        Ocultar(u"FormProductosRechazarIngredientesPedido"_s);
+    };
+}

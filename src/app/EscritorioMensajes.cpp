@@ -1,0 +1,143 @@
+// Customer messages wired to the poll, the withdrawal check, the main window and the reject
+// window.
+
+#include "app/Escritorio.h"
+
+#include "core/Estado.h"
+#include "core/ui/Form1.h"
+#include "core/ui/SiempreEncima.h"
+#include "messages/RecepcionMensaje.h"
+#include "messages/ui/FormMensajeAnterior.h"
+#include "messages/ui/FormMensajeNuevo.h"
+#include "messages/ui/FormNoCancelarPed.h"
+#include "messages/ui/FormPedidoAnterior.h"
+#include "orders/ui/FormRechazarPedido.h"
+#include "platform/Servicios.h"
+
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void MinimizarVentana(QWidget& ventana) {
+    ventana.setWindowState(ventana.windowState() | Qt::WindowMinimized);
+}
+
+} // namespace
+
+FormMensajeNuevo* Escritorio::MensajeNuevoCargado() const {
+    return qobject_cast<FormMensajeNuevo*>(ventanas.Cargada(u"FormMensajeNuevo"_s));
+}
+
+FormMensajeNuevo& Escritorio::VentanaMensajeNuevo() {
+    return ventanas.Ventana<FormMensajeNuevo>(u"FormMensajeNuevo"_s, [this] {
+        GanchosMensajeNuevo ganchos;
+        ganchos.ReproducirMelodia = [this] {
+            melodia.ReproducirMelodia();
+        };
+        ganchos.DetenerMelodia = [this] {
+            melodia.DetenerMelodia();
+        };
+        ganchos.Envio.MinimizarPrincipal = [this] {
+            MinimizarVentana(Principal());
+        };
+        ganchos.VerPedido = [this] {
+            VentanaPedidoMensaje().Mostrar();
+        };
+        ganchos.CancelarPedido = [this](const QString& masInfo) {
+            VentanaRechazar().AbrirCancelacion(masInfo);
+        };
+        ganchos.NoCancelarPedido = [this] {
+            VentanaNoCancelarPed().Abrir();
+        };
+        ganchos.ProgramaTerminando = [this] {
+            return Principal().EstaDescargado();
+        };
+        return std::make_unique<FormMensajeNuevo>(estado, cliente, servicios.dialogos,
+                                                  mensajeActual, std::move(ganchos));
+    });
+}
+
+FormMensajeAnterior& Escritorio::VentanaMensajeAnterior() {
+    return ventanas.Ventana<FormMensajeAnterior>(u"FormMensajeAnterior"_s, [this] {
+        GanchosMensajeAnterior ganchos;
+        ganchos.VerPedido = [this] {
+            VentanaPedidoMensaje().Mostrar();
+        };
+        return std::make_unique<FormMensajeAnterior>(estado, cliente, servicios.dialogos,
+                                                     mensajeActual, std::move(ganchos));
+    });
+}
+
+FormNoCancelarPed& Escritorio::VentanaNoCancelarPed() {
+    return ventanas.Ventana<FormNoCancelarPed>(u"FormNoCancelarPed"_s, [this] {
+        GanchosNoCancelar ganchos;
+        ganchos.Responder = [this](const QString& respuesta) {
+            return VentanaMensajeNuevo().ResponderMensaje(respuesta);
+        };
+        ganchos.VolverAMensaje = [this] {
+            if (estado.MensajePendiente) {
+                VentanaMensajeNuevo().Mostrar();
+            }
+        };
+        return std::make_unique<FormNoCancelarPed>(std::move(ganchos));
+    });
+}
+
+FormPedidoAnterior& Escritorio::VentanaPedidoMensaje() {
+    return ventanas.Ventana<FormPedidoAnterior>(u"FormPedidoAnterior"_s, [this] {
+        GanchosPedidoAnterior ganchos;
+        ganchos.CancelarPedido = [this] {
+            VentanaRechazar().Abrir();
+        };
+        return std::make_unique<FormPedidoAnterior>(estado, servicios.dialogos, std::move(ganchos));
+    });
+}
+
+void Escritorio::ConectarMensajes() {
+    consulta.Ganchos().RecibirMensaje = [this](const QString& respuesta) {
+        GanchosRecepcionMensaje ganchos;
+        ganchos.MostrarMensaje = [this] {
+            VentanaMensajeNuevo().MostrarMensaje();
+        };
+        ganchos.ReproducirMelodia = [this] {
+            melodia.ReproducirMelodia();
+        };
+        ganchos.MostrarVentana = [this] {
+            VentanaMensajeNuevo().Mostrar();
+        };
+        RecibirMensaje(estado, mensajeActual, respuesta, ganchos);
+    };
+
+    // The backend may withdraw the message on screen: what it was answered becomes the
+    // message's answer, and its windows go.
+    GanchosSeguimiento& alRetirar = seguimiento.Ganchos();
+    alRetirar.IdMensaje = [this] {
+        return mensajeActual ? mensajeActual->idTexto : QString();
+    };
+    alRetirar.GuardarRespuestaMensaje = [this](const QString& respuesta) {
+        if (mensajeActual) {
+            mensajeActual->respuesta = respuesta;
+        }
+    };
+    alRetirar.OcultarVentanasMensaje = [this] {
+        if (FormMensajeNuevo* ventana = MensajeNuevoCargado()) {
+            ventana->TimerSilenciarMensaje().stop();
+        }
+        Ocultar(u"FormNoCancelarPed"_s);
+        Ocultar(u"FormRechazarPedido"_s);
+        Ocultar(u"FormProductosRechazarIngredientesPedido"_s);
+        Ocultar(u"FormMensajeNuevo"_s);
+    };
+
+    GanchosForm1& ganchos = Principal().Ganchos();
+    ganchos.HayUltimoMensaje = [this] {
+        return mensajeActual.has_value();
+    };
+    ganchos.MostrarUltimoMensaje = [this] {
+        FormMensajeAnterior& ventana = VentanaMensajeAnterior();
+        PonerSiempreEncima(ventana, true);
+        ventana.MostrarMensajeAnterior();
+    };
+}

@@ -1,0 +1,258 @@
+#include "messages/ui/FormMensajeNuevo.h"
+
+#include "core/Estado.h"
+#include "core/ui/LlamarGancho.h"
+#include "core/ui/Logotipo.h"
+#include "core/ui/SiempreEncima.h"
+#include "messages/ui/VistaMensaje.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+FormMensajeNuevo::FormMensajeNuevo(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
+                                   std::optional<Mensaje>& mensaje, GanchosMensajeNuevo ganchos,
+                                   QWidget* parent)
+    : QWidget(parent), estado(estado), cliente(cliente), dialogos(dialogos), mensaje(mensaje),
+      ganchos(std::move(ganchos)) {
+    setObjectName(u"FormMensajeNuevo"_s);
+    setWindowTitle(u"MENSAJE NUEVO"_s);
+    setWindowIcon(IconoPrograma());
+    resize(640, 560);
+
+    CrearVistaMensaje(*this, true);
+    textRespuesta = findChild<QPlainTextEdit*>(u"TextRespuesta"_s);
+
+    const auto boton = [this](const QString& nombre, const QString& texto) {
+        auto* nuevo = new QPushButton(texto, this);
+        nuevo->setObjectName(nombre);
+        return nuevo;
+    };
+    // Each pair takes the same place; only one of them is visible at a time.
+    butResponder = boton(u"butResponder"_s, u"Responder"_s);
+    butVisto = boton(u"butVisto"_s, u"Visto"_s);
+    butCancelarPed = boton(u"butCancelarPed"_s, u"Cancelar Pedido"_s);
+    butNoCancelarPed = boton(u"butNoCancelarPed"_s, u"NO Cancelar Pedido"_s);
+    auto* silenciar = boton(u"Silenciar"_s, u"Silenciar 1 min."_s);
+    auto* fila = new QHBoxLayout;
+    for (QPushButton* b : {butResponder, butVisto, butCancelarPed, butNoCancelarPed, silenciar}) {
+        fila->addWidget(b);
+    }
+    static_cast<QVBoxLayout*>(layout())->addLayout(fila);
+    MostrarBotones(BotonesMensaje::Respuesta);
+    butResponder->setEnabled(false);
+
+    timerSilenciar = new QTimer(this);
+    timerSilenciar->setObjectName(u"TimerSilenciarMensaje"_s);
+    timerSilenciar->setTimerType(Qt::PreciseTimer);
+
+    connect(butResponder, &QPushButton::clicked, this, &FormMensajeNuevo::butResponder_Click);
+    connect(butVisto, &QPushButton::clicked, this, &FormMensajeNuevo::butVisto_Click);
+    connect(butCancelarPed, &QPushButton::clicked, this, &FormMensajeNuevo::butCancelarPed_Click);
+    connect(butNoCancelarPed, &QPushButton::clicked, this,
+            &FormMensajeNuevo::butNoCancelarPed_Click);
+    connect(findChild<QPushButton*>(u"butVerPedido"_s), &QPushButton::clicked, this,
+            &FormMensajeNuevo::butVerPedido_Click);
+    connect(silenciar, &QPushButton::clicked, this, &FormMensajeNuevo::Silenciar_Click);
+    connect(textRespuesta, &QPlainTextEdit::textChanged, this,
+            &FormMensajeNuevo::TextRespuesta_Change);
+    connect(timerSilenciar, &QTimer::timeout, this, &FormMensajeNuevo::TimerSilenciarMensaje_Timer);
+}
+
+FormMensajeNuevo::~FormMensajeNuevo() = default;
+
+void FormMensajeNuevo::MostrarBotones(BotonesMensaje botones) {
+    const bool cancelacion = botones == BotonesMensaje::Cancelacion;
+    butResponder->setVisible(!cancelacion);
+    butVisto->setVisible(!cancelacion);
+    butCancelarPed->setVisible(cancelacion);
+    butNoCancelarPed->setVisible(cancelacion);
+}
+
+void FormMensajeNuevo::MostrarMensaje() {
+    if (!mensaje) {
+        return;
+    }
+    const Mensaje& m = *mensaje;
+    // A reply typed for an earlier message (one withdrawn by the backend) must not go to this one.
+    textRespuesta->clear();
+    MostrarTextosMensaje(*this, m);
+    const bool conPedido = ObtenerPedidoMensaje(estado, cliente, dialogos, m);
+    const Pedido* pedido = conPedido ? &estado.Pedido : nullptr;
+    MostrarMarcoPedido(*this, pedido);
+
+    const DisposicionMensaje disposicion = DisponerMensaje(m, pedido);
+    MostrarBotones(disposicion.botones);
+    if (disposicion.botones == BotonesMensaje::Cancelacion) {
+        butResponder->setEnabled(true);
+    } else {
+        // Through the change rule: a pre-filled reply enables "Responder" instead of "Visto".
+        butResponder->setEnabled(false);
+        butVisto->setEnabled(true);
+        textRespuesta->setPlainText(disposicion.respuestaPrevia);
+    }
+    MostrarInfoMensaje(*this, m, disposicion.botones == BotonesMensaje::Cancelacion);
+}
+
+void FormMensajeNuevo::Mostrar() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    PonerSiempreEncima(*this, true);
+    textRespuesta->setFocus();
+}
+
+bool FormMensajeNuevo::ResponderMensaje(const QString& texto) {
+    // A second click while the first answer waits for the backend sends nothing.
+    if (respondiendo || !mensaje) {
+        return false;
+    }
+    respondiendo = true;
+    const auto fin = qScopeGuard([this] { respondiendo = false; });
+    GanchosEnvioMensaje envio = ganchos.Envio;
+    const auto ocultar = envio.OcultarMensajeNuevo;
+    envio.OcultarMensajeNuevo = [this, ocultar] {
+        hide();
+        LlamarGancho(ocultar);
+    };
+    if (!EnviarRespuestaMensaje(estado, cliente, dialogos, envio, mensaje->id, texto)) {
+        return false;
+    }
+    LlamarGancho(ganchos.DetenerMelodia);
+    timerSilenciar->stop();
+    emit estado.ReanudarTimerPedidos();
+    mensaje->respuesta = RespuestaGuardada(texto);
+    textRespuesta->clear();
+    butResponder->setEnabled(false);
+    butVisto->setEnabled(true);
+    return true;
+}
+
+bool FormMensajeNuevo::ResponderCancelacion(const QString& texto) {
+    if (ResponderMensaje(texto)) {
+        return true;
+    }
+    if (estado.MensajePendiente) {
+        MostrarBotones(BotonesMensaje::Respuesta);
+        textRespuesta->setPlainText(texto);
+        Mostrar();
+    }
+    return false;
+}
+
+void FormMensajeNuevo::butResponder_Click() {
+    ResponderMensaje(textRespuesta->toPlainText());
+}
+
+void FormMensajeNuevo::butVisto_Click() {
+    ResponderMensaje(QString());
+}
+
+void FormMensajeNuevo::TextRespuesta_Change() {
+    if (!textRespuesta->toPlainText().trimmed().isEmpty()) {
+        butResponder->setEnabled(true);
+        butVisto->setEnabled(false);
+    } else if (!mensaje || !mensaje->solicitudCancelacion) {
+        butResponder->setEnabled(false);
+        butVisto->setEnabled(true);
+    }
+}
+
+void FormMensajeNuevo::butNoCancelarPed_Click() {
+    const QString texto = textRespuesta->toPlainText();
+    if (!texto.trimmed().isEmpty()) {
+        ResponderMensaje(texto);
+        return;
+    }
+    // Without the window of reasons the message stays here, where it can still be answered.
+    if (!ganchos.NoCancelarPedido) {
+        return;
+    }
+    hide();
+    ganchos.NoCancelarPedido();
+}
+
+void FormMensajeNuevo::butCancelarPed_Click() {
+    SilenciarMensajeNuevo();
+    if (!mensaje) {
+        return;
+    }
+    // The order on file may have been replaced since the message came (another order viewed);
+    // the cancellation must act on the message's own order.
+    if (estado.Pedido.NumeroPedido != mensaje->numeropedidoest &&
+        !ObtenerPedidoMensaje(estado, cliente, dialogos, *mensaje)) {
+        return;
+    }
+    estado.PedidoEnCurso = estado.Pedido.NumeroPedido;
+    LlamarGancho(ganchos.CancelarPedido, textRespuesta->toPlainText());
+}
+
+void FormMensajeNuevo::butVerPedido_Click() {
+    SilenciarMensajeNuevo();
+    if (mensaje && ObtenerPedidoMensaje(estado, cliente, dialogos, *mensaje)) {
+        LlamarGancho(ganchos.VerPedido);
+    }
+}
+
+void FormMensajeNuevo::Silenciar_Click() {
+    SilenciarMensajeNuevo();
+}
+
+void FormMensajeNuevo::SilenciarMensajeNuevo() {
+    ++silencios;
+    LlamarGancho(ganchos.DetenerMelodia);
+    // Stopped first so that a second silence counts its full minute again.
+    timerSilenciar->stop();
+    timerSilenciar->setInterval(IntervaloSilencioMs);
+    timerSilenciar->start();
+}
+
+void FormMensajeNuevo::TimerSilenciarMensaje_Timer() {
+    timerSilenciar->stop();
+    if (!estado.MensajePendiente) {
+        return;
+    }
+    LlamarGancho(ganchos.ReproducirMelodia);
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
+void FormMensajeNuevo::DetenerTemporizadores() {
+    timerSilenciar->stop();
+}
+
+void FormMensajeNuevo::Descargar() {
+    descargando = true;
+    DetenerTemporizadores();
+    close();
+}
+
+void FormMensajeNuevo::closeEvent(QCloseEvent* evento) {
+    if (descargando || (ganchos.ProgramaTerminando && ganchos.ProgramaTerminando())) {
+        descargando = true;
+        DetenerTemporizadores();
+        evento->accept();
+        return;
+    }
+    // Only the end of the program closes this window: any other close keeps the message on the
+    // desk, minimised and silenced for a minute.
+    evento->ignore();
+    const int antes = silencios;
+    setWindowState(windowState() | Qt::WindowMinimized);
+    if (silencios == antes) {
+        SilenciarMensajeNuevo();
+    }
+}
+
+void FormMensajeNuevo::changeEvent(QEvent* evento) {
+    QWidget::changeEvent(evento);
+    if (evento->type() != QEvent::WindowStateChange || descargando) {
+        return;
+    }
+    const auto* cambio = static_cast<QWindowStateChangeEvent*>(evento);
+    if (isMinimized() && !cambio->oldState().testFlag(Qt::WindowMinimized)) {
+        SilenciarMensajeNuevo();
+    }
+}

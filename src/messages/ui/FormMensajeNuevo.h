@@ -1,0 +1,107 @@
+#pragma once
+
+#include "messages/Mensaje.h"
+#include "messages/RespuestaMensaje.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+class ClienteBackend;
+class Dialogos;
+class Estado;
+
+// The work behind the message window that belongs to other windows and subsystems. The
+// application fills them; a hook left empty makes its step do nothing.
+struct GanchosMensajeNuevo {
+    std::function<void()> ReproducirMelodia;
+    std::function<void()> DetenerMelodia;
+    // After a sent answer: hide the window (done by the window itself) and minimise the main
+    // window with minimizartrasresp.
+    GanchosEnvioMensaje Envio;
+    // "Ver Pedido": the current order, just fetched, in the order view, topmost without the
+    // focus.
+    std::function<void()> VerPedido;
+    // "Cancelar Pedido": the reject window for the current order, presenting itself as the
+    // cancellation of an accepted order, with masInfo as its extra information.
+    std::function<void(const QString& masInfo)> CancelarPedido;
+    // "NO Cancelar Pedido" with an empty reply: the window of reasons, topmost without the focus.
+    std::function<void()> NoCancelarPedido;
+    // True once the program is ending: a close then goes ahead instead of minimising.
+    std::function<bool()> ProgramaTerminando;
+};
+
+// "MENSAJE NUEVO": a customer's or the platform's message waiting for an answer. It rings until
+// somebody answers (the main window's melody tick) but does not blink. Created once and reused
+// for every message.
+class FormMensajeNuevo : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int IntervaloSilencioMs = 60000;
+
+    // mensaje is the desk's current message; it outlives the window.
+    FormMensajeNuevo(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
+                     std::optional<Mensaje>& mensaje, GanchosMensajeNuevo ganchos = {},
+                     QWidget* parent = nullptr);
+    ~FormMensajeNuevo() override;
+
+    GanchosMensajeNuevo& Ganchos() { return ganchos; }
+
+    // Fills the window from the current message and, when it names one, its order.
+    void MostrarMensaje();
+    // Shows the window topmost without taking the focus; the reply box gets the input focus.
+    void Mostrar();
+    // Answers the current message with texto (empty: "Visto"); false when the send failed, and
+    // then the window, its text and the pending state stay as they were.
+    bool ResponderMensaje(const QString& texto);
+    // The answer that follows the cancellation of the message's order. When it cannot be sent
+    // the order is cancelled all the same: the window comes back offering that answer in the
+    // reply box, so the staff can send it again.
+    bool ResponderCancelacion(const QString& texto);
+
+    void SilenciarMensajeNuevo();
+    void DetenerTemporizadores();
+    void Descargar();
+
+    QTimer& TimerSilenciarMensaje() { return *timerSilenciar; }
+
+public slots:
+    void butResponder_Click();
+    void butVisto_Click();
+    void butNoCancelarPed_Click();
+    void butCancelarPed_Click();
+    void butVerPedido_Click();
+    void Silenciar_Click();
+    void TextRespuesta_Change();
+    void TimerSilenciarMensaje_Timer();
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
+
+private:
+    void MostrarBotones(BotonesMensaje botones);
+
+    Estado& estado;
+    ClienteBackend& cliente;
+    Dialogos& dialogos;
+    std::optional<Mensaje>& mensaje;
+    GanchosMensajeNuevo ganchos;
+
+    bool descargando = false;
+    bool respondiendo = false;
+    int silencios = 0; // silences so far, to tell whether a minimise already silenced
+
+    QPlainTextEdit* textRespuesta = nullptr;
+    QPushButton* butResponder = nullptr;
+    QPushButton* butVisto = nullptr;
+    QPushButton* butCancelarPed = nullptr;
+    QPushButton* butNoCancelarPed = nullptr;
+    QTimer* timerSilenciar = nullptr;
+};

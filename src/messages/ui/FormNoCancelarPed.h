@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+struct GanchosNoCancelar {
+    // A reason was chosen: answer the message with its reply; false when the send failed.
+    std::function<bool(const QString& respuesta)> Responder;
+    // "<< Atrás", or a reply that could not be sent: the message window comes back.
+    std::function<void()> VolverAMensaje;
+};
+
+// "Motivo No Cancelación": the reasons for refusing a customer's cancellation request.
+class FormNoCancelarPed : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit FormNoCancelarPed(GanchosNoCancelar ganchos = {}, QWidget* parent = nullptr);
+
+    // Shows the window topmost without taking the focus.
+    void Abrir();
+
+public slots:
+    void Motivo_Click(int indice);
+    void butCancelarAceptar_Click();
+
+private:
+    GanchosNoCancelar ganchos;
+};

@@ -1,0 +1,58 @@
+#include "products/ProductosAgotados.h"
+
+#include "core/ClienteBackend.h"
+#include "core/Estado.h"
+
+using namespace Qt::StringLiterals;
+
+ProductosAgotados::ProductosAgotados(Estado& estado, ClienteBackend& cliente)
+    : estado(estado), cliente(cliente) {}
+
+QString ProductosAgotados::Descargar(const QString& ruta) {
+    // A desk without an establishment sends nothing; its lists stay as an unreadable answer
+    // leaves them.
+    if (estado.Credenciales.idEstablecimiento <= 0) {
+        return QString();
+    }
+    return cliente.PeticionServidor(ruta + QString::number(estado.Credenciales.idEstablecimiento));
+}
+
+void ProductosAgotados::CargarCarta() {
+    estado.Carta = LeerCarta(Descargar(u"establecimiento/carta2?id="_s));
+}
+
+void ProductosAgotados::ObtenerProductosAgotados() {
+    const std::optional<QList<ProductoCarta>> agotados =
+        LeerListaAgotados(Descargar(u"pedidosgprs/obtenerProductosAgotados?idEstablecimiento="_s));
+    if (!agotados) {
+        if (ganchos.MostrarListaAgotados) {
+            ganchos.MostrarListaAgotados(std::nullopt);
+        }
+        return;
+    }
+    AplicarAgotadosACarta(estado.Carta, *agotados);
+    if (ganchos.MostrarListaAgotados) {
+        ganchos.MostrarListaAgotados(FilasAgotados(*agotados));
+    }
+}
+
+bool ProductosAgotados::MarcarDesmarcarProductoAgotado(qint32 idProducto, const QString& agotado) {
+    const QString respuesta =
+        cliente.PeticionServidor(ConsultaMarcarDesmarcar(estado.Credenciales, idProducto, agotado));
+    // The backend's own state is what the list shows, whether the change was taken or not.
+    ObtenerProductosAgotados();
+    return MarcadoCorrecto(respuesta);
+}
+
+std::optional<QList<FilaListaProducto>>
+ProductosAgotados::FilasListaProductos(TipoListaProductos tipo) {
+    if (estado.Carta.Vacia()) {
+        CargarCarta();
+    } else {
+        ObtenerProductosAgotados();
+    }
+    if (estado.Carta.Vacia()) {
+        return std::nullopt;
+    }
+    return FilasCarta(estado.Carta, tipo, estado.Pedido);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class Dialogos;
+class ListaProductosAgotados;
+class ProductosAgotados;
+
+struct GanchosProductosPedido {
+    // The rejection the reject window would send ("No hay ingredientes."); true when it was
+    // sent.
+    std::function<bool()> CancelarPedido;
+    // Back to the reject window.
+    std::function<void()> MostrarRechazo;
+};
+
+// "Productos Pedido - Selección Agotados": the menu products that occur in the order being
+// rejected for lack of ingredients. The staff tick the missing ones (each tick goes to the
+// backend at once) and then confirm the rejection here.
+class FormProductosRechazarIngredientesPedido : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int AnchoListaTwips = 9735;
+
+    FormProductosRechazarIngredientesPedido(ProductosAgotados& productos, Dialogos& dialogos,
+                                            GanchosProductosPedido ganchos = {},
+                                            QWidget* parent = nullptr);
+
+    GanchosProductosPedido& Ganchos() { return ganchos; }
+    QTreeWidget& ListViewProductosNoIngredientes() { return *lista; }
+    ListaProductosAgotados& Productos() { return *productosLista; }
+
+    // Fills the list for the current order; run before the window is shown.
+    void CargarListaProductos();
+    // Font size of the list in points; 0 or less leaves it as it is.
+    void AplicarTamannoFuenteLista(int puntos);
+
+public slots:
+    void CommandHecho_Click();
+    void butCerrar_Click();
+    void ListViewProductosNoIngredientes_Click(QTreeWidgetItem* fila);
+    void ListViewProductosNoIngredientes_ItemCheck(QTreeWidgetItem* fila);
+
+protected:
+    void changeEvent(QEvent* evento) override;
+
+private:
+    ProductosAgotados& productos;
+    GanchosProductosPedido ganchos;
+    QTreeWidget* lista = nullptr;
+    ListaProductosAgotados* productosLista = nullptr;
+    bool confirmando = false; // the rejection is being sent
+};

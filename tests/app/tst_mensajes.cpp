@@ -1,0 +1,395 @@
+// Customer and platform messages on a whole desk: received by the poll from the fake backend,
+// shown, rung, answered over real HTTP, withdrawn by the backend, and a customer's cancellation
+// request carried through the reject window to the backend and to a kitchen printer listening
+// on loopback.
+
+#include "core/TextoURL.h"
+#include "messages/PedidoDePrueba.h"
+#include "messages/ui/FormMensajeAnterior.h"
+#include "messages/ui/FormMensajeNuevo.h"
+#include "messages/ui/FormNoCancelarPed.h"
+#include "orders/ui/FormRechazarPedido.h"
+#include "support/Mostrador.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString RutaMensajes = u"pedidosgprs/respuestamensajes"_s;
+const QString RutaPedido = u"pedidosgprs/obtenerPedido"_s;
+const QString RutaEstadoMensaje = u"pedidosgprs/obtenerEstadoMensaje"_s;
+
+QByteArray TextoMensaje(int id, const QString& numero, int tipo, const QString& quien) {
+    return (u"{\"mensajeestablec\":1,\"id\":"_s + QString::number(id) +
+            u",\"asunto\":\"Consulta\",\"mensaje\":\"¿Podéis quitar la cebolla?\","
+            "\"numeropedidoest\":\""_s +
+            numero + u"\",\"tipo\":"_s + QString::number(tipo) + u",\"quienenvia\":\""_s + quien +
+            u"\"}"_s)
+        .toUtf8();
+}
+
+// An ESC/POS kitchen printer for the categories given, reached over TCP on loopback.
+QJsonObject ImpresoraCocina(int numero, const QString& nombre, quint16 puerto,
+                            const QString& categorias) {
+    return {{u"numeroimpresora"_s, numero},
+            {u"nombreimpresora"_s, nombre},
+            {u"tipoimpresion"_s, u"EP"_s},
+            {u"numerocopiasaceptado"_s, 1},
+            {u"numerocopiasrechazado"_s, 0},
+            {u"separadorlineas"_s, u"-----"_s},
+            {u"cocina"_s, 1},
+            {u"categoriasids"_s, categorias},
+            {u"epconexion"_s, u"127.0.0.1:"_s + QString::number(puerto)},
+            {u"epnumcolumnas"_s, 42},
+            {u"epcominicializar"_s, u"27,64"_s},
+            {u"epcomcotarpapel"_s, u"29,86,66,0"_s}};
+}
+
+// Everything the printer received over the connections it accepted so far.
+QByteArray Recibido(QTcpServer& servidor) {
+    QByteArray recibido;
+    while (servidor.hasPendingConnections() || servidor.waitForNewConnection(200)) {
+        QTcpSocket* conexion = servidor.nextPendingConnection();
+        while (conexion->state() == QAbstractSocket::ConnectedState &&
+               conexion->waitForReadyRead(2000)) {
+            recibido += conexion->readAll();
+        }
+        recibido += conexion->readAll();
+    }
+    return recibido;
+}
+
+template <class T = QPushButton> T* Control(QWidget& ventana, const QString& nombre) {
+    T* control = ventana.findChild<T*>(nombre);
+    if (control == nullptr) {
+        qFatal("missing control %s", qPrintable(nombre));
+    }
+    return control;
+}
+
+QPlainTextEdit* Respuesta(QWidget& ventana) {
+    return Control<QPlainTextEdit>(ventana, u"TextRespuesta"_s);
+}
+
+} // namespace
+
+class PruebaMensajes : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        carpeta = std::make_unique<CarpetaProgramaTemporal>();
+        backend = std::make_unique<BackendFalso>();
+        const QString melodia = u"aviso_pedido.mp3"_s;
+        QVERIFY(QFile::copy(QFileInfo(QStringLiteral(DESK_EJECUTABLE)).dir().filePath(melodia),
+                            carpeta->Archivo(melodia)));
+    }
+    void cleanup() {
+        backend.reset();
+        carpeta.reset();
+    }
+
+    // A customer's plain message rings and waits; answered with a text it goes, the poll
+    // resumes and "Último Mensaje" shows the answer. The platform's next message, about an
+    // order, carries the platform's header and hint and is acknowledged with "Visto".
+    void mensajesRespondidos() {
+        Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
+        QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
+        config.insert(u"intervaloescaneopedactualizado"_s, 20000);
+        Preparar(m, config);
+        backend->ResponderEnCola(RutaNuevos, "sin novedad");
+        backend->ResponderEnCola(RutaNuevos, TextoMensaje(501, QString(), 1, u"US"_s));
+        backend->ResponderEnCola(RutaNuevos, TextoMensaje(502, u"77"_s, 1, u"BZ"_s));
+        backend->Responder(RutaNuevos, "sin novedad");
+        backend->Responder(RutaMensajes, "ok");
+        backend->Responder(RutaPedido, TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"30"_s, true,
+                                                           u"05/08/2022 21:00"_s));
+        m.Arrancar();
+
+        // Nothing received yet.
+        m.dialogos.Responder(RespuestaDialogo::Aceptar);
+        m.Principal().butUltimoMensaje_Click();
+        QCOMPARE(m.dialogos.Textos(), QStringList{u"No se ha encontrado mensaje reciente."_s});
+        QCOMPARE(m.dialogos.Cajas()[0].icono, IconoDialogo::Informacion);
+
+        m.Principal().TimerPedidos_Timer();
+        QVERIFY(m.estado.MensajePendiente);
+        FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
+        QVERIFY(nuevo && nuevo->isVisible());
+        QVERIFY(nuevo->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(Control<QLabel>(*nuevo, u"labCabInfoMensaje"_s)->text(), u"MENSAJE DE CLIENTE"_s);
+        QCOMPARE(Control<QPlainTextEdit>(*nuevo, u"TextMensaje"_s)->toPlainText(),
+                 u"¿Podéis quitar la cebolla?"_s);
+        QVERIFY(Control<QGroupBox>(*nuevo, u"frmPedido"_s)->isHidden());
+        QVERIFY(!m.Principal().TimerPedidos().isActive());
+        QVERIFY(m.Principal().TimerPedActualizado().isActive());
+        QTRY_VERIFY(m.mezclador.Sonando(FuenteSonido::Comandos));
+        // Waiting for an answer: no poll, and the desk refuses to close.
+        m.Principal().TimerPedidos_Timer();
+        QCOMPARE(PeticionesA(*backend, RutaNuevos).size(), 2);
+        m.dialogos.Responder(RespuestaDialogo::Aceptar);
+        QVERIFY(!m.Principal().Form_QueryUnload());
+
+        Respuesta(*nuevo)->setPlainText(u"Sí, sin cebolla & sin prisa"_s);
+        QTest::mouseClick(Control(*nuevo, u"butResponder"_s), Qt::LeftButton);
+        QList<BackendFalso::Peticion> respuestas = PeticionesA(*backend, RutaMensajes);
+        QCOMPARE(respuestas.size(), 1);
+        QVERIFY2(respuestas[0].consulta.startsWith(
+                     u"a=31&im=501&mr=S%ED%2C+sin+cebolla+%26+sin+prisa&p=pg&fha="_s),
+                 qPrintable(respuestas[0].consulta));
+        QVERIFY(!m.estado.MensajePendiente);
+        QVERIFY(!nuevo->isVisible());
+        QVERIFY(m.Principal().TimerPedidos().isActive());
+        QVERIFY(!m.mezclador.Sonando(FuenteSonido::Comandos));
+
+        m.Principal().butUltimoMensaje_Click();
+        auto* anterior = qobject_cast<FormMensajeAnterior*>(
+            m.escritorio->Ventanas().Cargada(u"FormMensajeAnterior"_s));
+        QVERIFY(anterior && anterior->isVisible());
+        QCOMPARE(Respuesta(*anterior)->toPlainText(), u"Sí, sin cebolla & sin prisa"_s);
+        QTest::mouseClick(Control(*anterior, u"butCerrar"_s), Qt::LeftButton);
+
+        m.Principal().TimerPedidos_Timer();
+        QVERIFY(m.estado.MensajePendiente);
+        QVERIFY(nuevo->isVisible());
+        QCOMPARE(Control<QLabel>(*nuevo, u"labCabInfoMensaje"_s)->text(), u"MENSAJE DE BRINZOLA"_s);
+        QCOMPARE(Control<QLabel>(*nuevo, u"labInfoMensaje"_s)->text(),
+                 u"Puedes respondernos escribiendo abajo \"Tu respuesta\" y pulsando en responder "
+                 "(recomendado), o solamente indicarnos \"Visto\""_s);
+        QCOMPARE(Control<QGroupBox>(*nuevo, u"frmPedido"_s)->title(),
+                 u"Pedido 77 (Aceptado - 30 minutos - Hora prev. entrega: 21:30)"_s);
+        QVERIFY(Respuesta(*nuevo)->toPlainText().isEmpty());
+        QTest::mouseClick(Control(*nuevo, u"butVisto"_s), Qt::LeftButton);
+        respuestas = PeticionesA(*backend, RutaMensajes);
+        QCOMPARE(respuestas.size(), 2);
+        QVERIFY2(respuestas[1].consulta.startsWith(u"a=31&im=502&mr=&p=pg&fha="_s),
+                 qPrintable(respuestas[1].consulta));
+
+        m.Principal().butUltimoMensaje_Click();
+        QVERIFY(anterior->isVisible());
+        QCOMPARE(Respuesta(*anterior)->toPlainText(), u"Visto"_s);
+        QCOMPARE(Control<QLabel>(*anterior, u"labCabInfoMensaje"_s)->text(),
+                 u"MENSAJE DE BRINZOLA"_s);
+        QCOMPARE(m.dialogos.Cajas().size(), 2);
+    }
+
+    // A customer asks to cancel an accepted, paid order and the staff agree: the rejection goes
+    // to the backend, the kitchen printer that had the pizza prints the cancellation (the other
+    // one prints nothing), the customer is told of the refund with the staff's words, and the
+    // long confirmation is shown.
+    void cancelacionAceptada() {
+        QTcpServer pizzas;
+        QVERIFY(pizzas.listen(QHostAddress::LocalHost));
+        QTcpServer bebidas;
+        QVERIFY(bebidas.listen(QHostAddress::LocalHost));
+        Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
+        QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
+        QJsonArray motivos;
+        for (int i = 1; i <= 9; ++i) {
+            motivos.append(u"Motivo "_s + QString::number(i));
+        }
+        config.insert(u"motivosrechazo"_s, motivos);
+        config.insert(u"configimpresoras"_s,
+                      QJsonArray{ImpresoraCocina(1, u"Horno"_s, pizzas.serverPort(), u"2"_s),
+                                 ImpresoraCocina(2, u"Barra"_s, bebidas.serverPort(), u"5"_s)});
+        Preparar(m, config);
+        backend->ResponderEnCola(RutaNuevos, TextoMensaje(601, u"77"_s, 2, u"US"_s));
+        backend->Responder(RutaNuevos, "sin novedad");
+        backend->Responder(RutaPedido, TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"30"_s, true,
+                                                           u"05/08/2022 21:00"_s));
+        backend->Responder(RutaRespuesta, "ok");
+        backend->Responder(RutaMensajes, "ok");
+        m.Arrancar();
+
+        FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
+        QVERIFY(nuevo && nuevo->isVisible());
+        QVERIFY(!Control(*nuevo, u"butCancelarPed"_s)->isHidden());
+        QVERIFY(Control(*nuevo, u"butResponder"_s)->isHidden());
+        Respuesta(*nuevo)->setPlainText(u"Perdone las molestias"_s);
+        QTest::mouseClick(Control(*nuevo, u"butCancelarPed"_s), Qt::LeftButton);
+
+        auto* rechazo = qobject_cast<FormRechazarPedido*>(
+            m.escritorio->Ventanas().Cargada(u"FormRechazarPedido"_s));
+        QVERIFY(rechazo && rechazo->isVisible());
+        QCOMPARE(rechazo->windowTitle(), u"Cancelar Pedido"_s);
+        QCOMPARE(Control<QComboBox>(*rechazo, u"comMotivoRechazo"_s)->currentText(), u"Motivo 9"_s);
+        QVERIFY(!Control<QLabel>(*rechazo, u"labInfoRechazoPago"_s)->isHidden());
+        QVERIFY(nuevo->TimerSilenciarMensaje().isActive());
+        QVERIFY(!m.mezclador.Sonando(FuenteSonido::Comandos));
+
+        m.dialogos.Responder(RespuestaDialogo::Aceptar);
+        QTest::mouseClick(Control(*rechazo, u"butRechazar"_s), Qt::LeftButton);
+
+        const QList<BackendFalso::Peticion> rechazos = PeticionesA(*backend, RutaRespuesta);
+        QCOMPARE(rechazos.size(), 1);
+        QVERIFY2(rechazos[0].consulta.startsWith(
+                     u"a=31&o=77&ak=Rejected&m=Motivo+9+Perdone+las+molestias&dt=nousado&"_s),
+                 qPrintable(rechazos[0].consulta));
+        const QList<BackendFalso::Peticion> respuestas = PeticionesA(*backend, RutaMensajes);
+        QCOMPARE(respuestas.size(), 1);
+        QVERIFY2(respuestas[0].consulta.startsWith(
+                     u"a=31&im=601&mr="_s +
+                     CodificarURL(u"Se ha cancelado el pedido y se ha devuelto el importe del "
+                                  "pago. Perdone las molestias"_s) +
+                     u"&p=pg&fha="_s),
+                 qPrintable(respuestas[0].consulta));
+        QCOMPARE(m.dialogos.Textos(),
+                 QStringList{u"PEDIDO CANCELADO CORRECTAMENTE. SE HA DEVUELTO EL IMPORTE DEL "
+                             "PAGO, INFORMANDO AL CLIENTE. POR FAVOR, AVISE A COCINA PARA QUE NO "
+                             "PREPARE EL PEDIDO."_s});
+        QVERIFY(!m.estado.MensajePendiente);
+        QVERIFY(!nuevo->isVisible());
+        QVERIFY(!rechazo->isVisible());
+        QVERIFY(m.Principal().TimerPedidos().isActive());
+
+        const QByteArray ticket = Recibido(pizzas);
+        QVERIFY2(ticket.contains("SE HA CANCELADO EL PEDIDO 77"), ticket.constData());
+        QVERIFY(ticket.startsWith("\x1b@"));
+        QVERIFY(!ticket.contains("Pizza"));
+        QVERIFY(Recibido(bebidas).isEmpty());
+    }
+
+    // The staff refuse a cancellation with "Ya en reparto": the reason's reply goes and both
+    // windows close.
+    void cancelacionNoAdmitida() {
+        Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
+        Preparar(m, ConfigRestaurante(u"Bar Pepe"_s));
+        backend->ResponderEnCola(RutaNuevos, TextoMensaje(602, u"77"_s, 2, u"RE"_s));
+        backend->Responder(RutaNuevos, "sin novedad");
+        backend->Responder(RutaPedido, TextoPedidoEnEstado(u"77"_s, u"En reparto"_s, u"20"_s, false,
+                                                           u"05/08/2022 21:00"_s));
+        backend->Responder(RutaMensajes, "ok");
+        m.Arrancar();
+        FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
+        QVERIFY(nuevo && nuevo->isVisible());
+
+        QTest::mouseClick(Control(*nuevo, u"butNoCancelarPed"_s), Qt::LeftButton);
+        auto* motivos = qobject_cast<FormNoCancelarPed*>(
+            m.escritorio->Ventanas().Cargada(u"FormNoCancelarPed"_s));
+        QVERIFY(motivos && motivos->isVisible());
+        QVERIFY(!nuevo->isVisible());
+        QVERIFY(PeticionesA(*backend, RutaMensajes).isEmpty());
+
+        QTest::mouseClick(Control(*motivos, u"butNCYaEnReparto"_s), Qt::LeftButton);
+        const QList<BackendFalso::Peticion> respuestas = PeticionesA(*backend, RutaMensajes);
+        QCOMPARE(respuestas.size(), 1);
+        QVERIFY2(respuestas[0].consulta.startsWith(
+                     u"a=31&im=602&mr=El+pedido+ya+est%E1+en+reparto%2C+lo+sentimos%2E&p=pg&"_s),
+                 qPrintable(respuestas[0].consulta));
+        QVERIFY(!motivos->isVisible());
+        QVERIFY(!nuevo->isVisible());
+        QVERIFY(!m.estado.MensajePendiente);
+        QVERIFY(PeticionesA(*backend, RutaRespuesta).isEmpty());
+        QVERIFY(m.dialogos.Cajas().isEmpty());
+    }
+
+    // The message is answered at another desk while the reasons window is open: the windows go,
+    // the melody stops, polling resumes, nothing is sent, and the answer given there becomes
+    // the last message's answer.
+    void mensajeRetiradoPorElBackend() {
+        Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
+        QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
+        config.insert(u"intervaloescaneopedactualizado"_s, 20000);
+        Preparar(m, config);
+        backend->ResponderEnCola(RutaNuevos, TextoMensaje(603, QString(), 2, u"US"_s));
+        backend->Responder(RutaNuevos, "sin novedad");
+        backend->ResponderEnCola(RutaEstadoMensaje, "#1;#");
+        backend->Responder(RutaEstadoMensaje, "#2;Lo ha respondido la encargada#");
+        m.Arrancar();
+        FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
+        QVERIFY(nuevo && nuevo->isVisible());
+        QTest::mouseClick(Control(*nuevo, u"butNoCancelarPed"_s), Qt::LeftButton);
+        QWidget* motivos = m.escritorio->Ventanas().Cargada(u"FormNoCancelarPed"_s);
+        QVERIFY(motivos && motivos->isVisible());
+
+        m.Principal().TimerPedActualizado_Timer();
+        QVERIFY(m.estado.MensajePendiente);
+        QVERIFY(motivos->isVisible());
+
+        m.Principal().TimerPedActualizado_Timer();
+        QVERIFY(!m.estado.MensajePendiente);
+        QVERIFY(!motivos->isVisible());
+        QVERIFY(!nuevo->isVisible());
+        QVERIFY(!nuevo->TimerSilenciarMensaje().isActive());
+        QVERIFY(m.Principal().TimerPedidos().isActive());
+        QVERIFY(!m.Principal().TimerPedActualizado().isActive());
+        QVERIFY(!m.mezclador.Sonando(FuenteSonido::Comandos));
+        QVERIFY(PeticionesA(*backend, RutaMensajes).isEmpty());
+        const QList<BackendFalso::Peticion> estados = PeticionesA(*backend, RutaEstadoMensaje);
+        QCOMPARE(estados.size(), 2);
+        QVERIFY(estados[1].consulta.contains(u"&idMensaje=603&"_s));
+
+        m.Principal().butUltimoMensaje_Click();
+        QWidget* anterior = m.escritorio->Ventanas().Cargada(u"FormMensajeAnterior"_s);
+        QVERIFY(anterior && anterior->isVisible());
+        QCOMPARE(Respuesta(*anterior)->toPlainText(), u"Lo ha respondido la encargada"_s);
+    }
+
+    // A reply that cannot reach the backend keeps the message on screen, pending and ringing
+    // after its silence, with the text; the second try goes through.
+    void respuestaQueFallaSeReintenta() {
+        Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
+        Preparar(m, ConfigRestaurante(u"Bar Pepe"_s));
+        backend->ResponderEnCola(RutaNuevos, TextoMensaje(604, QString(), 1, u"US"_s));
+        backend->Responder(RutaNuevos, "sin novedad");
+        backend->CerrarConexion(RutaMensajes);
+        m.Arrancar();
+        FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
+        QVERIFY(nuevo && nuevo->isVisible());
+
+        Respuesta(*nuevo)->setPlainText(u"Llegará en 10 minutos"_s);
+        m.dialogos.Responder(RespuestaDialogo::Aceptar);
+        QTest::mouseClick(Control(*nuevo, u"butResponder"_s), Qt::LeftButton);
+        QCOMPARE(m.dialogos.Textos(),
+                 QStringList{u"No se ha podido responder al mensaje porque no hay conexión, por "
+                             "favor, compruebe su conexión a Internet y vuelva a intentarlo."_s});
+        QVERIFY(m.estado.MensajePendiente);
+        QVERIFY(nuevo->isVisible());
+        QCOMPARE(Respuesta(*nuevo)->toPlainText(), u"Llegará en 10 minutos"_s);
+        QVERIFY(!m.Principal().TimerPedidos().isActive());
+        // Nobody silenced it: the 5-second tick keeps ringing.
+        m.melodia().DetenerMelodia();
+        m.Principal().TimerMusica_Timer();
+        QVERIFY(m.mezclador.Sonando(FuenteSonido::Comandos));
+
+        backend->Responder(RutaMensajes, "ok");
+        QTest::mouseClick(Control(*nuevo, u"butResponder"_s), Qt::LeftButton);
+        const QList<BackendFalso::Peticion> respuestas = PeticionesA(*backend, RutaMensajes);
+        // The failed try also went through the one fallback to the plain address.
+        QCOMPARE(respuestas.size(), 3);
+        for (const BackendFalso::Peticion& p : respuestas) {
+            QVERIFY2(p.consulta.startsWith(u"a=31&im=604&mr=Llegar%E1+en+10+minutos&p=pg&fha="_s),
+                     qPrintable(p.consulta));
+        }
+        QVERIFY(!m.estado.MensajePendiente);
+        QVERIFY(!nuevo->isVisible());
+        QVERIFY(m.Principal().TimerPedidos().isActive());
+        m.Principal().TimerMusica_Timer();
+        QVERIFY(!m.mezclador.Sonando(FuenteSonido::Comandos));
+    }
+
+private:
+    void Preparar(Mostrador& m, const QJsonObject& config) {
+        GuardarLogin(m.plataforma, 31, u"pw"_s, 1);
+        LeerCredenciales(m.estado, m.plataforma);
+        backend->Responder(RutaConfig, Cuerpo(config));
+    }
+
+    std::unique_ptr<CarpetaProgramaTemporal> carpeta;
+    std::unique_ptr<BackendFalso> backend;
+};
+
+QTEST_MAIN(PruebaMensajes)
+#include "tst_mensajes.moc"

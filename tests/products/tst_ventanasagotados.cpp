@@ -1,0 +1,349 @@
+// The sold-out windows and the list behaviour they share with the main window, with real
+// windows (offscreen) and real HTTP against the fake backend.
+
+#include "core/ClienteBackend.h"
+#include "core/Estado.h"
+#include "core/PeticionInet.h"
+#include "core/PeticionWinInet.h"
+#include "products/ProductosAgotados.h"
+#include "products/PruebaListas.h"
+#include "products/ui/FormProductosRechazarIngredientes.h"
+#include "products/ui/FormProductosRechazarIngredientesPedido.h"
+#include "products/ui/ListaProductosAgotados.h"
+#include "support/BackendFalso.h"
+#include "support/RegistroDialogos.h"
+#include "support/RelojFijo.h"
+
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString TextoError = u"Error al intentar marcar/desmarcar el producto como agotado, por "
+                           "favor, inténtelo de nuevo"_s;
+
+// A configured desk's state and backend client, without its windows.
+struct Entorno {
+    Entorno() {
+        estado.PasarAHttp();
+        estado.Credenciales.idEstablecimiento = 42;
+        estado.Credenciales.password = u"pw"_s;
+        estado.Credenciales.numconfig = 2;
+        backend.Responder(RutaCarta, MenuRestaurante());
+        backend.Responder(RutaAgotados, AgotadosConBarbacoa());
+        backend.Responder(RutaMarcar, "\"ok\"");
+    }
+
+    QStringList Cambios() const {
+        QStringList cambios;
+        for (const BackendFalso::Peticion& p : backend.Peticiones()) {
+            if (p.ruta == RutaMarcar) {
+                // "idProducto=11&agotado=s", without the identification and the stamp.
+                const qsizetype desde = p.consulta.indexOf(u"idProducto="_s);
+                cambios.append(p.consulta.mid(desde).section(u'&', 0, 1));
+            }
+        }
+        return cambios;
+    }
+    qsizetype PeticionesA(const QString& ruta) const {
+        qsizetype n = 0;
+        for (const BackendFalso::Peticion& p : backend.Peticiones()) {
+            n += p.ruta == ruta ? 1 : 0;
+        }
+        return n;
+    }
+
+    BackendFalso backend;
+    Estado estado{backend.URLRechazada(), backend.URLHttp()};
+    RelojFijo reloj;
+    PeticionWinInet winInet;
+    PeticionInet inet;
+    ClienteBackend cliente{estado, reloj, winInet, inet};
+    RegistroDialogos dialogos;
+    ProductosAgotados productos{estado, cliente};
+};
+
+// Shows the menu window and waits for the fill its activation starts.
+void Abrir(FormProductosRechazarIngredientes& ventana) {
+    ventana.show();
+    ventana.activateWindow();
+    QTRY_VERIFY(ventana.ListViewProductosNoIngredientes().topLevelItemCount() > 0);
+}
+
+} // namespace
+
+class PruebaVentanasAgotados : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The clicks of these tests land where they should: a bare list of the same kind toggles a
+    // row clicked on its check box and leaves one clicked on its name.
+    void clicsDePrueba() {
+        Entorno e;
+        QTreeWidget lista;
+        PrepararListaProductos(lista);
+        ListaProductosAgotados relleno(lista, 9735, e.productos, e.dialogos, nullptr);
+        relleno.Rellenar(QList<FilaListaProducto>{{u"pr-1"_s, u"Agua"_s, u"1"_s, false}});
+        lista.resize(650, 140);
+        lista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lista));
+        ClicEnNombre(lista, *lista.topLevelItem(0));
+        QCOMPARE(lista.topLevelItem(0)->checkState(0), Qt::Unchecked);
+        ClicEnCasilla(lista, *lista.topLevelItem(0));
+        QCOMPARE(lista.topLevelItem(0)->checkState(0), Qt::Checked);
+        QVERIFY(e.backend.Peticiones().isEmpty());
+    }
+
+    // One click toggles the row once, whether it lands on the name or on the check box (which
+    // the list toggles by itself first); a second click undoes it.
+    void unClicCambiaUnaVez_data() {
+        QTest::addColumn<bool>("enCasilla");
+        QTest::newRow("en el nombre") << false;
+        QTest::newRow("en la casilla") << true;
+    }
+    void unClicCambiaUnaVez() {
+        QFETCH(bool, enCasilla);
+        Entorno e;
+        FormProductosRechazarIngredientes ventana(e.productos, e.dialogos);
+        Abrir(ventana);
+        QTreeWidget& lista = ventana.ListViewProductosNoIngredientes();
+        QTreeWidgetItem* margarita = FilaDe(lista, u"Pizza margarita"_s);
+        QVERIFY(margarita);
+        const auto clic = [&] {
+            enCasilla ? ClicEnCasilla(lista, *margarita) : ClicEnNombre(lista, *margarita);
+        };
+
+        clic();
+        QTRY_VERIFY(!ventana.Productos().Ocupada());
+        QCOMPARE(e.Cambios(), QStringList{u"idProducto=11&agotado=s"_s});
+        QCOMPARE(margarita->checkState(0), Qt::Checked);
+        QCOMPARE(lista.currentItem(), margarita);
+
+        clic();
+        QTRY_VERIFY(!ventana.Productos().Ocupada());
+        QCOMPARE(e.Cambios(),
+                 (QStringList{u"idProducto=11&agotado=s"_s, u"idProducto=11&agotado=n"_s}));
+        QCOMPARE(margarita->checkState(0), Qt::Unchecked);
+        QVERIFY(e.dialogos.Cajas().isEmpty());
+    }
+
+    // While a change waits for the backend, clicks on other rows change nothing: a click on a
+    // name sends nothing, and a check box the list toggled goes back at once.
+    void cambioEnCursoBloqueaOtros() {
+        Entorno e;
+        FormProductosRechazarIngredientes ventana(e.productos, e.dialogos);
+        Abrir(ventana);
+        QTreeWidget& lista = ventana.ListViewProductosNoIngredientes();
+        e.backend.ResponderAlSoltar(RutaMarcar, "\"ok\"");
+        bool ocupadaDurante = false;
+        QTimer::singleShot(100, this, [&] {
+            ocupadaDurante = ventana.Productos().Ocupada();
+            ClicEnNombre(lista, *FilaDe(lista, u"Agua"_s));
+            ClicEnCasilla(lista, *FilaDe(lista, u"Pizza barbacoa"_s));
+            ventana.Productos().TerminarComprobacion(); // an activation meanwhile
+            ClicEnNombre(lista, *FilaDe(lista, u"Agua"_s));
+            e.backend.Soltar(RutaMarcar);
+        });
+
+        ClicEnNombre(lista, *FilaDe(lista, u"Pizza margarita"_s));
+        QTRY_VERIFY(!ventana.Productos().Ocupada());
+
+        QVERIFY(ocupadaDurante);
+        QCOMPARE(e.Cambios(), QStringList{u"idProducto=11&agotado=s"_s});
+        QCOMPARE(FilasVisibles(lista),
+                 (QStringList{u"[x] Pizza margarita"_s, u"[x] Pizza barbacoa"_s, u"[ ] Agua"_s}));
+    }
+
+    // The 200 ms after a change keep the list busy without holding up the event loop; then a
+    // click works again.
+    void esperaTrasCambioNoBloquea() {
+        Entorno e;
+        FormProductosRechazarIngredientes ventana(e.productos, e.dialogos);
+        Abrir(ventana);
+        QTreeWidget& lista = ventana.ListViewProductosNoIngredientes();
+        QSignalSpy terminado(&ventana.Productos(), &ListaProductosAgotados::CambioTerminado);
+
+        ClicEnNombre(lista, *FilaDe(lista, u"Agua"_s));
+        QTRY_COMPARE(terminado.size(), 1);
+        QElapsedTimer reloj;
+        reloj.start();
+        int vueltas = 0;
+        QTimer latido;
+        connect(&latido, &QTimer::timeout, this, [&] { ++vueltas; });
+        latido.start(10);
+        QVERIFY(ventana.Productos().Ocupada());
+        ClicEnNombre(lista, *FilaDe(lista, u"Pizza margarita"_s));
+        QTRY_VERIFY(!ventana.Productos().Ocupada());
+        QVERIFY2(reloj.elapsed() >= 150, qPrintable(QString::number(reloj.elapsed())));
+        QVERIFY(vueltas >= 5);
+        QCOMPARE(e.Cambios(), QStringList{u"idProducto=21&agotado=s"_s});
+
+        ClicEnNombre(lista, *FilaDe(lista, u"Pizza margarita"_s));
+        QTRY_COMPARE(e.Cambios().size(), 2);
+        QCOMPARE(e.Cambios().constLast(), u"idProducto=11&agotado=s"_s);
+    }
+
+    // A change the backend did not take puts the row back and warns once; the sold-out list is
+    // asked for again anyway. A connection that fails counts the same as a wrong answer.
+    void cambioFallidoDevuelveLaFila() {
+        Entorno e;
+        FormProductosRechazarIngredientes ventana(e.productos, e.dialogos);
+        Abrir(ventana);
+        QTreeWidget& lista = ventana.ListViewProductosNoIngredientes();
+        e.backend.CerrarConexion(RutaMarcar);
+        const qsizetype agotadosAntes = e.PeticionesA(RutaAgotados);
+        e.dialogos.Responder(RespuestaDialogo::Aceptar);
+
+        ClicEnCasilla(lista, *FilaDe(lista, u"Pizza barbacoa"_s));
+        QTRY_VERIFY(!ventana.Productos().Ocupada());
+
+        QCOMPARE(FilaDe(lista, u"Pizza barbacoa"_s)->checkState(0), Qt::Checked);
+        QCOMPARE(e.dialogos.Cajas().size(), 1);
+        const RegistroDialogos::Caja& caja = e.dialogos.Cajas().constFirst();
+        QCOMPARE(caja.texto, TextoError);
+        QCOMPARE(caja.titulo, u"Brinzola"_s);
+        QCOMPARE(caja.icono, IconoDialogo::Exclamacion);
+        QCOMPARE(caja.botones, BotonesDialogo::Aceptar);
+        QCOMPARE(e.PeticionesA(RutaAgotados), agotadosAntes + 1);
+    }
+
+    // A row whose key names no product sends nothing and is put back with the warning.
+    void claveSinProductoNoSeEnvia() {
+        Entorno e;
+        e.backend.Responder(RutaCarta, R"({"categorias":[{"productos":[
+            {"id":"once","nombre":"Tarta","pvp":4,"fechahoraagotado":null}]}]})");
+        FormProductosRechazarIngredientes ventana(e.productos, e.dialogos);
+        Abrir(ventana);
+        QTreeWidget& lista = ventana.ListViewProductosNoIngredientes();
+        e.dialogos.Responder(RespuestaDialogo::Aceptar);
+
+        ClicEnNombre(lista, *FilaDe(lista, u"Tarta"_s));
+        QTRY_VERIFY(!ventana.Productos().Ocupada());
+
+        QVERIFY(e.Cambios().isEmpty());
+        QCOMPARE(FilasVisibles(lista), QStringList{u"[ ] Tarta"_s});
+        QCOMPARE(e.dialogos.Textos(), QStringList{TextoError});
+    }
+
+    // A menu that cannot be read leaves the three headers and no rows, without a message, and
+    // the next activation asks for the menu again; once it is loaded, activations only renew
+    // its sold-out marks. "Hecho" hides the window.
+    void activacionRellenaLaLista() {
+        Entorno e;
+        e.backend.Responder(RutaCarta, BackendFalso::Pagina502());
+        FormProductosRechazarIngredientes ventana(e.productos, e.dialogos);
+        QCOMPARE(ventana.windowTitle(), u"Productos - Selección Agotados"_s);
+        ventana.show();
+        ventana.activateWindow();
+        QTRY_COMPARE(e.PeticionesA(RutaCarta), 1);
+        QTreeWidget& lista = ventana.ListViewProductosNoIngredientes();
+        QCOMPARE(lista.topLevelItemCount(), 0);
+        QCOMPARE(lista.columnCount(), 3);
+        QCOMPARE(lista.headerItem()->text(0), QString());
+        QCOMPARE(lista.headerItem()->text(1), u"Producto"_s);
+        QCOMPARE(lista.headerItem()->text(2), u"Precio(€)"_s);
+        QVERIFY(!lista.header()->isHidden());
+        QVERIFY(e.estado.Carta.Vacia());
+
+        QTest::mouseClick(ventana.findChild<QPushButton*>(u"CommandHecho"_s), Qt::LeftButton);
+        QVERIFY(!ventana.isVisible());
+
+        e.backend.Responder(RutaCarta, MenuRestaurante());
+        Abrir(ventana);
+        QCOMPARE(e.PeticionesA(RutaCarta), 2);
+        QCOMPARE(FilasVisibles(lista),
+                 (QStringList{u"[ ] Pizza margarita"_s, u"[x] Pizza barbacoa"_s, u"[ ] Agua"_s}));
+        const QTreeWidgetItem* margarita = FilaDe(lista, u"Pizza margarita"_s);
+        QCOMPARE(margarita->text(2), u"9,5"_s);
+        QVERIFY(margarita->textAlignment(2) & Qt::AlignRight);
+        QCOMPARE(margarita->data(0, Qt::UserRole).toString(), u"pr-11"_s);
+        QCOMPARE(lista.columnWidth(1), (9735 - 500 - 850 - 320 + 7) / 15);
+
+        // The barbecue pizza is available again at the backend. Another window is used, then
+        // this one again.
+        e.backend.Responder(RutaAgotados, "[]");
+        const qsizetype agotadosAntes = e.PeticionesA(RutaAgotados);
+        QWidget otra;
+        otra.show();
+        otra.activateWindow();
+        QTRY_VERIFY(!ventana.isActiveWindow());
+        QCOMPARE(e.PeticionesA(RutaAgotados), agotadosAntes);
+        ventana.activateWindow();
+        QTRY_COMPARE(FilaDe(lista, u"Pizza barbacoa"_s)->checkState(0), Qt::Unchecked);
+        QCOMPARE(e.PeticionesA(RutaCarta), 2);
+        QCOMPARE(e.PeticionesA(RutaAgotados), agotadosAntes + 1);
+        QVERIFY(e.dialogos.Cajas().isEmpty());
+    }
+
+    // A sold-out answer that cannot be read empties the main list but leaves the menu's marks
+    // as the last readable one set them.
+    void agotadosIlegiblesNoTocanLaCarta() {
+        Entorno e;
+        std::optional<QList<FilaListaProducto>> mostradas;
+        int veces = 0;
+        e.productos.Ganchos().MostrarListaAgotados =
+            [&](const std::optional<QList<FilaListaProducto>>& filas) {
+                mostradas = filas;
+                ++veces;
+            };
+        e.productos.CargarCarta();
+        e.productos.ObtenerProductosAgotados();
+        QCOMPARE(veces, 1);
+        QCOMPARE(mostradas->size(), 1);
+
+        e.backend.Responder(RutaAgotados, BackendFalso::Pagina502());
+        e.productos.ObtenerProductosAgotados();
+        QCOMPARE(veces, 2);
+        QVERIFY(!mostradas.has_value());
+        QCOMPARE(e.estado.Carta.categorias[0][1].fechahoraagotado, u"2022-08-05 20:00"_s);
+    }
+
+    // The per-order window lists the order's products priced in euros; "Hecho" confirms the
+    // rejection and goes only once it was sent; "Cancelar" goes back to the reject window.
+    void ventanaDelPedido() {
+        Entorno e;
+        LineaProducto linea;
+        linea.Nombre = u"Agua - con gas"_s;
+        e.estado.Pedido.Productos = {linea};
+        bool enviada = false;
+        QStringList llamadas;
+        GanchosProductosPedido ganchos;
+        ganchos.CancelarPedido = [&] {
+            llamadas.append(u"cancelar"_s);
+            return enviada;
+        };
+        ganchos.MostrarRechazo = [&] {
+            llamadas.append(u"rechazo"_s);
+        };
+        FormProductosRechazarIngredientesPedido ventana(e.productos, e.dialogos, ganchos);
+        QCOMPARE(ventana.windowTitle(), u"Productos Pedido - Selección Agotados"_s);
+        ventana.CargarListaProductos();
+        QTreeWidget& lista = ventana.ListViewProductosNoIngredientes();
+        QCOMPARE(FilasVisibles(lista), QStringList{u"[ ] Agua"_s});
+        QCOMPARE(lista.topLevelItem(0)->text(2), u"1,2 €"_s);
+        auto* hecho = ventana.findChild<QPushButton*>(u"CommandHecho"_s);
+        auto* cancelar = ventana.findChild<QPushButton*>(u"butCerrar"_s);
+        QCOMPARE(cancelar->text(), u"Cancelar"_s);
+
+        ventana.show();
+        QTest::mouseClick(hecho, Qt::LeftButton);
+        QVERIFY(ventana.isVisible());
+        enviada = true;
+        QTest::mouseClick(hecho, Qt::LeftButton);
+        QVERIFY(!ventana.isVisible());
+
+        ventana.show();
+        QTest::mouseClick(cancelar, Qt::LeftButton);
+        QVERIFY(!ventana.isVisible());
+        QCOMPARE(llamadas, (QStringList{u"cancelar"_s, u"cancelar"_s, u"rechazo"_s}));
+    }
+};
+
+QTEST_MAIN(PruebaVentanasAgotados)
+#include "tst_ventanasagotados.moc"
