@@ -4,6 +4,7 @@
 #include "core/ui/LlamarGancho.h"
 #include "core/ui/Logotipo.h"
 #include "core/ui/SiempreEncima.h"
+#include "core/ui/SilencioAlCerrar.h"
 #include "messages/ui/VistaMensaje.h"
 
 #include <QCloseEvent>
@@ -20,6 +21,13 @@ FormMensajeNuevo::FormMensajeNuevo(Estado& estado, ClienteBackend& cliente, Dial
                                    QWidget* parent)
     : QWidget(parent), estado(estado), cliente(cliente), dialogos(dialogos), mensaje(mensaje),
       ganchos(std::move(ganchos)) {
+    cierre = new SilencioAlCerrar(
+        *this,
+        {[this] { return this->ganchos.ProgramaTerminando && this->ganchos.ProgramaTerminando(); },
+         [this] { DetenerTemporizadores(); },
+         [this] {
+             SilenciarMensajeNuevo();
+         }});
     setObjectName(u"FormMensajeNuevo"_s);
     setWindowTitle(u"MENSAJE NUEVO"_s);
     setWindowIcon(IconoPrograma());
@@ -202,7 +210,6 @@ void FormMensajeNuevo::Silenciar_Click() {
 }
 
 void FormMensajeNuevo::SilenciarMensajeNuevo() {
-    ++silencios;
     LlamarGancho(ganchos.DetenerMelodia);
     // Stopped first so that a second silence counts its full minute again.
     timerSilenciar->stop();
@@ -224,35 +231,5 @@ void FormMensajeNuevo::DetenerTemporizadores() {
 }
 
 void FormMensajeNuevo::Descargar() {
-    descargando = true;
-    DetenerTemporizadores();
-    close();
-}
-
-void FormMensajeNuevo::closeEvent(QCloseEvent* evento) {
-    if (descargando || (ganchos.ProgramaTerminando && ganchos.ProgramaTerminando())) {
-        descargando = true;
-        DetenerTemporizadores();
-        evento->accept();
-        return;
-    }
-    // Only the end of the program closes this window: any other close keeps the message on the
-    // desk, minimised and silenced for a minute.
-    evento->ignore();
-    const int antes = silencios;
-    setWindowState(windowState() | Qt::WindowMinimized);
-    if (silencios == antes) {
-        SilenciarMensajeNuevo();
-    }
-}
-
-void FormMensajeNuevo::changeEvent(QEvent* evento) {
-    QWidget::changeEvent(evento);
-    if (evento->type() != QEvent::WindowStateChange || descargando) {
-        return;
-    }
-    const auto* cambio = static_cast<QWindowStateChangeEvent*>(evento);
-    if (isMinimized() && !cambio->oldState().testFlag(Qt::WindowMinimized)) {
-        SilenciarMensajeNuevo();
-    }
+    cierre->Descargar();
 }

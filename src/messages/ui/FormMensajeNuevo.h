@@ -10,6 +10,7 @@
 
 class QPlainTextEdit;
 class QPushButton;
+class SilencioAlCerrar;
 class QTimer;
 
 class ClienteBackend;
@@ -81,10 +82,6 @@ public slots:
     void TextRespuesta_Change();
     void TimerSilenciarMensaje_Timer();
 
-protected:
-    void closeEvent(QCloseEvent* evento) override;
-    void changeEvent(QEvent* evento) override;
-
 private:
     void MostrarBotones(BotonesMensaje botones);
 
@@ -94,9 +91,7 @@ private:
     std::optional<Mensaje>& mensaje;
     GanchosMensajeNuevo ganchos;
 
-    bool descargando = false;
     bool respondiendo = false;
-    int silencios = 0; // silences so far, to tell whether a minimise already silenced
 
     QPlainTextEdit* textRespuesta = nullptr;
     QPushButton* butResponder = nullptr;
@@ -104,4 +99,6 @@ private:
     QPushButton* butCancelarPed = nullptr;
     QPushButton* butNoCancelarPed = nullptr;
     QTimer* timerSilenciar = nullptr;
+    // Only the end of the program closes this window.
+    SilencioAlCerrar* cierre = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "core/ui/LlamarGancho.h"
 #include "core/ui/Logotipo.h"
 #include "core/ui/SiempreEncima.h"
+#include "core/ui/SilencioAlCerrar.h"
 #include "orders/Parpadeo.h"
 #include "orders/ui/VistaPedido.h"
 #include "platform/Dialogos.h"
@@ -36,6 +37,13 @@ QColor Qcolor(const ColorRgb& color) {
 FormPedidoNuevo::FormPedidoNuevo(Estado& estado, Dialogos& dialogos, GanchosPedidoNuevo ganchos,
                                  QWidget* parent)
     : QWidget(parent), estado(estado), dialogos(dialogos), ganchos(std::move(ganchos)) {
+    cierre = new SilencioAlCerrar(
+        *this,
+        {[this] { return this->ganchos.ProgramaTerminando && this->ganchos.ProgramaTerminando(); },
+         [this] { DetenerTemporizadores(); },
+         [this] {
+             SilenciarPedidoNuevo();
+         }});
     setObjectName(u"FormPedidoNuevo"_s);
     setWindowIcon(IconoPrograma());
     setFixedSize(Pixeles(AnchoTwips), Pixeles(AltoTwips));
@@ -139,7 +147,6 @@ void FormPedidoNuevo::TimerColorFondo_Timer() {
 }
 
 void FormPedidoNuevo::SilenciarPedidoNuevo() {
-    ++silencios;
     LlamarGancho(ganchos.DetenerMelodia);
     // Stopped first so that a second silence counts its full minute again.
     timerSilenciar->stop();
@@ -211,34 +218,5 @@ void FormPedidoNuevo::DetenerTemporizadores() {
 }
 
 void FormPedidoNuevo::Descargar() {
-    descargando = true;
-    close();
-}
-
-void FormPedidoNuevo::closeEvent(QCloseEvent* evento) {
-    if (descargando || (ganchos.ProgramaTerminando && ganchos.ProgramaTerminando())) {
-        descargando = true;
-        DetenerTemporizadores();
-        evento->accept();
-        return;
-    }
-    // Only the end of the program closes this window: any other close keeps the order on the
-    // desk, minimised and silenced for a minute.
-    evento->ignore();
-    const int antes = silencios;
-    setWindowState(windowState() | Qt::WindowMinimized);
-    if (silencios == antes) {
-        SilenciarPedidoNuevo();
-    }
-}
-
-void FormPedidoNuevo::changeEvent(QEvent* evento) {
-    QWidget::changeEvent(evento);
-    if (evento->type() != QEvent::WindowStateChange || descargando) {
-        return;
-    }
-    const auto* cambio = static_cast<QWindowStateChangeEvent*>(evento);
-    if (isMinimized() && !cambio->oldState().testFlag(Qt::WindowMinimized)) {
-        SilenciarPedidoNuevo();
-    }
+    cierre->Descargar();
 }

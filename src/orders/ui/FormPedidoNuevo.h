@@ -8,6 +8,7 @@
 #include <functional>
 
 class QPushButton;
+class SilencioAlCerrar;
 class QTimer;
 
 class Dialogos;
@@ -85,10 +86,6 @@ public slots:
     void Rechazar_Click();
     void Imprimir_Click();
 
-protected:
-    void closeEvent(QCloseEvent* evento) override;
-    void changeEvent(QEvent* evento) override;
-
 private:
     void CrearControles();
     void PonerFondo(const QColor& color);
@@ -98,8 +95,6 @@ private:
     GanchosPedidoNuevo ganchos;
 
     bool faseParpadeo = false;
-    bool descargando = false;
-    int silencios = 0; // silences so far, to tell whether a minimise already silenced
 
     QPushButton* aceptar = nullptr;
     QPushButton* rechazar = nullptr;
@@ -107,4 +102,6 @@ private:
     QPushButton* silenciar = nullptr;
     QTimer* timerColorFondo = nullptr;
     QTimer* timerSilenciar = nullptr;
+    // Only the end of the program closes this window.
+    SilencioAlCerrar* cierre = nullptr;
 };
