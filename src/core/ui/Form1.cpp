@@ -1,5 +1,7 @@
 #include "core/ui/Form1.h"
 
+#include "core/ui/Twips.h"
+
 #include "core/Estado.h"
 #include "core/ui/BotonColor.h"
 #include "core/ui/Logotipo.h"
@@ -27,14 +29,6 @@ const QColor Verde(0, 255, 0);
 const QColor Rosa(255, 128, 255);
 const QColor Naranja(245, 124, 0);
 const QColor AzulClaro(192, 192, 255);
-
-int Pixeles(int twips) {
-    return (twips + Form1::TwipsPorPixel / 2) / Form1::TwipsPorPixel;
-}
-
-QRect Rectangulo(int izquierda, int arriba, int ancho, int alto) {
-    return QRect(Pixeles(izquierda), Pixeles(arriba), Pixeles(ancho), Pixeles(alto));
-}
 
 QString Rgb(const QColor& color) {
     return u"rgb(%1, %2, %3)"_s.arg(color.red()).arg(color.green()).arg(color.blue());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/IntegracionEscritorio.h"
+#include "core/ui/Twips.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -89,7 +90,7 @@ class Form1 : public QMainWindow {
 
 public:
     // Layout: client area and control rectangles in twips, shown at 15 twips per pixel.
-    static constexpr int TwipsPorPixel = 15;
+    static constexpr int TwipsPorPixel = ::TwipsPorPixel;
     static constexpr int AnchoTwips = 10140;
     static constexpr int AltoTwips = 7245;
     // The establishment that is never reported closed when the program exits.

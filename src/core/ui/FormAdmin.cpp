@@ -1,5 +1,7 @@
 #include "core/ui/FormAdmin.h"
 
+#include "core/ui/Twips.h"
+
 #include "core/AlmacenCredenciales.h"
 #include "core/Estado.h"
 #include "core/ui/Form1.h"
@@ -24,14 +26,6 @@ namespace {
 const QColor Naranja(255, 153, 51);
 // The height a single-line drop-down list takes with the default font.
 constexpr int AltoComboTwips = 315;
-
-int Pixeles(int twips) {
-    return (twips + Form1::TwipsPorPixel / 2) / Form1::TwipsPorPixel;
-}
-
-QRect Rectangulo(int izquierda, int arriba, int ancho, int alto) {
-    return QRect(Pixeles(izquierda), Pixeles(arriba), Pixeles(ancho), Pixeles(alto));
-}
 
 // Labels have only a place: they take the size of their text.
 QLabel* Etiqueta(QWidget* padre, const QString& nombre, const QString& texto, int izquierda,

@@ -1,5 +1,7 @@
 #include "messages/ui/FormPedidoAnterior.h"
 
+#include "core/ui/Twips.h"
+
 #include "core/Estado.h"
 #include "core/ui/Form1.h"
 #include "core/ui/LlamarGancho.h"
@@ -12,18 +14,6 @@
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-int Pixeles(int twips) {
-    return (twips + Form1::TwipsPorPixel / 2) / Form1::TwipsPorPixel;
-}
-
-QRect Rectangulo(int izquierda, int arriba, int ancho, int alto) {
-    return QRect(Pixeles(izquierda), Pixeles(arriba), Pixeles(ancho), Pixeles(alto));
-}
-
-} // namespace
 
 FormPedidoAnterior::FormPedidoAnterior(Estado& estado, Dialogos& dialogos,
                                        GanchosPedidoAnterior ganchos, QWidget* parent)

@@ -1,5 +1,7 @@
 #include "opening/ui/FormCerrarEstablec.h"
 
+#include "core/ui/Twips.h"
+
 #include "core/ui/BotonColor.h"
 #include "core/ui/Form1.h"
 #include "core/ui/Logotipo.h"
@@ -14,14 +16,6 @@ namespace {
 
 const QColor Naranja(255, 153, 51);
 const QColor Gris(192, 192, 192);
-
-int Pixeles(int twips) {
-    return (twips + Form1::TwipsPorPixel / 2) / Form1::TwipsPorPixel;
-}
-
-QRect Rectangulo(int izquierda, int arriba, int ancho, int alto) {
-    return QRect(Pixeles(izquierda), Pixeles(arriba), Pixeles(ancho), Pixeles(alto));
-}
 
 } // namespace
 

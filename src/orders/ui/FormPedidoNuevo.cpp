@@ -1,5 +1,7 @@
 #include "orders/ui/FormPedidoNuevo.h"
 
+#include "core/ui/Twips.h"
+
 #include "core/Estado.h"
 #include "core/ui/Form1.h"
 #include "core/ui/LlamarGancho.h"
@@ -19,14 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-int Pixeles(int twips) {
-    return (twips + Form1::TwipsPorPixel / 2) / Form1::TwipsPorPixel;
-}
-
-QRect Rectangulo(int izquierda, int arriba, int ancho, int alto) {
-    return QRect(Pixeles(izquierda), Pixeles(arriba), Pixeles(ancho), Pixeles(alto));
-}
 
 QColor Qcolor(const ColorRgb& color) {
     return QColor(color.rojo, color.verde, color.azul);

@@ -1,5 +1,7 @@
 #include "orders/ui/VistaPedido.h"
 
+#include "core/ui/Twips.h"
+
 #include "core/ConfigGeneral.h"
 #include "core/Pedido.h"
 #include "core/ui/Form1.h"
@@ -28,14 +30,6 @@ constexpr int AnchoImportes = 7710;
 constexpr int AnchoCantidadTwips = 670;
 constexpr int AnchoPrecioTwips = 900;
 constexpr int MargenListaTwips = 80;
-
-int Pixeles(int twips) {
-    return (twips + Form1::TwipsPorPixel / 2) / Form1::TwipsPorPixel;
-}
-
-QRect Rectangulo(int izquierda, int arriba, int ancho, int alto) {
-    return QRect(Pixeles(izquierda), Pixeles(arriba), Pixeles(ancho), Pixeles(alto));
-}
 
 template <class T> T* Control(QWidget& ventana, const QString& nombre) {
     return ventana.findChild<T*>(nombre);

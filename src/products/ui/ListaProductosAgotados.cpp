@@ -1,5 +1,7 @@
 #include "products/ui/ListaProductosAgotados.h"
 
+#include "core/ui/Twips.h"
+
 #include "platform/Dialogos.h"
 #include "products/ProductosAgotados.h"
 
@@ -15,13 +17,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int TwipsPorPixel = 15;
 // Where a row keeps its key ("pr-" + id) and a column header its key.
 constexpr int RolClave = Qt::UserRole;
-
-int Pixeles(int twips) {
-    return (twips + TwipsPorPixel / 2) / TwipsPorPixel;
-}
 
 } // namespace
 
