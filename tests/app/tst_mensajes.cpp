@@ -337,6 +337,37 @@ private slots:
         QCOMPARE(Respuesta(*anterior)->toPlainText(), u"Lo ha respondido la encargada"_s);
     }
 
+    // A cancellation request answered at another desk while the reject window is open for it:
+    // the reject window goes with the message's, and neither a rejection nor a reply is sent.
+    void cancelacionRetiradaConRechazoAbierto() {
+        Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
+        QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
+        config.insert(u"intervaloescaneopedactualizado"_s, 20000);
+        Preparar(m, config);
+        backend->ResponderEnCola(RutaNuevos, TextoMensaje(605, u"77"_s, 2, u"US"_s));
+        backend->Responder(RutaNuevos, "sin novedad");
+        backend->Responder(RutaPedido, TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"30"_s, true,
+                                                           u"05/08/2022 21:00"_s));
+        backend->Responder(RutaEstadoMensaje, "#2;Cancelado desde la web#");
+        backend->Responder(RutaRespuesta, "ok");
+        backend->Responder(RutaMensajes, "ok");
+        m.Arrancar();
+        FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
+        QVERIFY(nuevo && nuevo->isVisible());
+        QTest::mouseClick(Control(*nuevo, u"butCancelarPed"_s), Qt::LeftButton);
+        QWidget* rechazo = m.escritorio->Ventanas().Cargada(u"FormRechazarPedido"_s);
+        QVERIFY(rechazo && rechazo->isVisible());
+
+        m.Principal().TimerPedActualizado_Timer();
+        QVERIFY(!m.estado.MensajePendiente);
+        QVERIFY(!rechazo->isVisible());
+        QVERIFY(!nuevo->isVisible());
+        QVERIFY(m.Principal().TimerPedidos().isActive());
+        QVERIFY(PeticionesA(*backend, RutaRespuesta).isEmpty());
+        QVERIFY(PeticionesA(*backend, RutaMensajes).isEmpty());
+        QVERIFY(m.dialogos.Cajas().isEmpty());
+    }
+
     // A reply that cannot reach the backend keeps the message on screen, pending and ringing
     // after its silence, with the text; the second try goes through.
     void respuestaQueFallaSeReintenta() {
