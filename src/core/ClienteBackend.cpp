@@ -93,3 +93,8 @@ QString ClienteBackend::URLParaRegistro(const QString& url) {
     partes.removeAll(QString());
     return url.left(interrogacion + 1) + partes.join(u'&');
 }
+
+bool RespuestaNoLlego(const QString& respuesta) {
+    return respuesta == u"error"_s || respuesta == u"{\"status\":500}"_s ||
+           respuesta.contains(u"<title>502"_s);
+}

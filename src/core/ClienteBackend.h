@@ -33,3 +33,9 @@ private:
     Transporte& transporteWinInet;
     Transporte& transporteInet;
 };
+
+// An answer to a request that changes something at the backend (an order's answer, a message's
+// reply) did not reach it: the transport failed ("error"), the server failed (exactly
+// {"status":500}) or a gateway answered in its place (a page containing "<title>502"). Such an
+// answer is never taken as done: the staff are told and can send it again.
+bool RespuestaNoLlego(const QString& respuesta);

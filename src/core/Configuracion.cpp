@@ -59,8 +59,8 @@ std::optional<qint16> Entero16DeCampo(const QString& campo) {
 } // namespace
 
 bool RespuestaConfiguracionUtilizable(const QString& respuesta) {
-    return !respuesta.isEmpty() && respuesta != u"error" && respuesta != CredencialesErroneas &&
-           respuesta != u"{\"status\":500}" && !respuesta.contains(u"<title>502");
+    return !respuesta.isEmpty() && respuesta != CredencialesErroneas &&
+           !RespuestaNoLlego(respuesta);
 }
 
 Configuracion::Configuracion(Estado& estado, ClienteBackend& cliente, const Plataforma& plataforma)

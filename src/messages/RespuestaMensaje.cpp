@@ -20,7 +20,7 @@ QString ConsultaRespuestaMensaje(const Estado& estado, qint32 id, const QString&
 
 bool EnviarRespuestaMensaje(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
                             const GanchosEnvioMensaje& ganchos, qint32 id, const QString& texto) {
-    if (cliente.PeticionServidor(ConsultaRespuestaMensaje(estado, id, texto)) == u"error"_s) {
+    if (RespuestaNoLlego(cliente.PeticionServidor(ConsultaRespuestaMensaje(estado, id, texto)))) {
         dialogos.Avisar(TextoSinConexionMensaje());
         return false;
     }

@@ -27,9 +27,9 @@ QString TextoSinConexionMensaje();
 // other request that carries it.
 QString ConsultaRespuestaMensaje(const Estado& estado, qint32 id, const QString& texto);
 
-// Sends one answer. Any response but "error" is a success: the message is no longer pending,
-// its window is hidden and, with minimizartrasresp, the main window is minimised. On "error"
-// the no-connection box is shown and nothing changes.
+// Sends one answer. Any response that reached the backend (RespuestaNoLlego false) is a success:
+// the message is no longer pending, its window is hidden and, with minimizartrasresp, the main
+// window is minimised. Otherwise the no-connection box is shown and nothing changes.
 bool EnviarRespuestaMensaje(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
                             const GanchosEnvioMensaje& ganchos, qint32 id, const QString& texto);
 

@@ -90,7 +90,7 @@ bool AceptarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
     if (imprimirAntes) {
         Imprimir(estado, ganchos, EstadoAceptado);
     }
-    if (cliente.PeticionServidor(ConsultaAceptarPedido(estado)) == u"error"_s) {
+    if (RespuestaNoLlego(cliente.PeticionServidor(ConsultaAceptarPedido(estado)))) {
         dialogos.Avisar(TextoSinConexionRespuesta());
         return false;
     }
@@ -124,7 +124,7 @@ QString ConsultaRechazarPedido(const Estado& estado, const QString& motivo) {
 bool RechazarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
                     const GanchosRespuesta& ganchos, const QString& motivo,
                     const QString& motivoMostrado) {
-    if (cliente.PeticionServidor(ConsultaRechazarPedido(estado, motivo)) == u"error"_s) {
+    if (RespuestaNoLlego(cliente.PeticionServidor(ConsultaRechazarPedido(estado, motivo)))) {
         dialogos.Avisar(TextoSinConexionRespuesta(), IconoDialogo::Exclamacion);
         return false;
     }

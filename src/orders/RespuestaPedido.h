@@ -65,11 +65,11 @@ QString TextoSinConexionRespuesta();
 // other password the desk sends: a raw "&" or "#" would cut the query.
 QString ConsultaAceptarPedido(const Estado& estado);
 
-// Accepts PedidoEnCurso with the current TiempoEstimado and TipoReparto. Any answer but "error"
-// is a success: the pending order is cleared, TimerPedidos runs again (Estado signal), the
-// acceptance windows are hidden and the order is printed as accepted (before sending instead when
-// imprimirantesaceptar is on). On "error" the no-connection box is shown and nothing else
-// changes. The caller sets TiempoEstimado and FechaAceptado first.
+// Accepts PedidoEnCurso with the current TiempoEstimado and TipoReparto. Any answer that reached
+// the backend (RespuestaNoLlego false) is a success: the pending order is cleared, TimerPedidos
+// runs again (Estado signal), the acceptance windows are hidden and the order is printed as
+// accepted (before sending instead when imprimirantesaceptar is on). Otherwise the no-connection
+// box is shown and nothing else changes. The caller sets TiempoEstimado and FechaAceptado first.
 bool AceptarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
                    const GanchosRespuesta& ganchos);
 
@@ -83,10 +83,11 @@ bool AceptarConMinutos(Estado& estado, ClienteBackend& cliente, Dialogos& dialog
 // neither cut the request nor add keys.
 QString ConsultaRechazarPedido(const Estado& estado, const QString& motivo);
 
-// Rejects PedidoEnCurso with motivo. Any answer but "error" is a success: the pending order is
-// cleared, TimerPedidos runs again, the reject and new-order windows are hidden, Estado becomes
-// "Rechazado", MotivoRechazo = motivoMostrado (the reason list's text) and the rejection copies
-// are printed. On "error" the no-connection warning is shown and nothing else changes.
+// Rejects PedidoEnCurso with motivo. Any answer that reached the backend (RespuestaNoLlego false)
+// is a success: the pending order is cleared, TimerPedidos runs again, the reject and new-order
+// windows are hidden, Estado becomes "Rechazado", MotivoRechazo = motivoMostrado (the reason
+// shown to the staff) and the rejection copies are printed. Otherwise the no-connection warning
+// is shown and nothing else changes.
 bool RechazarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
                     const GanchosRespuesta& ganchos, const QString& motivo,
                     const QString& motivoMostrado);

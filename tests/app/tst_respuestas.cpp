@@ -180,6 +180,34 @@ private slots:
         QCOMPARE(m->dialogos.Cajas().size(), 1);
     }
 
+    // A gateway page or a server error in place of the backend's answer means the acceptance
+    // did not get there: nothing is printed or hidden, and the next try goes through.
+    void aceptacionQueNoLlega_data() {
+        QTest::addColumn<QByteArray>("respuesta");
+        QTest::newRow("pasarela") << QByteArray("<html><title>502 Bad Gateway</title></html>");
+        QTest::newRow("servidor") << QByteArray("{\"status\":500}");
+    }
+    void aceptacionQueNoLlega() {
+        QFETCH(QByteArray, respuesta);
+        Anunciar(PedidoNuevo(u"8204"_s));
+        backend->ResponderEnCola(RutaRespuesta, respuesta);
+        backend->Responder(RutaRespuesta, "ok");
+
+        FormAceptarPedido& aceptar = AbrirAceptar();
+        m->dialogos.Responder(RespuestaDialogo::Aceptar);
+        QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
+        QCOMPARE(m->dialogos.Textos(), QStringList{TextoSinConexionRespuesta()});
+        QVERIFY(aceptar.isVisible());
+        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(!m->Principal().TimerPedidos().isActive());
+        QVERIFY(impresora->Trabajos().isEmpty());
+
+        QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
+        QCOMPARE(Respuestas().size(), 2);
+        ComprobarRespondido();
+        QCOMPARE(impresora->Trabajos().size(), 2);
+    }
+
     // The minutes and who delivers for each way of accepting.
     void minutosYReparto_data() {
         QTest::addColumn<QString>("para");

@@ -159,9 +159,18 @@ private slots:
         QVERIFY(e.dialogos.Cajas().isEmpty());
     }
 
+    // The answer did not reach the backend: the transport failed, the server failed, or a
+    // gateway answered in its place. Nothing is taken as done.
+    void rechazoSinConexion_data() {
+        QTest::addColumn<QByteArray>("respuesta");
+        QTest::newRow("transporte") << QByteArray("error");
+        QTest::newRow("servidor") << QByteArray("{\"status\":500}");
+        QTest::newRow("pasarela") << QByteArray("<html><title>502 Bad Gateway</title></html>");
+    }
     void rechazoSinConexion() {
+        QFETCH(QByteArray, respuesta);
         Entorno e;
-        e.backend.Responder(RutaRespuesta, "error");
+        e.backend.Responder(RutaRespuesta, respuesta);
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
 
