@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Fault injection: each share is the part (0 to 1) of backend requests that suffer it.
+struct OpcionesFallos {
+    int latenciaMinMs = 0;
+    int latenciaMaxMs = 0;
+    double parte502 = 0;
+    double parte500 = 0;
+    double parteCorte = 0;
+    double parteCuelgue = 0;
+    int cuelgueSegundos = 75; // longer than the desk's whole-request limit
+    // Requests that change data (answers, closing, sold-out marks, stored settings) never fail:
+    // no error page, cut or hang.
+    bool respuestasSinFallos = false;
+    bool AlgunFallo() const {
+        return parte502 > 0 || parte500 > 0 || parteCorte > 0 || parteCuelgue > 0;
+    }
+};
+
+struct OpcionesSimulador {
+    int puerto = 8081; // 0: any free port
+    int puertoHttps = 0;
+    QString certificado; // PEM files for the TLS endpoint
+    QString clave;
+    QString registro; // file that receives one line per request
+
+    qint32 idEstablecimiento = 7301;
+    QString passwordConfig = QStringLiteral("tapas2026");
+    QString pgprs = QStringLiteral("pg-mesón");
+    QString nombre = QStringLiteral("Mesón La Brasa");
+
+    QString impresoraCliente = QStringLiteral("127.0.0.1:9100");
+    QString impresoraCocina; // empty: the customer printer's address
+    int intervaloPedidosMs = 5000;
+    int intervaloEstadoMs = 5000;
+    bool aceptacionAutomatica = false; // leave the acceptance keys out
+    int modo = 0;
+
+    int autoSegundos = 0;        // an order every this many seconds; 0: only on demand
+    int primeroSegundos = 3;     // the first automatic order
+    int mensajeCada = 0;         // a message after every this many automatic orders
+    int reentregaSegundos = 120; // an unanswered order is delivered again after this long
+    unsigned semilla = 0;        // 0: from the clock
+
+    OpcionesFallos fallos;
+};
+
+// The command line of the server. Nothing when it is wrong; the Spanish reason is in error.
+std::optional<OpcionesSimulador> LeerOpcionesServidor(const QStringList& argumentos,
+                                                      QString& error);
+
+QString TextoAyuda();
