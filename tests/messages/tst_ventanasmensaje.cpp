@@ -75,15 +75,7 @@ public:
     // As the poll reads it: UTF-8 bytes taken one per character.
     void Recibir(const QString& json) { mensaje = LeerMensaje(DesdeWindows1252(json.toUtf8())); }
 
-    QStringList Consultas(const QString& ruta) const {
-        QStringList consultas;
-        for (const BackendFalso::Peticion& p : backend.Peticiones()) {
-            if (p.ruta == ruta) {
-                consultas.append(p.consulta);
-            }
-        }
-        return consultas;
-    }
+    QStringList Consultas(const QString& ruta) const { return backend.Consultas(ruta); }
 
     BackendFalso backend;
     Estado estado;

@@ -36,15 +36,7 @@ struct Entorno {
         };
     }
 
-    QStringList Consultas() const {
-        QStringList consultas;
-        for (const BackendFalso::Peticion& p : backend.Peticiones()) {
-            if (p.ruta == RutaCerrarAbrir) {
-                consultas.append(p.consulta);
-            }
-        }
-        return consultas;
-    }
+    QStringList Consultas() const { return backend.Consultas(RutaCerrarAbrir); }
 
     QPushButton* Boton(int indice) const {
         return ventana.findChild<QPushButton*>(u"TiempoCerrar_"_s + QString::number(indice));

@@ -97,15 +97,7 @@ public:
                          [this](const QString& texto) { llamadas.append(u"apertura "_s + texto); });
     }
 
-    QStringList Consultas(const QString& ruta) const {
-        QStringList consultas;
-        for (const BackendFalso::Peticion& p : backend.Peticiones()) {
-            if (p.ruta == ruta) {
-                consultas.append(p.consulta);
-            }
-        }
-        return consultas;
-    }
+    QStringList Consultas(const QString& ruta) const { return backend.Consultas(ruta); }
 
     BackendFalso backend;
     CarpetaProgramaTemporal carpeta;

@@ -46,15 +46,7 @@ struct Entorno {
         };
     }
 
-    QStringList Consultas() const {
-        QStringList consultas;
-        for (const BackendFalso::Peticion& p : backend.Peticiones()) {
-            if (p.ruta == RutaRespuesta) {
-                consultas.append(p.consulta);
-            }
-        }
-        return consultas;
-    }
+    QStringList Consultas() const { return backend.Consultas(RutaRespuesta); }
 
     BackendFalso backend;
     Estado estado;

@@ -59,15 +59,7 @@ public:
         };
     }
 
-    QStringList Consultas(const QString& ruta) const {
-        QStringList consultas;
-        for (const BackendFalso::Peticion& p : backend.Peticiones()) {
-            if (p.ruta == ruta) {
-                consultas.append(p.consulta);
-            }
-        }
-        return consultas;
-    }
+    QStringList Consultas(const QString& ruta) const { return backend.Consultas(ruta); }
 
     BackendFalso backend;
     Estado estado;

@@ -84,15 +84,7 @@ public:
         llamadas.append(que + u" @"_s + QString::number(Consultas().size()));
     }
 
-    QStringList Consultas() const {
-        QStringList consultas;
-        for (const BackendFalso::Peticion& p : backend.Peticiones()) {
-            if (p.ruta == RutaRespuesta) {
-                consultas.append(p.consulta);
-            }
-        }
-        return consultas;
-    }
+    QStringList Consultas() const { return backend.Consultas(RutaRespuesta); }
 
     BackendFalso backend;
     Estado estado;

@@ -360,6 +360,16 @@ QList<BackendFalso::Peticion> BackendFalso::Peticiones() const {
     return impl->peticiones;
 }
 
+QStringList BackendFalso::Consultas(const QString& ruta) const {
+    QStringList consultas;
+    for (const Peticion& p : Peticiones()) {
+        if (p.ruta == ruta) {
+            consultas.append(p.consulta);
+        }
+    }
+    return consultas;
+}
+
 void BackendFalso::OlvidarPeticiones() {
     const std::lock_guard bloqueo(impl->mutex);
     impl->peticiones.clear();

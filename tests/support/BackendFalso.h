@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -63,6 +64,8 @@ public:
 
     // Every request received so far, in order.
     QList<Peticion> Peticiones() const;
+    // The queries received on one path, in order.
+    QStringList Consultas(const QString& ruta) const;
     void OlvidarPeticiones();
 
 private:
