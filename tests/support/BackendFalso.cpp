@@ -1,5 +1,7 @@
 #include "BackendFalso.h"
 
+#include "CortarConexion.h"
+
 #include <httplib.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
@@ -16,7 +18,6 @@
 #include <condition_variable>
 #include <csignal>
 #include <deque>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -36,30 +37,6 @@ struct Respuesta {
 
 std::string ATexto(const QByteArray& bytes) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-// cpp-httplib offers no way to drop a connection from a handler, so find the server side of
-// this request's socket among our descriptors and shut it down: the client then sees the
-// connection end with no answer, and the response httplib writes afterwards goes nowhere.
-void CerrarSocketDe(const httplib::Request& peticion) {
-    std::error_code error;
-    for (const auto& entrada : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-        const int fd = std::atoi(entrada.path().filename().c_str());
-        sockaddr_in local{};
-        sockaddr_in remoto{};
-        socklen_t longitud = sizeof local;
-        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &longitud) != 0 ||
-            local.sin_family != AF_INET || ntohs(local.sin_port) != peticion.local_port) {
-            continue;
-        }
-        longitud = sizeof remoto;
-        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&remoto), &longitud) != 0 ||
-            ntohs(remoto.sin_port) != peticion.remote_port) {
-            continue;
-        }
-        ::shutdown(fd, SHUT_RDWR);
-        return;
-    }
 }
 
 // A key and a self-signed certificate for 127.0.0.1, made in memory for each server.
@@ -163,23 +140,23 @@ struct BackendFalso::Impl {
         case Respuesta::Tipo::Retenida:
             cambio.wait(bloqueo, [&] { return parando || soltadas.count(ruta) > 0; });
             if (parando) {
-                CerrarSocketDe(peticion);
+                CortarConexion(peticion);
                 return;
             }
             break;
         case Respuesta::Tipo::Tarde:
             if (cambio.wait_for(bloqueo, std::chrono::milliseconds(elegida.retrasoMs),
                                 [this] { return parando; })) {
-                CerrarSocketDe(peticion);
+                CortarConexion(peticion);
                 return;
             }
             break;
         case Respuesta::Tipo::Colgar:
             cambio.wait(bloqueo, [this] { return parando; });
-            CerrarSocketDe(peticion);
+            CortarConexion(peticion);
             return;
         case Respuesta::Tipo::Cerrar:
-            CerrarSocketDe(peticion);
+            CortarConexion(peticion);
             return;
         }
         bloqueo.unlock();

@@ -1,5 +1,6 @@
 #include "Servidor.h"
 
+#include "CortarConexion.h"
 #include "Texto.h"
 
 #include <QDateTime>
@@ -7,11 +8,6 @@
 #include <QJsonDocument>
 
 #include <httplib.h>
-
-#include <arpa/inet.h>
-#include <filesystem>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 using namespace Qt::StringLiterals;
 
@@ -42,27 +38,6 @@ QString ConsultaEnmascarada(const std::string& consulta) {
         }
     }
     return pares.join(u'&');
-}
-
-// Ends the connection of a request without an answer: the client sees the transfer fail.
-void CortarConexion(const httplib::Request& peticion) {
-    std::error_code error;
-    for (const auto& entrada : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-        const int fd = std::atoi(entrada.path().filename().c_str());
-        sockaddr_in local{};
-        sockaddr_in remoto{};
-        socklen_t longitud = sizeof local;
-        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &longitud) != 0 ||
-            local.sin_family != AF_INET || ntohs(local.sin_port) != peticion.local_port) {
-            continue;
-        }
-        longitud = sizeof remoto;
-        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&remoto), &longitud) != 0 ||
-            ntohs(remoto.sin_port) != peticion.remote_port) {
-            continue;
-        }
-        ::shutdown(fd, SHUT_RDWR);
-    }
 }
 
 void ResponderJSON(httplib::Response& respuesta, const QJsonObject& objeto, int estado = 200) {
