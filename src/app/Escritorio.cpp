@@ -14,7 +14,9 @@
 #include "orders/ui/FormRechazarPedido.h"
 #include "platform/ReproductorAudio.h"
 #include "platform/Servicios.h"
+#include "printing/ColaImpresion.h"
 #include "printing/ImprimirPedido.h"
+#include "printing/ui/AvisoFallosImpresion.h"
 
 #include <QAction>
 #include <QTimer>
@@ -25,11 +27,15 @@ Escritorio::Escritorio(Estado& estado, const Servicios& servicios, ClienteBacken
                        InterpreteComandosAudio& comandosAudio, ReproductorAudio& reproductorAudio,
                        PuertoImpresora& puertoImpresora)
     : estado(estado), servicios(servicios), cliente(cliente), puertoImpresora(puertoImpresora),
+      cola(std::make_unique<ColaImpresion>(puertoImpresora, servicios.reloj,
+                                           RutaTicketsNoImpresos(servicios.plataforma))),
+      avisoFallos(std::make_unique<AvisoFallosImpresion>()),
       configuracion(estado, cliente, servicios.plataforma),
       melodia(estado, servicios.plataforma, comandosAudio, reproductorAudio),
       consulta(estado, cliente, servicios.dialogos, servicios.plataforma, servicios.reloj),
       seguimiento(estado, cliente), ventanas(estado, servicios, cliente) {
     ConectarPrincipal();
+    ConectarImpresion();
     ConectarPedidos();
     ConectarRespuestas();
     ConectarApertura();
@@ -48,6 +54,9 @@ FormAdmin& Escritorio::VentanaAdmin() {
         acciones.AplicarConfiguracion = [this] {
             Principal().AplicarConfiguracion();
         };
+        acciones.DescargaEnCurso = [this] {
+            return configuracion.Descargando();
+        };
         return std::make_unique<FormAdmin>(estado, servicios, Principal().RutasAcceso(),
                                            std::move(acciones));
     });
@@ -59,6 +68,9 @@ void Escritorio::ConectarPrincipal() {
 
     ganchos.ActualizarConfiguracion = [this] {
         return configuracion.ActualizarConfiguracion();
+    };
+    ganchos.ConfiguracionDescargando = [this] {
+        return configuracion.Descargando();
     };
 
     // The melody: prepared at start-up and with every configuration, started and stopped from the
@@ -123,11 +135,12 @@ FormPedidoNuevo& Escritorio::VentanaPedidoNuevo() {
         };
         ganchos.Rechazar = [this] {
             Ocultar(u"FormAceptarPedido"_s);
-            VentanaRechazar().Abrir();
+            VentanaRechazar().Abrir(estado.Pedido);
         };
         // The window has chosen slot 1 or 2 and said so when neither names a printer.
         ganchos.ImprimirTicketUnico = [this](int numeroImpresora) {
-            ImprimirEnImpresora(estado.ImpresorasConfiguradas[numeroImpresora], 1, Trabajo());
+            ImprimirEnImpresora(estado.ImpresorasConfiguradas[numeroImpresora], 1,
+                                Trabajo(estado.Pedido), numeroImpresora);
         };
         auto ventana =
             std::make_unique<FormPedidoNuevo>(estado, servicios.dialogos, std::move(ganchos));

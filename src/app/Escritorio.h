@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DialogosNotificacion.h"
 #include "core/Configuracion.h"
 #include "core/ui/Ventanas.h"
 #include "messages/Mensaje.h"
@@ -35,6 +36,14 @@ class PuertoImpresora;
 struct TrabajoImpresion;
 class ReproductorAudio;
 struct Servicios;
+class ColaImpresion;
+class AvisoFallosImpresion;
+class FormTicketsNoImpresos;
+struct Pedido;
+class Plataforma;
+
+// Where the unprinted tickets are kept: ticketsnoimpresos.json in the program folder.
+QString RutaTicketsNoImpresos(const Plataforma& plataforma);
 
 // The desk's subsystems wired to the main window: what each menu item, button, timer and hook
 // of the main window does. The application builds one with the production services; tests build
@@ -90,6 +99,11 @@ public:
     // The close window, created on first use.
     FormCerrarEstablec& VentanaCerrarEstablec();
 
+    // Printing: the queue every ticket goes through and the list of those that did not print.
+    ColaImpresion& Cola() { return *cola; }
+    FormTicketsNoImpresos& VentanaTicketsNoImpresos();
+    AvisoFallosImpresion& AvisoFallos() { return *avisoFallos; }
+
 private:
     void ConectarPrincipal();
     void ConectarPedidos();
@@ -108,8 +122,9 @@ private:
     GanchosRespuesta GanchosDeRespuesta();
     // What both acceptance windows do after an answer and on "<< Atrás".
     GanchosAceptacion GanchosDeAceptacion();
-    // The current order, the settings and where tickets go, for one print run.
-    TrabajoImpresion Trabajo();
+    // A copy of pedido and of the settings, and the queue, for one print run.
+    TrabajoImpresion Trabajo(const Pedido& pedido);
+    void ConectarImpresion();
     // After an answer to the order on screen: the melody stops for good and its window goes.
     void TrasResponderPedidoNuevo();
     // "<< Atrás" from an answer window: the order's window comes back; its silence runs on.
@@ -123,6 +138,10 @@ private:
     const Servicios& servicios;
     ClienteBackend& cliente;
     PuertoImpresora& puertoImpresora;
+    // Ticket failures found while a ticket is built become notices, never boxes.
+    DialogosNotificacion avisosTicket{estado};
+    std::unique_ptr<ColaImpresion> cola;
+    std::unique_ptr<AvisoFallosImpresion> avisoFallos;
     // The scheduled time the new-order window passed on, for the scheduled acceptance window
     // opened after the choice of who delivers.
     QString textoParaPendiente;

@@ -42,11 +42,11 @@ FormMensajeNuevo& Escritorio::VentanaMensajeNuevo() {
         ganchos.Envio.MinimizarPrincipal = [this] {
             MinimizarVentana(Principal());
         };
-        ganchos.VerPedido = [this] {
-            VentanaPedidoMensaje().Mostrar();
+        ganchos.VerPedido = [this](const Pedido& pedido) {
+            VentanaPedidoMensaje().Mostrar(pedido);
         };
-        ganchos.CancelarPedido = [this](const QString& masInfo) {
-            VentanaRechazar().AbrirCancelacion(masInfo);
+        ganchos.CancelarPedido = [this](const Pedido& pedido, const QString& masInfo) {
+            VentanaRechazar().AbrirCancelacion(pedido, masInfo);
         };
         ganchos.NoCancelarPedido = [this] {
             VentanaNoCancelarPed().Abrir();
@@ -62,8 +62,8 @@ FormMensajeNuevo& Escritorio::VentanaMensajeNuevo() {
 FormMensajeAnterior& Escritorio::VentanaMensajeAnterior() {
     return ventanas.Ventana<FormMensajeAnterior>(u"FormMensajeAnterior"_s, [this] {
         GanchosMensajeAnterior ganchos;
-        ganchos.VerPedido = [this] {
-            VentanaPedidoMensaje().Mostrar();
+        ganchos.VerPedido = [this](const Pedido& pedido) {
+            VentanaPedidoMensaje().Mostrar(pedido);
         };
         return std::make_unique<FormMensajeAnterior>(estado, cliente, servicios.dialogos,
                                                      mensajeActual, std::move(ganchos));
@@ -88,8 +88,8 @@ FormNoCancelarPed& Escritorio::VentanaNoCancelarPed() {
 FormPedidoAnterior& Escritorio::VentanaPedidoMensaje() {
     return ventanas.Ventana<FormPedidoAnterior>(u"FormPedidoAnterior"_s, [this] {
         GanchosPedidoAnterior ganchos;
-        ganchos.CancelarPedido = [this] {
-            VentanaRechazar().Abrir();
+        ganchos.CancelarPedido = [this](const Pedido& pedido) {
+            VentanaRechazar().Abrir(pedido);
         };
         return std::make_unique<FormPedidoAnterior>(estado, servicios.dialogos, std::move(ganchos));
     });

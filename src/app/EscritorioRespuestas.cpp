@@ -32,17 +32,13 @@ bool Escritorio::Visible(const QString& nombreVentana) const {
     return ventana != nullptr && ventana->isVisible();
 }
 
-TrabajoImpresion Escritorio::Trabajo() {
-    return {estado.Pedido, estado.ConfigGeneral,
-            EntornoTicket{puertoImpresora, servicios.reloj, servicios.dialogos}};
-}
-
 GanchosRespuesta Escritorio::GanchosDeRespuesta() {
     GanchosRespuesta ganchos;
-    ganchos.ImprimirPedido = [this](const QString& estadoPedido, const QString& formaEntrega,
-                                    bool aplazarCocina, bool soloCocina) {
-        ImprimirPedido(estado.ImpresorasConfiguradas, Trabajo(), estadoPedido, formaEntrega,
-                       aplazarCocina, soloCocina);
+    ganchos.ImprimirPedido = [this](const Pedido& pedido, bool aplazarCocina, bool soloCocina) {
+        const ResultadoImpresion resultado =
+            ImprimirPedido(estado.ImpresorasConfiguradas, Trabajo(pedido), pedido.Estado,
+                           pedido.FormaEntrega, aplazarCocina, soloCocina);
+        return resultado.fallidos == 0;
     };
     ganchos.OcultarVentanasAceptacion = [this] {
         Ocultar(u"FormAceptarPedido"_s);
@@ -60,6 +56,10 @@ GanchosRespuesta Escritorio::GanchosDeRespuesta() {
 }
 
 void Escritorio::TrasResponderPedidoNuevo() {
+    // Another order announced since (the answered one was withdrawn meanwhile) keeps its alert.
+    if (estado.PedidoPendiente) {
+        return;
+    }
     melodia.DetenerMelodia();
     if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
         ventana->TimerSilenciar().stop();
@@ -135,8 +135,8 @@ FormRechazarPedido& Escritorio::VentanaRechazar() {
             Ocultar(u"FormPedidoAnterior"_s);
             Ocultar(u"FormPedidosAnteriores"_s);
         };
-        ganchos.ImprimirCancelacion = [this] {
-            ImprimirCancelacion(estado.ImpresorasConfiguradas, Trabajo());
+        ganchos.ImprimirCancelacion = [this](const Pedido& pedido) {
+            ImprimirCancelacion(estado.ImpresorasConfiguradas, Trabajo(pedido));
         };
         ganchos.ResponderMensaje = [this](const QString& respuesta) {
             FormMensajeNuevo* mensaje = MensajeNuevoCargado();

@@ -31,7 +31,9 @@ ClienteBackend::ClienteBackend(Estado& estado, const Reloj& reloj, Transporte& t
 QString ClienteBackend::PeticionServidor(const QString& ruta) {
     const QString resultado = EnviarPeticion(estado.URLBase + ruta);
     // A request started from an event while this one waited may already have switched to HTTP.
-    if ((!resultado.isEmpty() && resultado != TextoError) || !estado.UsandoHttps()) {
+    // One that never left (both controls busy) says nothing about HTTPS.
+    if ((!resultado.isEmpty() && resultado != TextoError) || !estado.UsandoHttps() ||
+        ultimaNoEnviada) {
         return resultado;
     }
     qCDebug(lcBackend) << "HTTPS failed, switching to HTTP for good";
@@ -46,6 +48,7 @@ QString ClienteBackend::EnviarPeticion(const QString& url) {
 
     Transporte& transporte = control ? transporteInet : transporteWinInet;
     const RespuestaTransporte respuesta = transporte.Obtener(completa);
+    ultimaNoEnviada = respuesta.noEnviada;
     switch (respuesta.efecto) {
     case EfectoConexion::EnLinea:
         estado.MostrarConexionEnLinea();

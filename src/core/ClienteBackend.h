@@ -15,7 +15,8 @@ public:
                    Transporte& transporteInet);
 
     // path: operation path, "?" and its query. Returns the response text, "error" when the
-    // request failed, or an empty text when the Qt Network transport received nothing.
+    // request failed or could not be sent (the Qt Network transport's two controls both busy),
+    // or an empty text when the Qt Network transport received nothing.
     QString PeticionServidor(const QString& ruta);
 
     // Appends "&fha=" and the stamp to a full URL and sends it.
@@ -32,6 +33,7 @@ private:
     const Reloj& reloj;
     Transporte& transporteWinInet;
     Transporte& transporteInet;
+    bool ultimaNoEnviada = false;
 };
 
 // An answer to a request that changes something at the backend (an order's answer, a message's

@@ -56,6 +56,11 @@ public:
     // comprobaractualizar is set and the command line did not turn it off.
     bool ActualizarConfiguracion();
 
+    // A download is waiting for its answer. Another one asked for meanwhile returns false at once
+    // without sending anything; callers that report a failure ask this first and say the desk is
+    // busy instead.
+    bool Descargando() const { return descargando; }
+
 private:
     struct Resultado {
         bool exito = false;

@@ -12,3 +12,13 @@ void Estado::MostrarConexionCaida() {
     conexion = EstadoConexion::SinConexion;
     emit ConexionCaida();
 }
+
+void Estado::EmpezarRespuesta() {
+    respuestaEnCurso = true;
+    emit RespuestaEnCursoCambiada(true);
+}
+
+void Estado::TerminarRespuesta() {
+    respuestaEnCurso = false;
+    emit RespuestaEnCursoCambiada(false);
+}

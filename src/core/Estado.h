@@ -84,6 +84,19 @@ public:
     QString PedidoEnCurso;
     // Print-only desk: numbers of the last orders printed, "," between them, newest first.
     QString PedidosImpresos;
+    // Orders whose tickets were printed before their acceptance was sent (imprimirantesaceptar),
+    // newest last: a second try of a failed acceptance does not print them again.
+    QStringList ImpresosAntesDeAceptar;
+    // Orders whose last answer failed in a way that may still have reached the backend: the next
+    // try asks the order's status first.
+    QStringList RespuestasInciertas;
+
+    // An answer to an order is on its way to the backend. While it is, no other answer starts,
+    // the answer windows' buttons are disabled and the order's status is not checked, so one
+    // order can never get two answers or lose the one it got.
+    bool RespuestaEnCurso() const { return respuestaEnCurso; }
+    void EmpezarRespuesta();
+    void TerminarRespuesta();
     QDateTime FechaUltimaConfig; // last refresh made by the periodic timer; invalid: never
 
     // Connection display as the last request left it.
@@ -94,9 +107,16 @@ public:
 
     // The main window's one-line information text (LabelInfo); an empty text clears it.
     void MostrarInfo(const QString& texto) { emit InfoCambiada(texto); }
+    // Shows a notice without waiting for anybody (see Notificacion).
+    void Notificar(const QString& texto) { emit Notificacion(texto); }
 
 signals:
     void InfoCambiada(const QString& texto);
+    // RespuestaEnCurso changed.
+    void RespuestaEnCursoCambiada(bool enCurso);
+    // A notice that must not wait for anybody (automatic acceptance, print-only desk, printers):
+    // the main window's information line and a desktop notification show it.
+    void Notificacion(const QString& texto);
     // "En línea" on green.
     void ConexionEnLinea();
     // "Sin conexión" on red, and "??" on white in the opening-state box.
@@ -123,4 +143,5 @@ signals:
 
 private:
     EstadoConexion conexion = EstadoConexion::SinConexion;
+    bool respuestaEnCurso = false;
 };

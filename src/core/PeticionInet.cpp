@@ -139,7 +139,9 @@ RespuestaTransporte PeticionInet::Obtener(const QString& url) {
     if (resultado.error == ControlInet::ErrorSigueEjecutando) {
         resultado = inet2->AbrirURL(url);
         if (resultado.error == ControlInet::ErrorSigueEjecutando) {
-            return {QString(), EfectoConexion::SinCambio};
+            // Nothing was sent: an answer must not be taken as delivered, nor the address as
+            // failing.
+            return {u"error"_s, EfectoConexion::SinCambio, true};
         }
     }
     if (resultado.error != ControlInet::SinError) {

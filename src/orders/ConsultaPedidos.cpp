@@ -151,10 +151,15 @@ bool ConsultaPedidos::LeerPedidoRecibido(const QString& respuesta) {
     if (estado.ConfigGeneral.actualizarconfigconpedido && ganchos.ActualizarConfiguracion) {
         ganchos.ActualizarConfiguracion();
     }
-    const LecturaPedido lectura = LeerPedido(respuesta, estado.ConfigGeneral, estado.Pedido);
+    // Read into a copy first: the current order changes only once this order is taken in.
+    Pedido pedido;
+    const LecturaPedido lectura = LeerPedido(respuesta, estado.ConfigGeneral, pedido);
+    estado.Pedido = pedido;
     estado.PedidoEnCurso = estado.Pedido.NumeroPedido;
     if (lectura.error.HayError()) {
-        dialogos.Avisar(MensajeErrorEjecucion(lectura.error));
+        // A box here would hold the poll until somebody closes it: the order's window (or the
+        // retry of the print-only desk) is what the staff act on.
+        estado.Notificar(MensajeErrorEjecucion(lectura.error));
         return false;
     }
     return true;
@@ -168,9 +173,13 @@ void ConsultaPedidos::NuevoPedido(const QString& respuesta) {
         AnunciarPedido();
         return;
     }
-    estado.Pedido.TiempoEstimado = QString::number(*minutos);
-    estado.Pedido.FechaAceptado = reloj.Ahora();
-    AceptarPedido(estado, cliente, dialogos, ganchos.Respuesta);
+    Pedido pedido = estado.Pedido;
+    pedido.TiempoEstimado = QString::number(*minutos);
+    pedido.FechaAceptado = reloj.Ahora();
+    // A failure is a notice, not a box: the backend offers the order again at a later poll and it
+    // is accepted then.
+    AceptarPedido(estado, cliente, dialogos, ganchos.Respuesta, std::move(pedido),
+                  QuienResponde::Automatico);
 }
 
 void ConsultaPedidos::AnunciarPedido() {
@@ -218,17 +227,24 @@ void ConsultaPedidos::ConsultarPedidosAceptados() {
 }
 
 void ConsultaPedidos::PedidoAImprimir(const QString& respuesta) {
-    LeerPedidoRecibido(respuesta);
     const GanchosRespuesta& g = ganchos.Respuesta;
+    if (!LeerPedidoRecibido(respuesta)) {
+        // Printed only once it reads completely: nothing is recorded, so the backend offers it
+        // again at the next poll.
+        estado.Notificar(u"El pedido "_s + estado.Pedido.NumeroPedido +
+                         u" no se ha podido leer completo; se volverá a pedir al servidor."_s);
+        return;
+    }
     if (!g.ImprimirPedido) {
         return;
     }
-    g.ImprimirPedido(estado.Pedido.Estado, estado.Pedido.FormaEntrega, true, false);
-    if (estado.Pedido.NumeroPedido.isEmpty()) {
+    const Pedido pedido = estado.Pedido;
+    // Tickets that later fail at their printer wait in the unprinted list; the order itself is
+    // recorded only when every ticket it owed was handed to the printers.
+    if (!g.ImprimirPedido(pedido, true, false) || pedido.NumeroPedido.isEmpty()) {
         return; // nothing the backend could skip
     }
-    estado.PedidosImpresos =
-        AnadirPedidoImpreso(estado.PedidosImpresos, estado.Pedido.NumeroPedido);
+    estado.PedidosImpresos = AnadirPedidoImpreso(estado.PedidosImpresos, pedido.NumeroPedido);
     const ErrorEjecucion error = GuardarUltimosImpresos(estado, plataforma);
     if (error.HayError()) {
         // The list in memory still goes out with the next poll; the next print writes the file.

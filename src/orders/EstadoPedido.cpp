@@ -71,7 +71,10 @@ void SeguimientoPedido::ComprobarPedidoActualizado() {
     comprobando = true;
     const auto fin = qScopeGuard([this] { comprobando = false; });
     if (estado.PedidoPendiente) {
-        ComprobarPedido();
+        // The answer on its way settles the order itself; its own result decides.
+        if (!estado.RespuestaEnCurso()) {
+            ComprobarPedido();
+        }
     } else if (estado.MensajePendiente) {
         ComprobarMensaje();
     }
@@ -81,7 +84,7 @@ void SeguimientoPedido::ComprobarPedido() {
     const QString numero = estado.Pedido.NumeroPedido;
     const QString respuesta = cliente.PeticionServidor(ConsultaEstadoPedido(estado, numero));
     if (!PedidoRetirado(respuesta) || !estado.PedidoPendiente ||
-        estado.Pedido.NumeroPedido != numero) {
+        estado.Pedido.NumeroPedido != numero || estado.RespuestaEnCurso()) {
         return;
     }
     if (ganchos.DetenerMelodia) {

@@ -1,5 +1,7 @@
 #include "orders/ObtenerPedido.h"
 
+#include "platform/Dialogos.h"
+
 #include "core/ClienteBackend.h"
 #include "core/Estado.h"
 #include "core/TextoURL.h"
@@ -15,12 +17,17 @@ QString ConsultaObtenerPedido(const Estado& estado, const QString& numeroPedido)
            u"&modeloImpresora=3&version="_s + QString::fromLatin1(VersionPrograma);
 }
 
-std::optional<QString> ObtenerPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                                     const QString& numeroPedido) {
+std::optional<QString> ObtenerPedido(const Estado& estado, ClienteBackend& cliente,
+                                     Dialogos& dialogos, const QString& numeroPedido,
+                                     Pedido& destino) {
     const QString respuesta = cliente.PeticionServidor(ConsultaObtenerPedido(estado, numeroPedido));
     // "error" and empty answers fail the framing as well.
     if (!EsTextoPedido(respuesta)) {
         return std::nullopt;
     }
-    return LeerPedido(estado, dialogos, respuesta);
+    const LecturaPedido lectura = LeerPedido(respuesta, estado.ConfigGeneral, destino);
+    if (lectura.error.HayError()) {
+        dialogos.Avisar(MensajeErrorEjecucion(lectura.error));
+    }
+    return lectura.texto;
 }

@@ -4,6 +4,8 @@
 #include "core/Estado.h"
 #include "core/TextoURL.h"
 #include "orders/ContenidoPedido.h"
+#include "orders/EstadoPedido.h"
+#include "orders/LeerPedido.h"
 #include "platform/Dialogos.h"
 #include "platform/Reloj.h"
 
@@ -13,15 +15,92 @@ namespace {
 
 const QString EstadoAceptado = u"Aceptado"_s;
 const QString EstadoRechazado = u"Rechazado"_s;
+// Orders whose last answer failed, remembered so that the next try first asks whether it
+// arrived after all. A handful is plenty: one order is answered at a time.
+constexpr qsizetype MaximoRecordados = 20;
 
-void Imprimir(Estado& estado, const GanchosRespuesta& ganchos, const QString& nuevoEstado) {
-    estado.Pedido.Estado = nuevoEstado;
-    if (ganchos.ImprimirPedido) {
-        ganchos.ImprimirPedido(estado.Pedido.Estado, estado.Pedido.FormaEntrega, true, false);
+void Recordar(QStringList& lista, const QString& numero) {
+    lista.removeAll(numero);
+    lista.append(numero);
+    while (lista.size() > MaximoRecordados) {
+        lista.removeFirst();
     }
 }
 
+// Holds Estado::RespuestaEnCurso for the lifetime of one request.
+class EnVuelo {
+public:
+    explicit EnVuelo(Estado& estado) : estado(estado) { estado.EmpezarRespuesta(); }
+    ~EnVuelo() { estado.TerminarRespuesta(); }
+    EnVuelo(const EnVuelo&) = delete;
+    EnVuelo& operator=(const EnVuelo&) = delete;
+
+private:
+    Estado& estado;
+};
+
+// True when the backend has the order answered: the answer's own response, or, when that
+// failed, the order's status.
+bool EnviarRespuesta(Estado& estado, ClienteBackend& cliente, const QString& numeroPedido,
+                     const QString& consulta) {
+    QStringList& inciertas = estado.RespuestasInciertas;
+    // A failed earlier try may have arrived after all: never answer an order twice.
+    if (inciertas.contains(numeroPedido) &&
+        EstadoRemotoPedido(cliente.PeticionServidor(ConsultaEstadoPedido(estado, numeroPedido))) ==
+            EstadoRemoto::Respondido) {
+        inciertas.removeAll(numeroPedido);
+        return true;
+    }
+    if (!RespuestaNoLlego(cliente.PeticionServidor(consulta))) {
+        inciertas.removeAll(numeroPedido);
+        return true;
+    }
+    // Cut after sending, a gateway that gave up, a server error after storing: ask.
+    if (EstadoRemotoPedido(cliente.PeticionServidor(ConsultaEstadoPedido(estado, numeroPedido))) ==
+        EstadoRemoto::Respondido) {
+        inciertas.removeAll(numeroPedido);
+        return true;
+    }
+    Recordar(inciertas, numeroPedido);
+    return false;
+}
+
+bool Imprimir(const GanchosRespuesta& ganchos, const Pedido& pedido) {
+    return !ganchos.ImprimirPedido || ganchos.ImprimirPedido(pedido, true, false);
+}
+
+void AvisarFallo(Estado& estado, Dialogos& dialogos, QuienResponde quien, IconoDialogo icono,
+                 const Pedido& pedido) {
+    if (quien == QuienResponde::Automatico) {
+        estado.Notificar(u"No se ha podido aceptar automáticamente el pedido "_s +
+                         pedido.NumeroPedido +
+                         u": no hay conexión. Se volverá a intentar en la próxima consulta."_s);
+        return;
+    }
+    dialogos.Avisar(TextoSinConexionRespuesta(), icono);
+}
+
 } // namespace
+
+EstadoRemoto EstadoRemotoPedido(const QString& respuesta) {
+    if (!EsTextoPedido(respuesta)) {
+        return EstadoRemoto::Desconocido;
+    }
+    const QString numero = QString(respuesta).remove(u'#');
+    if (numero.isEmpty()) {
+        return EstadoRemoto::Desconocido;
+    }
+    for (const QChar c : numero) {
+        if (c < u'0' || c > u'9') {
+            return EstadoRemoto::Desconocido;
+        }
+    }
+    return PedidoRetirado(respuesta) ? EstadoRemoto::Respondido : EstadoRemoto::Pendiente;
+}
+
+bool EsPedidoPendiente(const Estado& estado, const Pedido& pedido) {
+    return estado.PedidoPendiente && estado.Pedido.NumeroPedido == pedido.NumeroPedido;
+}
 
 BotonMinutos BotonMinutosDe(int indice) {
     static const BotonMinutos largos[] = {
@@ -75,33 +154,51 @@ QString TextoSinConexionRespuesta() {
            u"conexión a Internet y vuelva a intentarlo."_s;
 }
 
-QString ConsultaAceptarPedido(const Estado& estado) {
+QString ConsultaAceptarPedido(const Estado& estado, const Pedido& pedido) {
     // TiempoEstimado is always set from a whole number of minutes before sending.
-    const int minutos = estado.Pedido.TiempoEstimado.toInt();
+    const int minutos = pedido.TiempoEstimado.toInt();
     return u"pedidosgprs/respuestapedidos?a="_s + QString::number(estado.IdEstablecimientoActivo) +
-           u"&o="_s + estado.PedidoEnCurso + u"&ak=Accepted&m="_s + QString::number(minutos) +
+           u"&o="_s + pedido.NumeroPedido + u"&ak=Accepted&m="_s + QString::number(minutos) +
            u"_Minutos&dt=nousado&u=nousado&p="_s + CodificarURL(estado.ConfigGeneral.pgprs) +
-           u"&re="_s + estado.Pedido.TipoReparto;
+           u"&re="_s + pedido.TipoReparto;
 }
 
 bool AceptarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                   const GanchosRespuesta& ganchos) {
-    const bool imprimirAntes = estado.ConfigGeneral.imprimirantesaceptar;
-    if (imprimirAntes) {
-        Imprimir(estado, ganchos, EstadoAceptado);
-    }
-    if (RespuestaNoLlego(cliente.PeticionServidor(ConsultaAceptarPedido(estado)))) {
-        dialogos.Avisar(TextoSinConexionRespuesta());
+                   const GanchosRespuesta& ganchos, Pedido pedido, QuienResponde quien) {
+    if (estado.RespuestaEnCurso()) {
         return false;
     }
-    estado.PedidoPendiente = false;
-    emit estado.ReanudarTimerPedidos();
-    if (ganchos.OcultarVentanasAceptacion) {
-        ganchos.OcultarVentanasAceptacion();
+    pedido.Estado = EstadoAceptado;
+    const bool imprimirAntes = estado.ConfigGeneral.imprimirantesaceptar;
+    if (imprimirAntes && !estado.ImpresosAntesDeAceptar.contains(pedido.NumeroPedido)) {
+        Imprimir(ganchos, pedido);
+        Recordar(estado.ImpresosAntesDeAceptar, pedido.NumeroPedido);
+    }
+    bool llego = false;
+    {
+        EnVuelo enVuelo(estado);
+        llego = EnviarRespuesta(estado, cliente, pedido.NumeroPedido,
+                                ConsultaAceptarPedido(estado, pedido));
+    }
+    if (!llego) {
+        AvisarFallo(estado, dialogos, quien, IconoDialogo::Ninguno, pedido);
+        return false;
+    }
+    // The current order follows its answer while it is still this order.
+    if (estado.Pedido.NumeroPedido == pedido.NumeroPedido) {
+        estado.Pedido = pedido;
+    }
+    if (EsPedidoPendiente(estado, pedido)) {
+        estado.PedidoPendiente = false;
+        emit estado.ReanudarTimerPedidos();
+        if (ganchos.OcultarVentanasAceptacion) {
+            ganchos.OcultarVentanasAceptacion();
+        }
     }
     if (!imprimirAntes) {
-        Imprimir(estado, ganchos, EstadoAceptado);
+        Imprimir(ganchos, pedido);
     }
+    estado.ImpresosAntesDeAceptar.removeAll(pedido.NumeroPedido);
     if (estado.ConfigGeneral.minimizartrasresp && ganchos.MinimizarPrincipal) {
         ganchos.MinimizarPrincipal();
     }
@@ -110,31 +207,47 @@ bool AceptarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
 
 bool AceptarConMinutos(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
                        const Reloj& reloj, int minutos, const GanchosRespuesta& ganchos) {
-    estado.Pedido.TiempoEstimado = QString::number(minutos);
-    estado.Pedido.FechaAceptado = reloj.Ahora();
-    return AceptarPedido(estado, cliente, dialogos, ganchos);
+    Pedido pedido = estado.Pedido;
+    pedido.TiempoEstimado = QString::number(minutos);
+    pedido.FechaAceptado = reloj.Ahora();
+    return AceptarPedido(estado, cliente, dialogos, ganchos, std::move(pedido));
 }
 
-QString ConsultaRechazarPedido(const Estado& estado, const QString& motivo) {
+QString ConsultaRechazarPedido(const Estado& estado, const Pedido& pedido, const QString& motivo) {
     return u"pedidosgprs/respuestapedidos?a="_s + QString::number(estado.IdEstablecimientoActivo) +
-           u"&o="_s + estado.PedidoEnCurso + u"&ak=Rejected&m="_s + CodificarURL(motivo) +
+           u"&o="_s + pedido.NumeroPedido + u"&ak=Rejected&m="_s + CodificarURL(motivo) +
            u"&dt=nousado&u=nousado&p="_s + CodificarURL(estado.ConfigGeneral.pgprs);
 }
 
 bool RechazarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                    const GanchosRespuesta& ganchos, const QString& motivo,
+                    const GanchosRespuesta& ganchos, Pedido pedido, const QString& motivo,
                     const QString& motivoMostrado) {
-    if (RespuestaNoLlego(cliente.PeticionServidor(ConsultaRechazarPedido(estado, motivo)))) {
+    if (estado.RespuestaEnCurso()) {
+        return false;
+    }
+    bool llego = false;
+    {
+        EnVuelo enVuelo(estado);
+        llego = EnviarRespuesta(estado, cliente, pedido.NumeroPedido,
+                                ConsultaRechazarPedido(estado, pedido, motivo));
+    }
+    if (!llego) {
         dialogos.Avisar(TextoSinConexionRespuesta(), IconoDialogo::Exclamacion);
         return false;
     }
-    estado.PedidoPendiente = false;
-    emit estado.ReanudarTimerPedidos();
-    if (ganchos.OcultarVentanasRechazo) {
-        ganchos.OcultarVentanasRechazo();
+    pedido.Estado = EstadoRechazado;
+    pedido.MotivoRechazo = motivoMostrado;
+    if (estado.Pedido.NumeroPedido == pedido.NumeroPedido) {
+        estado.Pedido = pedido;
     }
-    estado.Pedido.MotivoRechazo = motivoMostrado;
-    Imprimir(estado, ganchos, EstadoRechazado);
+    if (EsPedidoPendiente(estado, pedido)) {
+        estado.PedidoPendiente = false;
+        emit estado.ReanudarTimerPedidos();
+        if (ganchos.OcultarVentanasRechazo) {
+            ganchos.OcultarVentanasRechazo();
+        }
+    }
+    Imprimir(ganchos, pedido);
     if (estado.ConfigGeneral.minimizartrasresp && ganchos.MinimizarPrincipal) {
         ganchos.MinimizarPrincipal();
     }

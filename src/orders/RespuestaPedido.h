@@ -9,14 +9,14 @@ class ClienteBackend;
 class Dialogos;
 class Estado;
 class Reloj;
+struct Pedido;
 
 // What an answer to an order does beyond the request itself: printing and the windows. The
 // application fills them; an empty hook does nothing.
 struct GanchosRespuesta {
-    // Prints the current order on every configured printer.
-    std::function<void(const QString& estadoPedido, const QString& formaEntrega, bool aplazarCocina,
-                       bool soloCocina)>
-        ImprimirPedido;
+    // Prints the given copy of an order on every configured printer, for its Estado and
+    // FormaEntrega; true when every ticket it owed was handed to the printers.
+    std::function<bool(const Pedido& pedido, bool aplazarCocina, bool soloCocina)> ImprimirPedido;
     // Hides FormAceptarPedido, FormPedidoNuevo and FormQuienReparte.
     std::function<void()> OcultarVentanasAceptacion;
     // Minimises the main window (minimizartrasresp).
@@ -60,34 +60,58 @@ TextosRechazo TextosVentanaRechazo(const QString& estadoPedido);
 // "No se ha podido responder al pedido porque no hay conexión, ..."
 QString TextoSinConexionRespuesta();
 
-// Path and query of the acceptance of PedidoEnCurso with the order's TiempoEstimado as minutes
-// and its TipoReparto, without the time stamp. The password goes through CodificarURL like every
-// other password the desk sends: a raw "&" or "#" would cut the query.
-QString ConsultaAceptarPedido(const Estado& estado);
+// Path and query of the acceptance of pedido with its TiempoEstimado as minutes and its
+// TipoReparto, without the time stamp. The password goes through CodificarURL like every other
+// password the desk sends: a raw "&" or "#" would cut the query.
+QString ConsultaAceptarPedido(const Estado& estado, const Pedido& pedido);
 
-// Accepts PedidoEnCurso with the current TiempoEstimado and TipoReparto. Any answer that reached
-// the backend (RespuestaNoLlego false) is a success: the pending order is cleared, TimerPedidos
-// runs again (Estado signal), the acceptance windows are hidden and the order is printed as
-// accepted (before sending instead when imprimirantesaceptar is on). Otherwise the no-connection
-// box is shown and nothing else changes. The caller sets TiempoEstimado and FechaAceptado first.
+// Path and query of the rejection of pedido. The reason is typed by the staff, so it goes through
+// CodificarURL: the backend receives the text itself and a "&", "#", "%" or "+" in it can neither
+// cut the request nor add keys.
+QString ConsultaRechazarPedido(const Estado& estado, const Pedido& pedido, const QString& motivo);
+
+// Who decided an answer: the staff are told of a failure by a message box; an automatic answer
+// must not wait for anybody, so its failure is a notice (Estado::Notificar) and the poll goes on.
+enum class QuienResponde { Personal, Automatico };
+
+// Every answer works on its own copy of the order, taken when the staff (or the automatic
+// acceptance) decided, and answers that copy's NumeroPedido: a poll, a status check or a window
+// that runs while the request waits can change the current order, never this answer or its
+// tickets. The desk-wide Estado::RespuestaEnCurso is held while the request is on its way; an
+// answer asked for meanwhile is refused (returns false and shows nothing).
+//
+// An answer whose request failed may still have reached the backend (the connection was cut after
+// sending, the gateway timed out): the order's status is asked before anything is reported.
+// Answered there means this answer arrived; pending, or no status, means it did not.
+//
+// After an answer that arrived, the pending order is cleared (pending flag, TimerPedidos, windows)
+// only when it is still the order that was answered; the tickets are always those of the copy.
+
+// Accepts pedido with its TiempoEstimado and TipoReparto. The copy's Estado becomes "Aceptado"
+// and it is printed (before sending instead when imprimirantesaceptar is on, once per order
+// however many tries it takes). On failure the no-connection box (or notice) and false.
 bool AceptarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                   const GanchosRespuesta& ganchos);
+                   const GanchosRespuesta& ganchos, Pedido pedido,
+                   QuienResponde quien = QuienResponde::Personal);
 
-// A click in an acceptance window: TiempoEstimado = minutos, FechaAceptado = now, then
-// AceptarPedido.
+// A click in an acceptance window: a copy of the order on screen with TiempoEstimado = minutos
+// and FechaAceptado = now, then AceptarPedido.
 bool AceptarConMinutos(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
                        const Reloj& reloj, int minutos, const GanchosRespuesta& ganchos);
 
-// Path and query of the rejection of PedidoEnCurso. The reason is typed by the staff, so it goes
-// through CodificarURL: the backend receives the text itself and a "&", "#", "%" or "+" in it can
-// neither cut the request nor add keys.
-QString ConsultaRechazarPedido(const Estado& estado, const QString& motivo);
-
-// Rejects PedidoEnCurso with motivo. Any answer that reached the backend (RespuestaNoLlego false)
-// is a success: the pending order is cleared, TimerPedidos runs again, the reject and new-order
-// windows are hidden, Estado becomes "Rechazado", MotivoRechazo = motivoMostrado (the reason
-// shown to the staff) and the rejection copies are printed. Otherwise the no-connection warning
-// is shown and nothing else changes.
+// Rejects pedido with motivo. When it arrived the copy becomes "Rechazado" with MotivoRechazo =
+// motivoMostrado (the reason shown to the staff) and its rejection copies are printed; a pending
+// order that is still the one answered is cleared and the reject and new-order windows hidden.
+// Otherwise the no-connection warning and false.
 bool RechazarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                    const GanchosRespuesta& ganchos, const QString& motivo,
+                    const GanchosRespuesta& ganchos, Pedido pedido, const QString& motivo,
                     const QString& motivoMostrado);
+
+// What the backend says of an order, from the status request's response: still waiting for an
+// answer (a state of 1 or less), answered, or unknown (the request failed, or the response is
+// not a framed number).
+enum class EstadoRemoto { Pendiente, Respondido, Desconocido };
+EstadoRemoto EstadoRemotoPedido(const QString& respuesta);
+
+// The order on screen is still pedido: pending, and the same order number.
+bool EsPedidoPendiente(const Estado& estado, const Pedido& pedido);

@@ -12,6 +12,9 @@ enum class EfectoConexion { SinCambio, EnLinea, SinConexion };
 struct RespuestaTransporte {
     QString texto; // body, one character per received byte (Windows-1252), or "error"
     EfectoConexion efecto = EfectoConexion::SinCambio;
+    // The request never left: the transport was busy with others. Its text is "error", and it
+    // says nothing about the address or the connection.
+    bool noEnviada = false;
 };
 
 // Bounds of every request; past any of them the request fails.

@@ -2,6 +2,7 @@
 
 #include "core/ClassConfigImpresora.h"
 #include "core/Pedido.h"
+#include "printing/EnvioTicket.h"
 #include "printing/TicketCocina.h"
 
 using namespace Qt::StringLiterals;
@@ -31,12 +32,18 @@ ErrorEjecucion TicketCancelacionESCPOS(const ClassConfigImpresora& impresora, co
     return t.Cerrar();
 }
 
-void ImprimirCancelacion(const TablaImpresoras& impresoras, const TrabajoImpresion& trabajo) {
-    for (const ClassConfigImpresora& impresora : impresoras) {
+ResultadoImpresion ImprimirCancelacion(const TablaImpresoras& impresoras,
+                                       const TrabajoImpresion& trabajo) {
+    ResultadoImpresion resultado;
+    for (int slot = 1; slot <= TablaImpresoras::NumeroSlots; ++slot) {
+        const ClassConfigImpresora& impresora = impresoras[slot];
         if (impresora.TipoImpresion == u"EP"_s && impresora.Cocina) {
-            TicketCancelacionESCPOS(impresora, trabajo.pedido, trabajo.entorno);
+            EnvioTicket envio(impresora, trabajo, TipoTicketCancelacion(), slot);
+            resultado += envio.Resultado(
+                TicketCancelacionESCPOS(impresora, trabajo.pedido, envio.Entorno()));
         }
         // "DW" slots get their cancellation ticket with printing through the system driver,
         // which is not built yet: for now they print nothing. Other kinds hold no printer.
     }
+    return resultado;
 }

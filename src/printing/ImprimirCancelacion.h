@@ -19,4 +19,5 @@ ErrorEjecucion TicketCancelacionESCPOS(const ClassConfigImpresora& impresora, co
 // Tells every kitchen printer that had a part of the order that it has been cancelled, slots 1
 // to 10 in turn, one copy each. Customer printers print nothing; a failing printer is reported
 // and the next one is still served.
-void ImprimirCancelacion(const TablaImpresoras& impresoras, const TrabajoImpresion& trabajo);
+ResultadoImpresion ImprimirCancelacion(const TablaImpresoras& impresoras,
+                                       const TrabajoImpresion& trabajo);

@@ -3,6 +3,8 @@
 #include "core/ClassConfigImpresora.h"
 #include "core/Pedido.h"
 #include "platform/Dialogos.h"
+#include "printing/ColaImpresion.h"
+#include "printing/EnvioTicket.h"
 #include "printing/TicketCocina.h"
 
 using namespace Qt::StringLiterals;
@@ -20,6 +22,18 @@ qint16 AlMenosUna(qint16 copias) {
 
 } // namespace
 
+QString TipoTicketCliente() {
+    return u"Cliente"_s;
+}
+
+QString TipoTicketCocina() {
+    return u"Cocina"_s;
+}
+
+QString TipoTicketCancelacion() {
+    return u"Cancelación"_s;
+}
+
 qint16 CopiasPedido(const ClassConfigImpresora& impresora, const QString& estadoPedido,
                     const QString& formaEntrega) {
     if (EsEstadoAceptado(estadoPedido)) {
@@ -35,12 +49,15 @@ qint16 CopiasPedido(const ClassConfigImpresora& impresora, const QString& estado
     return 0;
 }
 
-void ImprimirPedido(const TablaImpresoras& impresoras, const TrabajoImpresion& trabajo,
-                    const QString& estadoPedido, const QString& formaEntrega, bool aplazarCocina,
-                    bool soloCocina) {
+ResultadoImpresion ImprimirPedido(const TablaImpresoras& impresoras,
+                                  const TrabajoImpresion& trabajo, const QString& estadoPedido,
+                                  const QString& formaEntrega, bool aplazarCocina,
+                                  bool soloCocina) {
+    ResultadoImpresion resultado;
     // The kitchen ticket of a scheduled order is printed later, closer to its time.
     const bool programado = !trabajo.pedido.ParaComplemento.isEmpty() && !trabajo.pedido.ParaMarca;
-    for (const ClassConfigImpresora& impresora : impresoras) {
+    for (int slot = 1; slot <= TablaImpresoras::NumeroSlots; ++slot) {
+        const ClassConfigImpresora& impresora = impresoras[slot];
         if (impresora.Cocina && aplazarCocina && programado) {
             continue;
         }
@@ -49,25 +66,30 @@ void ImprimirPedido(const TablaImpresoras& impresoras, const TrabajoImpresion& t
         }
         const qint16 copias = CopiasPedido(impresora, estadoPedido, formaEntrega);
         if (copias > 0) {
-            ImprimirEnImpresora(impresora, copias, trabajo);
+            resultado += ImprimirEnImpresora(impresora, copias, trabajo, slot);
         }
     }
+    return resultado;
 }
 
-void ImprimirEnImpresora(const ClassConfigImpresora& impresora, qint16 copias,
-                         const TrabajoImpresion& trabajo) {
+ResultadoImpresion ImprimirEnImpresora(const ClassConfigImpresora& impresora, qint16 copias,
+                                       const TrabajoImpresion& trabajo, int slot) {
+    ResultadoImpresion resultado;
     if (impresora.TipoImpresion == u"EP"_s) {
         // Each copy reports its own failure; the rest are still tried.
         for (int i = 0; i < copias; ++i) {
-            if (impresora.Cocina) {
-                TicketCocinaESCPOS(impresora, trabajo.pedido, trabajo.entorno);
-            } else {
-                TicketClienteESCPOS(impresora, trabajo.pedido, trabajo.config, trabajo.entorno);
-            }
+            EnvioTicket envio(impresora, trabajo,
+                              impresora.Cocina ? TipoTicketCocina() : TipoTicketCliente(), slot);
+            const ErrorEjecucion error =
+                impresora.Cocina ? TicketCocinaESCPOS(impresora, trabajo.pedido, envio.Entorno())
+                                 : TicketClienteESCPOS(impresora, trabajo.pedido, trabajo.config,
+                                                       envio.Entorno());
+            resultado += envio.Resultado(error);
         }
     }
     // "DW" (printer driver) tickets are not built yet: such a slot prints nothing for now.
     // Any other kind means the slot holds no printer.
+    return resultado;
 }
 
 std::optional<int> SlotTicketUnicoPedidoNuevo(const TablaImpresoras& impresoras) {
@@ -95,7 +117,7 @@ std::optional<int> SlotTicketUnicoHistorial(const TablaImpresoras& impresoras) {
 void ImprimirTicketUnicoPedidoNuevo(const TablaImpresoras& impresoras,
                                     const TrabajoImpresion& trabajo) {
     if (const auto numero = SlotTicketUnicoPedidoNuevo(impresoras)) {
-        ImprimirEnImpresora(impresoras[*numero], 1, trabajo);
+        ImprimirEnImpresora(impresoras[*numero], 1, trabajo, *numero);
     } else {
         trabajo.entorno.dialogos.Avisar(
             u"Debe seleccionar una impresora en configuración de impresoras"_s);
@@ -105,7 +127,7 @@ void ImprimirTicketUnicoPedidoNuevo(const TablaImpresoras& impresoras,
 void ImprimirTicketUnicoHistorial(const TablaImpresoras& impresoras,
                                   const TrabajoImpresion& trabajo) {
     if (const auto numero = SlotTicketUnicoHistorial(impresoras)) {
-        ImprimirEnImpresora(impresoras[*numero], 1, trabajo);
+        ImprimirEnImpresora(impresoras[*numero], 1, trabajo, *numero);
     } else {
         trabajo.entorno.dialogos.Avisar(
             u"Debe seleccionar una impresora de tickets en configuración de impresoras"_s);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ConfigGeneral.h"
+#include "core/Pedido.h"
 #include "printing/TicketCliente.h"
 
 #include <QString>
@@ -7,17 +9,36 @@
 
 #include <optional>
 
+class ColaImpresion;
 class TablaImpresoras;
 struct ClassConfigImpresora;
-struct ConfigGeneral;
-struct Pedido;
 
-// What a print run reads at the moment of the call: the current order, the general settings the
-// customer ticket shows and where the tickets go.
+// What a print run prints: copies of the order and of the general settings taken when it was
+// decided, so that nothing that happens afterwards (the next order read by a poll, a new
+// configuration) can change a ticket on its way.
+//
+// With a queue every ticket is handed to it and the run returns at once; the queue reports what
+// the printers did. Without one (tools, the dispatch's own tests) each ticket is written to
+// entorno.puerto before the next. Either way entorno.dialogos reports a ticket that could not be
+// built (a broken command in the printer's settings).
 struct TrabajoImpresion {
-    const Pedido& pedido;
-    const ConfigGeneral& config;
+    Pedido pedido;
+    ConfigGeneral config;
     EntornoTicket entorno;
+    ColaImpresion* cola = nullptr;
+};
+
+// What a print run did: tickets handed to the queue or written, and tickets that failed while
+// they were built or written.
+struct ResultadoImpresion {
+    int tickets = 0;
+    int fallidos = 0;
+
+    ResultadoImpresion& operator+=(const ResultadoImpresion& otro) {
+        tickets += otro.tickets;
+        fallidos += otro.fallidos;
+        return *this;
+    }
 };
 
 // Copies of the order one printer prints for estadoPedido and formaEntrega; 0 means none.
@@ -27,14 +48,20 @@ qint16 CopiasPedido(const ClassConfigImpresora& impresora, const QString& estado
 // Prints the order on slots 1 to 10 in turn, each printer its own ticket and copies. aplazarCocina
 // holds back the kitchen ticket of a scheduled order; soloCocina prints on kitchen printers only.
 // A failing printer is reported by its ticket and the next one is still served.
-void ImprimirPedido(const TablaImpresoras& impresoras, const TrabajoImpresion& trabajo,
-                    const QString& estadoPedido, const QString& formaEntrega, bool aplazarCocina,
-                    bool soloCocina);
+ResultadoImpresion ImprimirPedido(const TablaImpresoras& impresoras,
+                                  const TrabajoImpresion& trabajo, const QString& estadoPedido,
+                                  const QString& formaEntrega, bool aplazarCocina, bool soloCocina);
 
 // copias complete tickets (kitchen or customer, as the record is) on one printer; fewer than 1
 // prints nothing. A failed copy shows its message and the next copy is still attempted.
-void ImprimirEnImpresora(const ClassConfigImpresora& impresora, qint16 copias,
-                         const TrabajoImpresion& trabajo);
+// slot: the record's number in the table, 0 when it comes from elsewhere.
+ResultadoImpresion ImprimirEnImpresora(const ClassConfigImpresora& impresora, qint16 copias,
+                                       const TrabajoImpresion& trabajo, int slot = 0);
+
+// The ticket kinds as the unprinted list names them.
+QString TipoTicketCliente();
+QString TipoTicketCocina();
+QString TipoTicketCancelacion();
 
 // The slot the single-ticket buttons print on; nullopt when no slot qualifies.
 // New-order window: slot 1, else slot 2, whatever kind of printer it is.

@@ -15,6 +15,7 @@
 #include "platform/AudioSDL.h"
 #include "platform/PuertoImpresoraLinux.h"
 #include "platform/Servicios.h"
+#include "printing/ColaImpresion.h"
 #include "support/BackendFalso.h"
 #include "support/CarpetaPrograma.h"
 #include "support/Mostrador.h"
@@ -366,6 +367,7 @@ private slots:
 
         // One accepted customer ticket reached the printer: initialised, with the order and
         // its products, and cut.
+        QVERIFY(m.escritorio->Cola().EsperarVacia(10000));
         const QByteArray ticket = LeerArchivo(impresora);
         QVERIFY(ticket.startsWith("\x1b@"));
         QVERIFY(ticket.contains("8003"));

@@ -8,6 +8,7 @@
 #include "orders/ui/FormPedidoNuevo.h"
 #include "orders/ui/FormQuienReparte.h"
 #include "orders/ui/FormRechazarPedido.h"
+#include "printing/ColaImpresion.h"
 #include "printing/DecodificadorESCPOS.h"
 #include "support/Mostrador.h"
 
@@ -156,7 +157,7 @@ private slots:
     }
 
     // With imprimirantesaceptar a failed send has printed already; the window stays for another
-    // try, which prints again and then goes out.
+    // try, which goes out without printing the same tickets a second time.
     void imprimirAntesYReintento() {
         config.insert(u"imprimirantesaceptar"_s, 1);
         Anunciar(PedidoNuevo(u"8202"_s));
@@ -176,7 +177,9 @@ private slots:
         QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
         QCOMPARE(Respuestas(), QStringList{Aceptacion(u"8202"_s, 15)});
         ComprobarRespondido();
-        QCOMPARE(impresora->Trabajos().size(), 4);
+        // Printed once, before the first try: the retry does not print the tickets again.
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QCOMPARE(impresora->Trabajos().size(), 2);
         QCOMPARE(m->dialogos.Cajas().size(), 1);
     }
 

@@ -313,10 +313,11 @@ void PruebaForm1::ventanaYMenu() {
         textos.append(accion->text());
     }
     QCOMPARE(nombres, (QStringList{u"Configuracion"_s, u"Impresora"_s, u"Actualizar"_s, u"Musica"_s,
-                                   u"Actualizaciones"_s, u"Admin"_s}));
-    QCOMPARE(textos, (QStringList{u"Configuración General"_s, u"Configurarión de Impresoras"_s,
-                                  u"Actualizar Configuración"_s, u"Reproducir Música"_s,
-                                  u"Comprobar Actualizaciones"_s, u"Admin"_s}));
+                                   u"Actualizaciones"_s, u"Admin"_s, u"TicketsNoImpresos"_s}));
+    QCOMPARE(textos,
+             (QStringList{u"Configuración General"_s, u"Configurarión de Impresoras"_s,
+                          u"Actualizar Configuración"_s, u"Reproducir Música"_s,
+                          u"Comprobar Actualizaciones"_s, u"Admin"_s, u"Tickets sin imprimir"_s}));
 }
 
 void PruebaForm1::temporizadoresParadosSinIntervalo() {

@@ -1,3 +1,4 @@
+#include "core/ClienteBackend.h"
 #include "core/PeticionInet.h"
 #include "core/PeticionWinInet.h"
 #include "core/Texto1252.h"
@@ -282,7 +283,11 @@ private slots:
         QCOMPARE(primera.efecto, EfectoConexion::EnLinea);
         QCOMPARE(segunda.texto, u"dos"_s);
         QCOMPARE(segunda.efecto, EfectoConexion::EnLinea);
-        QCOMPARE(tercera.texto, QString());
+        // Never sent: a failure, never an empty answer that an order's answer would take as
+        // delivered, and no word on the connection.
+        QCOMPARE(tercera.texto, u"error"_s);
+        QVERIFY(tercera.noEnviada);
+        QVERIFY(RespuestaNoLlego(tercera.texto));
         QCOMPARE(tercera.efecto, EfectoConexion::SinCambio);
         QCOMPARE(inet1.size(), 1);
         QCOMPARE(inet2.size(), 1);

@@ -61,11 +61,11 @@ public:
         ganchos.DetenerMelodia = [this] {
             llamadas.append(u"detener"_s);
         };
-        ganchos.VerPedido = [this] {
-            llamadas.append(u"ver "_s + estado.Pedido.NumeroPedido);
+        ganchos.VerPedido = [this](const Pedido& pedido) {
+            llamadas.append(u"ver "_s + pedido.NumeroPedido);
         };
-        ganchos.CancelarPedido = [this](const QString& masInfo) {
-            llamadas.append(u"cancelar "_s + estado.PedidoEnCurso + u" "_s + masInfo);
+        ganchos.CancelarPedido = [this](const Pedido& pedido, const QString& masInfo) {
+            llamadas.append(u"cancelar "_s + pedido.NumeroPedido + u" "_s + masInfo);
         };
         ganchos.NoCancelarPedido = [this] {
             llamadas.append(u"motivos"_s);
@@ -400,30 +400,37 @@ private slots:
     void pedidoDelMensaje() {
         Entorno e;
         e.estado.ConfigGeneral.rechazaraceptado = 2;
-        e.estado.Pedido.NumeroPedido = u"77"_s;
-        e.estado.Pedido.Estado = u"Aceptado"_s;
-        e.estado.Pedido.EstadoPago = u"NO Pagado"_s;
+        // A new order waits on screen: showing and cancelling a past one leaves it alone.
+        e.estado.PedidoPendiente = true;
+        e.estado.Pedido.NumeroPedido = u"90"_s;
+        e.estado.PedidoEnCurso = u"90"_s;
+        Pedido pedido;
+        pedido.NumeroPedido = u"77"_s;
+        pedido.Estado = u"Aceptado"_s;
+        pedido.EstadoPago = u"NO Pagado"_s;
         GanchosPedidoAnterior ganchos;
-        ganchos.CancelarPedido = [&e] {
-            e.llamadas.append(u"rechazar "_s + e.estado.PedidoEnCurso);
+        ganchos.CancelarPedido = [&e](const Pedido& cancelado) {
+            e.llamadas.append(u"rechazar "_s + cancelado.NumeroPedido);
         };
         FormPedidoAnterior v(e.estado, e.dialogos, ganchos);
-        v.Mostrar();
+        v.Mostrar(pedido);
         QVERIFY(v.isVisible());
         QCOMPARE(Texto(v, u"LabNPedido"_s), u"77"_s);
         QVERIFY(Control(v, u"Rechazar"_s)->isHidden());
 
-        e.estado.Pedido.EstadoPago = u"PAGADO"_s;
-        v.Mostrar();
+        pedido.EstadoPago = u"PAGADO"_s;
+        v.Mostrar(pedido);
         QPushButton* cancelar = Control(v, u"Rechazar"_s);
         QVERIFY(cancelar->isVisible());
         QCOMPARE(cancelar->text(), u"Cancelar Pedido"_s);
         QCOMPARE(cancelar->palette().color(QPalette::Button), QColor(255, 153, 51));
         QTest::mouseClick(cancelar, Qt::LeftButton);
         QCOMPARE(e.llamadas, QStringList{u"rechazar 77"_s});
+        QCOMPARE(e.estado.Pedido.NumeroPedido, u"90"_s);
+        QCOMPARE(e.estado.PedidoEnCurso, u"90"_s);
 
         e.estado.MensajePendiente = false;
-        v.Mostrar();
+        v.Mostrar(pedido);
         QCOMPARE(cancelar->palette().color(QPalette::Button), QColor(192, 192, 192));
         QTest::mouseClick(Control(v, u"butCerrarPedAnt"_s), Qt::LeftButton);
         QVERIFY(!v.isVisible());
@@ -495,7 +502,7 @@ private slots:
         e.estado.Pedido.Estado = u"Aceptado"_s;
         e.estado.Pedido.EstadoPago = u"NO Pagado"_s;
         FormRechazarPedido v(e.estado, e.cliente, e.dialogos);
-        v.AbrirCancelacion(u"Pide perdón"_s);
+        v.AbrirCancelacion(e.estado.Pedido, u"Pide perdón"_s);
         QTEST(Control<QComboBox>(v, u"comMotivoRechazo"_s)->currentText(), "elegido");
         QCOMPARE(Control<QLineEdit>(v, u"txtMasInfoRechazo"_s)->text(), u"Pide perdón"_s);
         QCOMPARE(v.windowTitle(), u"Cancelar Pedido"_s);
@@ -539,21 +546,22 @@ private slots:
             e.llamadas.append(que + u" @"_s +
                               QString::number(e.Consultas(RutaRespuestaPedido).size()));
         };
-        ganchos.Respuesta.ImprimirPedido = [&](const QString& estado, const QString&, bool, bool) {
-            anotar(u"imprimir "_s + estado);
+        ganchos.Respuesta.ImprimirPedido = [&](const Pedido& pedido, bool, bool) {
+            anotar(u"imprimir "_s + pedido.Estado);
+            return true;
         };
         ganchos.TrasCancelarAceptado = [&] {
             anotar(u"ocultar historico"_s);
         };
-        ganchos.ImprimirCancelacion = [&] {
-            anotar(u"cancelacion"_s);
+        ganchos.ImprimirCancelacion = [&](const Pedido& pedido) {
+            anotar(u"cancelacion "_s + pedido.NumeroPedido);
         };
         ganchos.ResponderMensaje = [&](const QString& r) {
             anotar(u"responder "_s + r);
             return true;
         };
         FormRechazarPedido v(e.estado, e.cliente, e.dialogos, ganchos);
-        v.AbrirCancelacion(u"Lo sentimos"_s);
+        v.AbrirCancelacion(e.estado.Pedido, u"Lo sentimos"_s);
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         QTest::mouseClick(Control(v, u"butRechazar"_s), Qt::LeftButton);
 
@@ -561,7 +569,7 @@ private slots:
                  QStringList{u"a=31&o=77&ak=Rejected&m=Lo+sentimos&dt=nousado&u=nousado&p=pg"_s +
                              Sello});
         QStringList esperadas{u"imprimir Rechazado @1"_s, u"ocultar historico @1"_s,
-                              u"cancelacion @1"_s};
+                              u"cancelacion 77 @1"_s};
         QFETCH(QString, respuesta);
         if (mensajePendiente) {
             esperadas.append(u"responder "_s + respuesta + u" @1"_s);
@@ -582,7 +590,7 @@ private slots:
         e.estado.Pedido.EstadoPago = u"PAGADO"_s;
         e.backend.CerrarConexion(RutaRespuestaPedido);
         GanchosRechazo ganchos;
-        ganchos.ImprimirCancelacion = [&e] {
+        ganchos.ImprimirCancelacion = [&e](const Pedido&) {
             e.llamadas.append(u"cancelacion"_s);
         };
         ganchos.ResponderMensaje = [&e](const QString&) {
@@ -590,7 +598,7 @@ private slots:
             return true;
         };
         FormRechazarPedido v(e.estado, e.cliente, e.dialogos, ganchos);
-        v.AbrirCancelacion(u"Sin repartidores hoy"_s);
+        v.AbrirCancelacion(e.estado.Pedido, u"Sin repartidores hoy"_s);
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         QTest::mouseClick(Control(v, u"butRechazar"_s), Qt::LeftButton);
         QVERIFY(e.llamadas.isEmpty());

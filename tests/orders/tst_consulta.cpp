@@ -23,6 +23,7 @@ namespace {
 const QString RutaNuevos = u"pedidosgprs/pedidosnuevos"_s;
 const QString RutaAceptados = u"pedidosgprs/pedidosaceptadosimprimir"_s;
 const QString RutaRespuesta = u"pedidosgprs/respuestapedidos"_s;
+const QString RutaEstadoPedido = u"pedidosgprs/obtenerEstadoPedido"_s;
 // 5 August 2022, 09:07:03: the fixed clock's stamp.
 const QString Sello = u"&fha=2022080590703"_s;
 // "&", "+" and the blank would break the query unencoded.
@@ -82,10 +83,11 @@ public:
         g.ActualizarAhora = [this] {
             llamadas.append(u"actualizar"_s);
         };
-        g.Respuesta.ImprimirPedido = [this](const QString& e, const QString& forma, bool aplazar,
-                                            bool soloCocina) {
-            llamadas.append(u"imprimir %1|%2|%3|%4"_s.arg(
-                e, forma, aplazar ? u"true"_s : u"false"_s, soloCocina ? u"true"_s : u"false"_s));
+        g.Respuesta.ImprimirPedido = [this](const Pedido& p, bool aplazar, bool soloCocina) {
+            llamadas.append(u"imprimir %1|%2|%3|%4"_s.arg(p.Estado, p.FormaEntrega,
+                                                          aplazar ? u"true"_s : u"false"_s,
+                                                          soloCocina ? u"true"_s : u"false"_s));
+            return imprimirCompleto;
         };
         g.Respuesta.OcultarVentanasAceptacion = [this] {
             llamadas.append(u"ocultar"_s);
@@ -98,6 +100,8 @@ public:
     }
 
     QStringList Consultas(const QString& ruta) const { return backend.Consultas(ruta); }
+    // What the print hook reports: every ticket handed to the printers.
+    bool imprimirCompleto = true;
 
     BackendFalso backend;
     CarpetaProgramaTemporal carpeta;
@@ -262,8 +266,7 @@ private slots:
         QCOMPARE(e.estado.Pedido.FechaAceptado, e.reloj.Ahora());
         QCOMPARE(e.estado.Pedido.Estado, u"Aceptado"_s);
         // No window, no melody, no withdrawal watch: the desk stays idle.
-        QCOMPARE(e.llamadas,
-                 (QStringList{u"ocultar"_s, u"imprimir Aceptado|"_s + forma + u"|true|false"_s}));
+        QCOMPARE(e.llamadas, (QStringList{u"imprimir Aceptado|"_s + forma + u"|true|false"_s}));
         QCOMPARE(pausa.size(), 0);
         QCOMPARE(actualizado.size(), 0);
     }
@@ -288,8 +291,7 @@ private slots:
         QCOMPARE(e.estado.ConfigGeneral.aceptarautodomicilio, qint16(-1));
         // imprimirantesaceptar prints before the answer goes out.
         const QString imprimir = u"imprimir Aceptado|"_s + Domicilio + u"|true|false"_s;
-        QCOMPARE(e.llamadas, (QStringList{imprimir, u"ocultar"_s, u"minimizar"_s, imprimir,
-                                          u"ocultar"_s, u"minimizar"_s}));
+        QCOMPARE(e.llamadas, (QStringList{imprimir, u"minimizar"_s, imprimir, u"minimizar"_s}));
     }
 
     void aceptacionAutomaticaSinConexion() {
@@ -297,17 +299,50 @@ private slots:
         e.estado.ConfigGeneral.aceptarautodomicilio = 10;
         e.backend.Responder(RutaNuevos, Bytes(TextoPedido(u"55"_s)));
         e.backend.CerrarConexion(RutaRespuesta);
-        e.dialogos.Responder(RespuestaDialogo::Aceptar);
+        e.backend.Responder(RutaEstadoPedido, "#1#");
         QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
+        QSignalSpy avisos(&e.estado, &Estado::Notificacion);
 
         e.consulta.ConsultarPedidosNuevos();
 
-        QCOMPARE(e.dialogos.Textos(), QStringList{TextoSinConexionRespuesta()});
-        QCOMPARE(e.dialogos.Cajas().first().icono, IconoDialogo::Ninguno);
+        // Nobody may be at the counter: a notice, never a box that would hold the poll.
+        QVERIFY(e.dialogos.Cajas().isEmpty());
+        QCOMPARE(avisos.size(), 1);
+        QVERIFY(avisos.first().first().toString().contains(u"55"_s));
+        QVERIFY(!e.consulta.Consultando());
         QCOMPARE(e.Consultas(RutaRespuesta).size(), 1);
+        // The answer's fate was asked before giving up: the order is still waiting there.
+        QCOMPARE(e.Consultas(RutaEstadoPedido).size(), 1);
         QVERIFY(!e.estado.PedidoPendiente);
         QCOMPARE(reanudar.size(), 0);
         QVERIFY(e.llamadas.isEmpty()); // neither printed nor announced
+
+        // The backend offers it again at the next poll, and this time it goes through: one
+        // answer that arrived, one print.
+        e.backend.Responder(RutaRespuesta, "ok");
+        e.consulta.ConsultarPedidosNuevos();
+        QCOMPARE(e.Consultas(RutaRespuesta).size(), 2);
+        QCOMPARE(e.llamadas, (QStringList{u"imprimir Aceptado|"_s + Domicilio + u"|true|false"_s}));
+        QVERIFY(e.dialogos.Cajas().isEmpty());
+    }
+
+    // An acceptance cut after it was sent did arrive: the order's status says it is answered, so
+    // it is taken as delivered and printed once, without a notice and without a second answer.
+    void aceptacionCortadaQueLlego() {
+        Entorno e;
+        e.estado.ConfigGeneral.aceptarautodomicilio = 10;
+        e.backend.Responder(RutaNuevos, Bytes(TextoPedido(u"55"_s)));
+        e.backend.CerrarConexion(RutaRespuesta);
+        e.backend.Responder(RutaEstadoPedido, "#2#");
+        QSignalSpy avisos(&e.estado, &Estado::Notificacion);
+
+        e.consulta.ConsultarPedidosNuevos();
+
+        QCOMPARE(e.Consultas(RutaRespuesta).size(), 1);
+        QCOMPARE(e.Consultas(RutaEstadoPedido).size(), 1);
+        QVERIFY(avisos.isEmpty());
+        QCOMPARE(e.llamadas, (QStringList{u"imprimir Aceptado|"_s + Domicilio + u"|true|false"_s}));
+        QVERIFY(e.dialogos.Cajas().isEmpty());
     }
 
     // The reading's message box is shown; what was read is announced, never accepted unseen.
@@ -315,13 +350,15 @@ private slots:
         Entorno e;
         e.estado.ConfigGeneral.aceptarautodomicilio = -1;
         e.backend.Responder(RutaNuevos, "#0*1*77*#");
-        e.dialogos.Responder(RespuestaDialogo::Aceptar);
+        QSignalSpy avisos(&e.estado, &Estado::Notificacion);
 
         e.consulta.ConsultarPedidosNuevos();
 
-        QCOMPARE(e.dialogos.Cajas().size(), 1);
-        QVERIFY(
-            e.dialogos.Textos().first().startsWith(u"Se ha producido un error. Tipo de error"_s));
+        // Told without a box, which would hold the poll: the order's own window follows.
+        QVERIFY(e.dialogos.Cajas().isEmpty());
+        QCOMPARE(avisos.size(), 1);
+        QVERIFY(avisos.first().first().toString().startsWith(
+            u"Se ha producido un error. Tipo de error"_s));
         QVERIFY(e.estado.PedidoPendiente);
         QCOMPARE(e.estado.PedidoEnCurso, e.estado.Pedido.NumeroPedido);
         QVERIFY(e.Consultas(RutaRespuesta).isEmpty());

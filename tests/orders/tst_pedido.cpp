@@ -550,11 +550,14 @@ private slots:
     void ObtenerPedidoLeeElPedidoPedido() {
         Entorno e;
         e.backend.Responder(RutaPedido, PedidoRecogida.toLatin1());
+        Pedido leido;
         const std::optional<QString> texto =
-            ObtenerPedido(e.estado, e.cliente, e.dialogos, u"1523"_s);
+            ObtenerPedido(e.estado, e.cliente, e.dialogos, u"1523"_s, leido);
         QVERIFY(texto.has_value());
         QVERIFY(texto->startsWith(u"1523\r\n\r\nProductos: \r\n2 X Hamburguesa"_s));
-        QCOMPARE(e.estado.Pedido.Productos[1].Nombre, u"Jamón ibérico"_s);
+        QCOMPARE(leido.Productos[1].Nombre, u"Jamón ibérico"_s);
+        // The current order, which may be waiting for its answer, is left alone.
+        QCOMPARE(e.estado.Pedido, Pedido());
         const QList<BackendFalso::Peticion> peticiones = e.backend.Peticiones();
         QCOMPARE(peticiones.size(), 1);
         QCOMPARE(peticiones[0].ruta, RutaPedido);
@@ -582,9 +585,10 @@ private slots:
         QCOMPARE(LeerPedido(PedidoRecogida, ConfigGeneral(), anterior).error.numero, 0);
         e.estado.Pedido = anterior;
         e.backend.Responder(RutaPedido, cuerpo, estadoHttp);
-        QVERIFY(!ObtenerPedido(e.estado, e.cliente, e.dialogos, u"88"_s).has_value());
+        Pedido destino = anterior;
+        QVERIFY(!ObtenerPedido(e.estado, e.cliente, e.dialogos, u"88"_s, destino).has_value());
         QCOMPARE(e.backend.Peticiones().size(), 1);
-        QCOMPARE(e.estado.Pedido, anterior);
+        QCOMPARE(destino, anterior);
         QVERIFY(e.dialogos.Cajas().isEmpty());
     }
 
@@ -593,10 +597,11 @@ private slots:
         Entorno e;
         e.backend.Responder(RutaPedido, "#0*1*77**2,00*x#");
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
+        Pedido leido;
         const std::optional<QString> texto =
-            ObtenerPedido(e.estado, e.cliente, e.dialogos, u"77"_s);
+            ObtenerPedido(e.estado, e.cliente, e.dialogos, u"77"_s, leido);
         QCOMPARE(texto, std::optional<QString>(QString()));
-        QCOMPARE(e.estado.Pedido.NumeroPedido, u"77"_s);
+        QCOMPARE(leido.NumeroPedido, u"77"_s);
         QCOMPARE(e.dialogos.Textos(),
                  QStringList{u"Se ha producido un error. Tipo de error = 9. Descripción: "
                              "Subíndice fuera del intervalo"_s});

@@ -30,13 +30,14 @@ struct Entorno {
         estado.IdEstablecimientoActivo = 1234;
         estado.ConfigGeneral.pgprs = u"pg&1 x"_s;
         estado.PedidoEnCurso = u"55"_s;
+        estado.Pedido.NumeroPedido = u"55"_s;
         estado.PedidoPendiente = true;
         estado.Pedido.FormaEntrega = u"Recogen"_s;
         estado.Pedido.Estado = u"Pendiente"_s;
-        ganchos.ImprimirPedido = [this](const QString& e, const QString&, bool aplazar,
-                                        bool soloCocina) {
-            llamadas.append(u"imprimir %1|%2|%3"_s.arg(e, aplazar ? u"1"_s : u"0"_s,
+        ganchos.ImprimirPedido = [this](const Pedido& p, bool aplazar, bool soloCocina) {
+            llamadas.append(u"imprimir %1|%2|%3"_s.arg(p.Estado, aplazar ? u"1"_s : u"0"_s,
                                                        soloCocina ? u"1"_s : u"0"_s));
+            return true;
         };
         ganchos.OcultarVentanasRechazo = [this] {
             llamadas.append(u"ocultar"_s);
@@ -129,7 +130,8 @@ private slots:
         QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
         const QString motivo = u"Sin gas & sin luz #2 al 100% + cerrado"_s;
 
-        QVERIFY(RechazarPedido(e.estado, e.cliente, e.dialogos, e.ganchos, motivo, u"Otro"_s));
+        QVERIFY(RechazarPedido(e.estado, e.cliente, e.dialogos, e.ganchos, e.estado.Pedido, motivo,
+                               u"Otro"_s));
 
         const QStringList consultas = e.Consultas();
         QCOMPARE(consultas.size(), 1);
@@ -166,8 +168,8 @@ private slots:
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
 
-        QVERIFY(!RechazarPedido(e.estado, e.cliente, e.dialogos, e.ganchos, u"Cerrado"_s,
-                                u"Cerrado"_s));
+        QVERIFY(!RechazarPedido(e.estado, e.cliente, e.dialogos, e.ganchos, e.estado.Pedido,
+                                u"Cerrado"_s, u"Cerrado"_s));
 
         QCOMPARE(e.dialogos.Textos(), QStringList{TextoSinConexionRespuesta()});
         QCOMPARE(e.dialogos.Cajas().first().icono, IconoDialogo::Exclamacion);

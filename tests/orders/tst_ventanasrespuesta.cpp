@@ -47,13 +47,15 @@ public:
         estado.ConfigGeneral.pgprs = u"pg&1 x"_s;
         estado.ConfigGeneral.motivosrechazo = {u"Cerrado"_s, u"No hay ingredientes."_s};
         estado.PedidoEnCurso = u"55"_s;
+        estado.Pedido.NumeroPedido = u"55"_s;
         estado.PedidoPendiente = true;
         estado.Pedido.FormaEntrega = u"Recogen"_s;
         estado.Pedido.Estado = u"Pendiente"_s;
         estado.Pedido.EstadoPago = u"PAGADO"_s;
 
-        respuesta.ImprimirPedido = [this](const QString& e, const QString&, bool, bool) {
-            Anotar(u"imprimir "_s + e);
+        respuesta.ImprimirPedido = [this](const Pedido& p, bool, bool) {
+            Anotar(u"imprimir "_s + p.Estado);
+            return true;
         };
         respuesta.OcultarVentanasAceptacion = [this] {
             Anotar(u"ocultar aceptacion"_s);
@@ -136,8 +138,8 @@ private slots:
         QVERIFY(e.dialogos.Cajas().isEmpty());
     }
 
-    // imprimirantesaceptar prints before each try, so a failed send followed by a retry prints
-    // twice; the failure leaves the window open and the order pending.
+    // imprimirantesaceptar prints before the first try only: a failed send followed by a retry
+    // prints once. The failure leaves the window open and the order pending.
     void imprimirAntesYReintento() {
         Entorno e;
         e.estado.ConfigGeneral.imprimirantesaceptar = true;
@@ -164,8 +166,9 @@ private slots:
         QCOMPARE(e.Consultas(), (QStringList{Aceptacion(15), Aceptacion(15)}));
         QVERIFY(!ventana.isVisible());
         QVERIFY(!e.estado.PedidoPendiente);
-        QCOMPARE(e.llamadas, (QStringList{u"imprimir Aceptado @0"_s, u"imprimir Aceptado @1"_s,
-                                          u"ocultar aceptacion @2"_s, u"tras aceptar @2"_s}));
+        // The tickets printed before the first try are not printed a second time.
+        QCOMPARE(e.llamadas, (QStringList{u"imprimir Aceptado @0"_s, u"ocultar aceptacion @2"_s,
+                                          u"tras aceptar @2"_s}));
     }
 
     // Both transports pump events while waiting: a second click then must not send again.
@@ -270,7 +273,7 @@ private slots:
         e.backend.Responder(RutaRespuesta, "ok");
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         FormRechazarPedido ventana(e.estado, e.cliente, e.dialogos, e.rechazo);
-        ventana.Abrir();
+        ventana.Abrir(e.estado.Pedido);
         auto* texto = ventana.findChild<QLineEdit*>(u"txtMasInfoRechazo"_s);
         auto* motivos = ventana.findChild<QComboBox*>(u"comMotivoRechazo"_s);
         QCOMPARE(motivos->count(), 3);
@@ -304,7 +307,7 @@ private slots:
         e.backend.Responder(RutaRespuesta, "error");
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         FormRechazarPedido ventana(e.estado, e.cliente, e.dialogos, e.rechazo);
-        ventana.Abrir();
+        ventana.Abrir(e.estado.Pedido);
         ventana.findChild<QComboBox*>(u"comMotivoRechazo"_s)->setCurrentIndex(1);
 
         QTest::mouseClick(Boton(ventana, u"butRechazar"_s), Qt::LeftButton);
@@ -327,7 +330,7 @@ private slots:
             e.Anotar(u"agotados"_s);
         };
         FormRechazarPedido ventana(e.estado, e.cliente, e.dialogos, e.rechazo);
-        ventana.Abrir();
+        ventana.Abrir(e.estado.Pedido);
         ventana.findChild<QComboBox*>(u"comMotivoRechazo"_s)->setCurrentIndex(2);
 
         QTest::mouseClick(Boton(ventana, u"butRechazar"_s), Qt::LeftButton);
@@ -347,7 +350,7 @@ private slots:
         texto->setText(u"lo de antes"_s);
         ventana.findChild<QComboBox*>(u"comMotivoRechazo"_s)->setCurrentIndex(2);
 
-        ventana.Abrir();
+        ventana.Abrir(e.estado.Pedido);
         QCOMPARE(ventana.windowTitle(), u"Rechazar Pedido"_s);
         QCOMPARE(Boton(ventana, u"butRechazar"_s)->text(), u"Rechazar"_s);
         QVERIFY(info->isVisible());
@@ -357,7 +360,7 @@ private slots:
         ventana.hide();
         e.estado.Pedido.Estado = u"En reparto"_s;
         e.estado.Pedido.EstadoPago = u"NO Pagado"_s;
-        ventana.Abrir();
+        ventana.Abrir(e.estado.Pedido);
         QCOMPARE(ventana.windowTitle(), u"Cancelar Pedido"_s);
         QCOMPARE(Boton(ventana, u"butRechazar"_s)->text(), u"Cancelar Pedido"_s);
         QVERIFY(info->text().startsWith(u"Al cancelar el pedido"_s));
@@ -376,7 +379,7 @@ private slots:
         Entorno e;
         e.estado.PedidoPendiente = pendiente;
         FormRechazarPedido ventana(e.estado, e.cliente, e.dialogos, e.rechazo);
-        ventana.Abrir();
+        ventana.Abrir(e.estado.Pedido);
         QTest::mouseClick(Boton(ventana, u"butCancelarRechazar"_s), Qt::LeftButton);
         QVERIFY(!ventana.isVisible());
         QCOMPARE(e.llamadas, llamadas);

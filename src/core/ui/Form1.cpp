@@ -5,6 +5,7 @@
 #include "core/Estado.h"
 #include "core/ui/BotonColor.h"
 #include "core/ui/Logotipo.h"
+#include "platform/Reloj.h"
 #include "platform/Servicios.h"
 
 #include <QAction>
@@ -156,6 +157,11 @@ void Form1::CrearControles() {
     label1->setGeometry(Rectangulo(240, 4560, 2295, 375));
     PonerColorFondo(*label1, Blanco);
 
+    // Beyond the original layout: tickets that did not print wait here, in plain sight.
+    botonTicketsNoImpresos =
+        Boton(area, u"butTicketsNoImpresos"_s, QString(), Rojo, Rectangulo(6480, 4500, 3495, 375));
+    MostrarTicketsNoImpresos(0);
+
     // The columns and their settings come with the sold-out list itself.
     listaAgotados = new QTreeWidget(area);
     listaAgotados->setObjectName(u"ListViewProductosNoIngredientes"_s);
@@ -178,6 +184,7 @@ void Form1::CrearMenu() {
     accionMusica = accion(u"Musica"_s, u"Reproducir Música"_s);
     accionActualizaciones = accion(u"Actualizaciones"_s, u"Comprobar Actualizaciones"_s);
     accionAdmin = accion(u"Admin"_s, u"Admin"_s);
+    accionTicketsNoImpresos = accion(u"TicketsNoImpresos"_s, u"Tickets sin imprimir"_s);
 }
 
 void Form1::CrearTemporizadores() {
@@ -198,6 +205,7 @@ void Form1::Conectar() {
     connect(&estado, &Estado::ConexionEnLinea, this, &Form1::MostrarConexionEnLinea);
     connect(&estado, &Estado::ConexionCaida, this, &Form1::MostrarConexionCaida);
     connect(&estado, &Estado::InfoCambiada, labelInfo, &QLabel::setText);
+    connect(&estado, &Estado::Notificacion, this, &Form1::MostrarNotificacion);
     connect(&estado, &Estado::ModoAplicado, this, &Form1::AplicarModo);
     connect(&estado, &Estado::ConfiguracionActualizada, this, &Form1::AplicarConfiguracion);
     connect(&estado, &Estado::FinReintentosPrimeraConfig, timerPrimeraConfig, &QTimer::stop);
@@ -220,6 +228,8 @@ void Form1::Conectar() {
     connect(accionMusica, &QAction::triggered, this, &Form1::Musica_Click);
     connect(accionActualizaciones, &QAction::triggered, this, &Form1::Actualizaciones_Click);
     connect(accionAdmin, &QAction::triggered, this, &Form1::Admin_Click);
+    connect(accionTicketsNoImpresos, &QAction::triggered, this, &Form1::TicketsNoImpresos_Click);
+    connect(botonTicketsNoImpresos, &QPushButton::clicked, this, &Form1::TicketsNoImpresos_Click);
 
     connect(botonHistoricoPedidos, &QPushButton::clicked, this, &Form1::butHistoricoPedidos_Click);
     connect(botonUltimoMensaje, &QPushButton::clicked, this, &Form1::butUltimoMensaje_Click);
@@ -236,6 +246,23 @@ void Form1::Conectar() {
             ListViewProductosNoIngredientes_ItemCheck(fila);
         }
     });
+}
+
+void Form1::MostrarTicketsNoImpresos(int cuantos) {
+    botonTicketsNoImpresos->setText(cuantos == 1 ? u"1 ticket sin imprimir"_s
+                                                 : u"%1 tickets sin imprimir"_s.arg(cuantos));
+    botonTicketsNoImpresos->setVisible(cuantos > 0);
+}
+
+void Form1::MostrarNotificacion(const QString& texto) {
+    // Stamped, so that the staff can tell an old notice from a new one.
+    labelInfo->setText(reloj.Ahora().toString(u"H:mm"_s) + u" "_s + texto);
+}
+
+void Form1::TicketsNoImpresos_Click() {
+    if (ganchos.MostrarTicketsNoImpresos) {
+        ganchos.MostrarTicketsNoImpresos();
+    }
 }
 
 void Form1::MostrarConexionEnLinea() {

@@ -33,6 +33,8 @@ struct Servicios;
 struct GanchosForm1 {
     // Configuration download and apply; true when it succeeded.
     std::function<bool()> ActualizarConfiguracion;
+    // A configuration download is already waiting for its answer.
+    std::function<bool()> ConfiguracionDescargando;
     // One poll for new orders and messages.
     std::function<void()> ConsultarPedidosNuevos;
     // State check of the order or message on screen (its timer's tick).
@@ -80,6 +82,8 @@ struct GanchosForm1 {
     std::function<void()> MostrarUltimoMensaje;
     std::function<void()> CerrarTemporalmente;
     std::function<void()> CancelarCerrar;
+    // The list of tickets that did not print.
+    std::function<void()> MostrarTicketsNoImpresos;
 };
 
 // The main window. It lives for the whole process, owns the timers that drive the desk, shows
@@ -125,6 +129,8 @@ public:
     QLineEdit& TextEstadoApertura() { return *textEstadoApertura; }
     QLineEdit& TextModo() { return *textModo; }
     QLabel& LabelInfo() { return *labelInfo; }
+    QPushButton& butTicketsNoImpresos() { return *botonTicketsNoImpresos; }
+    QAction& TicketsNoImpresos() { return *accionTicketsNoImpresos; }
     QPushButton& butCerrar() { return *botonCerrar; }
     QPushButton& butCancelarCerrar() { return *botonCancelarCerrar; }
     QTreeWidget& ListViewProductosNoIngredientes() { return *listaAgotados; }
@@ -162,6 +168,10 @@ public slots:
     void PausarTimerPedidos();
     void ReanudarTimerPedidos();
     void IniciarTimerPedActualizado(qint32 intervaloMs);
+    // The count of unprinted tickets: a button that opens their list, hidden when there are none.
+    void MostrarTicketsNoImpresos(int cuantos);
+    // A notice that waits for nobody, in the information line with the time it came.
+    void MostrarNotificacion(const QString& texto);
     void MostrarEstadoApertura(const QString& texto, quint32 fondoRgb, bool cancelarCerrarVisible,
                                bool cerrarVisible);
 
@@ -177,6 +187,7 @@ public slots:
     void Musica_Click();
     void Actualizaciones_Click();
     void Admin_Click();
+    void TicketsNoImpresos_Click();
 
     void butHistoricoPedidos_Click();
     void butUltimoMensaje_Click();
@@ -237,6 +248,7 @@ private:
     QPushButton* botonInformes = nullptr;
     QPushButton* botonCerrar = nullptr;
     QPushButton* botonCancelarCerrar = nullptr;
+    QPushButton* botonTicketsNoImpresos = nullptr;
     QTreeWidget* listaAgotados = nullptr;
 
     QMenu* menu = nullptr;
@@ -246,6 +258,7 @@ private:
     QAction* accionMusica = nullptr;
     QAction* accionActualizaciones = nullptr;
     QAction* accionAdmin = nullptr;
+    QAction* accionTicketsNoImpresos = nullptr;
 
     QTimer* timerPrimeraConfig = nullptr;
     QTimer* timerPedidos = nullptr;

@@ -6,6 +6,7 @@
 #include "core/Arranque.h"
 #include "core/ClienteBackend.h"
 #include "core/Estado.h"
+#include "core/ui/FormAdmin.h"
 #include "core/ui/Ventanas.h"
 #include "platform/Dialogos.h"
 #include "platform/Plataforma.h"
@@ -182,6 +183,10 @@ void Form1::Actualizar_Click() {
     if (!ganchos.ActualizarConfiguracion) {
         return;
     }
+    if (ganchos.ConfiguracionDescargando && ganchos.ConfiguracionDescargando()) {
+        dialogos.Avisar(TextoDescargaEnCurso(), IconoDialogo::Informacion);
+        return;
+    }
     const bool actualizada = ganchos.ActualizarConfiguracion();
     if (descargado) {
         return;
@@ -283,9 +288,17 @@ bool Form1::Form_QueryUnload() {
     preguntandoCierre = true;
     const auto fin = qScopeGuard([this] { preguntandoCierre = false; });
 
-    if (estado.PedidoPendiente || estado.MensajePendiente) {
+    // Asked before the question and again after it and after the close request: both wait in
+    // an event loop, and an order announced meanwhile must not vanish with the program.
+    const auto hayAlgoPendiente = [this] {
+        if (!estado.PedidoPendiente && !estado.MensajePendiente && !estado.RespuestaEnCurso()) {
+            return false;
+        }
         dialogos.Avisar(u"Hay un pedido o mensaje sin responder, por favor, atienda el "
                         "pedido/mensaje y luego cierre el programa si lo desea."_s);
+        return true;
+    };
+    if (hayAlgoPendiente()) {
         return false;
     }
     const bool cerrar = dialogos.PreguntarSiNo(
@@ -296,10 +309,24 @@ bool Form1::Form_QueryUnload() {
     if (!cerrar || descargado) {
         return cerrar;
     }
+    if (hayAlgoPendiente()) {
+        return false;
+    }
     if (estado.IdEstablecimientoActivo != IdEstablecimientoSinCierre) {
+        // No new poll while the shop is reported closed; one already waiting may still bring an
+        // order, which keeps the desk open.
+        const bool sondeando = timerPedidos->isActive();
+        timerPedidos->stop();
         // Its answer is not looked at, and a failure must not keep the desk open.
         cliente.PeticionServidor(u"establecimiento/cerrarAbrirEstablecHasta?id="_s +
                                  QString::number(estado.IdEstablecimientoActivo) + u"&accion=C"_s);
+        if (hayAlgoPendiente()) {
+            // The desk stays: the poll resumes once what is pending has been answered.
+            if (sondeando && !estado.PedidoPendiente && !estado.MensajePendiente) {
+                timerPedidos->start();
+            }
+            return false;
+        }
     }
     return true;
 }

@@ -152,6 +152,13 @@ void FormAdmin::butAceptar_Click() {
         return;
     }
 
+    // A refresh already on its way would answer with the old credentials: the login waits for it
+    // instead of reporting wrong data that may be right.
+    if (acciones.DescargaEnCurso && acciones.DescargaEnCurso()) {
+        dialogos.Avisar(TextoDescargaEnCurso(), IconoDialogo::Informacion);
+        return;
+    }
+
     // The download reads the credentials from the state, so they change before it; a failed
     // login leaves them there for the rest of the run but never in config.txt.
     Credenciales& credenciales = estado.Credenciales;
@@ -187,4 +194,9 @@ void FormAdmin::butAceptar_Click() {
     txtIdEstablecimiento->clear();
     txtPassword->clear();
     hide();
+}
+
+QString TextoDescargaEnCurso() {
+    return u"El programa está descargando la configuración en este momento. Espere unos "
+           u"segundos y vuelva a intentarlo."_s;
 }

@@ -24,7 +24,12 @@ struct AccionesAdmin {
     std::function<bool()> ObtenerConfiguracion;
     // Applies a downloaded configuration to the windows and timers.
     std::function<void()> AplicarConfiguracion;
+    // A configuration download is already waiting for its answer.
+    std::function<bool()> DescargaEnCurso;
 };
+
+// Said instead of a failure when a configuration download is already on its way.
+QString TextoDescargaEnCurso();
 
 // The login window: the only place where the establishment id, the password and the
 // configuration number are entered. A login is kept (config.txt, start with the session) only

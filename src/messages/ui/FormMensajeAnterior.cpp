@@ -38,23 +38,22 @@ void FormMensajeAnterior::MostrarMensajeAnterior() {
     }
     const Mensaje& m = *mensaje;
     MostrarTextosMensaje(*this, m);
-    // Looking back at a message must not swap the order that is waiting for an answer on screen:
-    // its answer and tickets act on the current order.
-    const std::optional<::Pedido> enEspera =
-        estado.PedidoPendiente ? std::optional<::Pedido>(estado.Pedido) : std::nullopt;
-    const bool conPedido = ObtenerPedidoMensaje(estado, cliente, dialogos, m);
-    MostrarMarcoPedido(*this, conPedido ? &estado.Pedido : nullptr);
-    if (enEspera) {
-        estado.Pedido = *enEspera;
-    }
+    // The message's order is fetched as a copy: the order waiting for an answer on screen stays
+    // the current one.
+    const std::optional<::Pedido> pedido = ObtenerPedidoMensaje(estado, cliente, dialogos, m);
+    MostrarMarcoPedido(*this, pedido ? &*pedido : nullptr);
     // The answer shows whether or not the message named an order.
     MostrarInfoMensaje(*this, m, m.solicitudCancelacion);
     findChild<QPlainTextEdit*>(u"TextRespuesta"_s)->setPlainText(m.respuesta);
 }
 
 void FormMensajeAnterior::butVerPedido_Click() {
-    if (mensaje && ObtenerPedidoMensaje(estado, cliente, dialogos, *mensaje)) {
-        LlamarGancho(ganchos.VerPedido);
+    if (!mensaje) {
+        return;
+    }
+    if (const std::optional<::Pedido> pedido =
+            ObtenerPedidoMensaje(estado, cliente, dialogos, *mensaje)) {
+        LlamarGancho(ganchos.VerPedido, *pedido);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Pedido.h"
 #include "messages/Mensaje.h"
 
 #include <QWidget>
@@ -14,7 +15,7 @@ class Estado;
 struct GanchosMensajeAnterior {
     // "Ver Pedido": the current order, just fetched, in the order view, topmost without the
     // focus.
-    std::function<void()> VerPedido;
+    std::function<void(const Pedido& pedido)> VerPedido;
 };
 
 // "MENSAJE ANTERIOR": the last message received, read-only, with the answer it was given.

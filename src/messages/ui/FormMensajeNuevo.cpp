@@ -90,8 +90,12 @@ void FormMensajeNuevo::MostrarMensaje() {
     // A reply typed for an earlier message (one withdrawn by the backend) must not go to this one.
     textRespuesta->clear();
     MostrarTextosMensaje(*this, m);
-    const bool conPedido = ObtenerPedidoMensaje(estado, cliente, dialogos, m);
-    const Pedido* pedido = conPedido ? &estado.Pedido : nullptr;
+    pedidoMensaje = ObtenerPedidoMensaje(estado, cliente, dialogos, m);
+    // The fetch waited in an event loop: the message shown may have changed meanwhile.
+    if (!mensaje || mensaje->id != m.id) {
+        return;
+    }
+    const Pedido* pedido = pedidoMensaje ? &*pedidoMensaje : nullptr;
     MostrarMarcoPedido(*this, pedido);
 
     const DisposicionMensaje disposicion = DisponerMensaje(m, pedido);
@@ -188,20 +192,27 @@ void FormMensajeNuevo::butCancelarPed_Click() {
     if (!mensaje) {
         return;
     }
-    // The order on file may have been replaced since the message came (another order viewed);
-    // the cancellation must act on the message's own order.
-    if (estado.Pedido.NumeroPedido != mensaje->numeropedidoest &&
-        !ObtenerPedidoMensaje(estado, cliente, dialogos, *mensaje)) {
-        return;
+    // The cancellation acts on the message's own order, fetched again when the copy kept with
+    // the message is missing or belongs to another order.
+    if (!pedidoMensaje || pedidoMensaje->NumeroPedido != mensaje->numeropedidoest) {
+        const qint32 id = mensaje->id;
+        std::optional<Pedido> leido = ObtenerPedidoMensaje(estado, cliente, dialogos, *mensaje);
+        if (!leido || !mensaje || mensaje->id != id) {
+            return;
+        }
+        pedidoMensaje = std::move(leido);
     }
-    estado.PedidoEnCurso = estado.Pedido.NumeroPedido;
-    LlamarGancho(ganchos.CancelarPedido, textRespuesta->toPlainText());
+    LlamarGancho(ganchos.CancelarPedido, *pedidoMensaje, textRespuesta->toPlainText());
 }
 
 void FormMensajeNuevo::butVerPedido_Click() {
     SilenciarMensajeNuevo();
-    if (mensaje && ObtenerPedidoMensaje(estado, cliente, dialogos, *mensaje)) {
-        LlamarGancho(ganchos.VerPedido);
+    if (!mensaje) {
+        return;
+    }
+    if (const std::optional<Pedido> pedido =
+            ObtenerPedidoMensaje(estado, cliente, dialogos, *mensaje)) {
+        LlamarGancho(ganchos.VerPedido, *pedido);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Pedido.h"
 #include "messages/Mensaje.h"
 #include "messages/RespuestaMensaje.h"
 
@@ -25,12 +26,12 @@ struct GanchosMensajeNuevo {
     // After a sent answer: hide the window (done by the window itself) and minimise the main
     // window with minimizartrasresp.
     GanchosEnvioMensaje Envio;
-    // "Ver Pedido": the current order, just fetched, in the order view, topmost without the
+    // "Ver Pedido": the message's order, just fetched, in the order view, topmost without the
     // focus.
-    std::function<void()> VerPedido;
-    // "Cancelar Pedido": the reject window for the current order, presenting itself as the
+    std::function<void(const Pedido& pedido)> VerPedido;
+    // "Cancelar Pedido": the reject window for the message's order, presenting itself as the
     // cancellation of an accepted order, with masInfo as its extra information.
-    std::function<void(const QString& masInfo)> CancelarPedido;
+    std::function<void(const Pedido& pedido, const QString& masInfo)> CancelarPedido;
     // "NO Cancelar Pedido" with an empty reply: the window of reasons, topmost without the focus.
     std::function<void()> NoCancelarPedido;
     // True once the program is ending: a close then goes ahead instead of minimising.
@@ -89,6 +90,8 @@ private:
     ClienteBackend& cliente;
     Dialogos& dialogos;
     std::optional<Mensaje>& mensaje;
+    // The message's order as fetched when the message was shown; never the current order.
+    std::optional<Pedido> pedidoMensaje;
     GanchosMensajeNuevo ganchos;
 
     bool respondiendo = false;

@@ -38,10 +38,10 @@ FormPedidoAnterior::FormPedidoAnterior(Estado& estado, Dialogos& dialogos,
     PonerColorCancelar();
 }
 
-void FormPedidoAnterior::Mostrar() {
-    MostrarPedido(*this, estado.Pedido, estado.ConfigGeneral, dialogos);
-    rechazar->setVisible(
-        BotonCancelarVisible(estado.Pedido, estado.ConfigGeneral.rechazaraceptado));
+void FormPedidoAnterior::Mostrar(const Pedido& mostrado) {
+    pedido = mostrado;
+    MostrarPedido(*this, pedido, estado.ConfigGeneral, dialogos);
+    rechazar->setVisible(BotonCancelarVisible(pedido, estado.ConfigGeneral.rechazaraceptado));
     PonerColorCancelar();
     PonerSiempreEncima(*this, true);
 }
@@ -61,8 +61,7 @@ void FormPedidoAnterior::changeEvent(QEvent* evento) {
 }
 
 void FormPedidoAnterior::Rechazar_Click() {
-    estado.PedidoEnCurso = estado.Pedido.NumeroPedido;
-    LlamarGancho(ganchos.CancelarPedido);
+    LlamarGancho(ganchos.CancelarPedido, pedido);
 }
 
 void FormPedidoAnterior::butCerrarPedAnt_Click() {

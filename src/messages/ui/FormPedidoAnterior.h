@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Pedido.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -10,8 +12,8 @@ class Dialogos;
 class Estado;
 
 struct GanchosPedidoAnterior {
-    // "Cancelar Pedido": the reject window for the order shown (PedidoEnCurso is already set).
-    std::function<void()> CancelarPedido;
+    // "Cancelar Pedido": the reject window for the order shown.
+    std::function<void(const Pedido& pedido)> CancelarPedido;
 };
 
 // An order already answered, shown in the order view the new-order window uses, with the
@@ -26,9 +28,10 @@ public:
     FormPedidoAnterior(Estado& estado, Dialogos& dialogos, GanchosPedidoAnterior ganchos = {},
                        QWidget* parent = nullptr);
 
-    // Fills the view from the current order, shows or hides "Cancelar Pedido" by
-    // rechazaraceptado and the payment state, and shows the window topmost without the focus.
-    void Mostrar();
+    // Fills the view from a copy of pedido (never the current order, which may be waiting for
+    // its answer), shows or hides "Cancelar Pedido" by rechazaraceptado and the payment state,
+    // and shows the window topmost without the focus.
+    void Mostrar(const Pedido& pedido);
 
 public slots:
     void Rechazar_Click();
@@ -44,5 +47,6 @@ private:
     Estado& estado;
     Dialogos& dialogos;
     GanchosPedidoAnterior ganchos;
+    Pedido pedido;
     QPushButton* rechazar = nullptr;
 };

@@ -108,12 +108,16 @@ void MostrarInfoMensaje(QWidget& ventana, const Mensaje& mensaje, bool solicitud
     }
 }
 
-bool ObtenerPedidoMensaje(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                          const Mensaje& mensaje) {
+std::optional<Pedido> ObtenerPedidoMensaje(const Estado& estado, ClienteBackend& cliente,
+                                           Dialogos& dialogos, const Mensaje& mensaje) {
     if (mensaje.numeropedidoest.isEmpty()) {
-        return false;
+        return std::nullopt;
     }
+    Pedido pedido;
     const std::optional<QString> leido =
-        ObtenerPedido(estado, cliente, dialogos, mensaje.numeropedidoest);
-    return leido && !leido->isEmpty();
+        ObtenerPedido(estado, cliente, dialogos, mensaje.numeropedidoest, pedido);
+    if (!leido || leido->isEmpty()) {
+        return std::nullopt;
+    }
+    return pedido;
 }

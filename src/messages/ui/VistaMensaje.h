@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/Pedido.h"
+
 #include <QString>
+
+#include <optional>
 
 class ClienteBackend;
 class Dialogos;
@@ -27,7 +31,8 @@ void MostrarMarcoPedido(QWidget& ventana, const Pedido* pedido);
 // desk does not know leaves both as they were.
 void MostrarInfoMensaje(QWidget& ventana, const Mensaje& mensaje, bool solicitudCancelacion);
 
-// Fetches the message's order into the current order; false when the message names none or the
-// request or its reading failed (the reading's box has then been shown).
-bool ObtenerPedidoMensaje(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                          const Mensaje& mensaje);
+// Fetches the message's order as a copy of its own (the current order is left alone); nothing
+// when the message names none or the request or its reading failed (the reading's box has then
+// been shown).
+std::optional<Pedido> ObtenerPedidoMensaje(const Estado& estado, ClienteBackend& cliente,
+                                           Dialogos& dialogos, const Mensaje& mensaje);

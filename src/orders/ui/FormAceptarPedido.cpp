@@ -4,6 +4,7 @@
 #include "core/ui/LlamarGancho.h"
 #include "core/ui/Logotipo.h"
 #include "core/ui/SiempreEncima.h"
+#include "orders/ui/BloqueoRespuesta.h"
 
 #include <QGridLayout>
 #include <QPushButton>
@@ -14,8 +15,9 @@ using namespace Qt::StringLiterals;
 void ResponderAceptacion(QWidget& ventana, bool& guard, Estado& estado, ClienteBackend& cliente,
                          Dialogos& dialogos, const Reloj& reloj, int minutos,
                          const GanchosAceptacion& ganchos) {
-    // Both transports pump events while they wait, so a second click can arrive mid-send.
-    if (guard) {
+    // Both transports pump events while they wait, so a second click can arrive mid-send; and
+    // no window may start an answer while another one is on its way.
+    if (guard || estado.RespuestaEnCurso()) {
         return;
     }
     guard = true;
@@ -50,6 +52,9 @@ FormAceptarPedido::FormAceptarPedido(Estado& estado, ClienteBackend& cliente, Di
     atras->setObjectName(u"butCancelarAceptar"_s);
     columna->addWidget(atras);
     connect(atras, &QPushButton::clicked, this, &FormAceptarPedido::butCancelarAceptar_Click);
+    QList<QWidget*> bloqueados(std::begin(botones), std::end(botones));
+    bloqueados.append(atras);
+    BloquearDuranteRespuesta(estado, *this, bloqueados);
 
     AplicarConfiguracion();
 }
@@ -69,6 +74,9 @@ void FormAceptarPedido::AceptarMinutos_Click(int indice) {
 }
 
 void FormAceptarPedido::butCancelarAceptar_Click() {
+    if (estado.RespuestaEnCurso()) {
+        return;
+    }
     hide();
     LlamarGancho(ganchos.Atras);
 }

@@ -1,8 +1,10 @@
 #include "orders/ui/FormAceptarPedidoProg.h"
 
+#include "core/Estado.h"
 #include "core/ui/LlamarGancho.h"
 #include "core/ui/Logotipo.h"
 #include "core/ui/SiempreEncima.h"
+#include "orders/ui/BloqueoRespuesta.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -32,6 +34,7 @@ FormAceptarPedidoProg::FormAceptarPedidoProg(Estado& estado, ClienteBackend& cli
     columna->addWidget(atras);
     connect(aceptar, &QPushButton::clicked, this, &FormAceptarPedidoProg::AceptarProgramado_Click);
     connect(atras, &QPushButton::clicked, this, &FormAceptarPedidoProg::butCancelarAceptar_Click);
+    BloquearDuranteRespuesta(estado, *this, {aceptar, atras});
 }
 
 void FormAceptarPedidoProg::Abrir(const QString& textoPara) {
@@ -47,6 +50,9 @@ void FormAceptarPedidoProg::AceptarProgramado_Click() {
 }
 
 void FormAceptarPedidoProg::butCancelarAceptar_Click() {
+    if (estado.RespuestaEnCurso()) {
+        return;
+    }
     hide();
     LlamarGancho(ganchos.Atras);
 }

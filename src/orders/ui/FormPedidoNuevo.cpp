@@ -9,6 +9,7 @@
 #include "core/ui/SiempreEncima.h"
 #include "core/ui/SilencioAlCerrar.h"
 #include "orders/Parpadeo.h"
+#include "orders/ui/BloqueoRespuesta.h"
 #include "orders/ui/VistaPedido.h"
 #include "platform/Dialogos.h"
 
@@ -54,6 +55,7 @@ FormPedidoNuevo::FormPedidoNuevo(Estado& estado, Dialogos& dialogos, GanchosPedi
     connect(silenciar, &QPushButton::clicked, this, &FormPedidoNuevo::Silenciar_Click);
     connect(timerColorFondo, &QTimer::timeout, this, &FormPedidoNuevo::TimerColorFondo_Timer);
     connect(timerSilenciar, &QTimer::timeout, this, &FormPedidoNuevo::TimerSilenciar_Timer);
+    BloquearDuranteRespuesta(estado, *this, {aceptar, rechazar});
     Form_Load();
 }
 
@@ -172,6 +174,9 @@ void FormPedidoNuevo::Silenciar_Click() {
 }
 
 void FormPedidoNuevo::Aceptar_Click() {
+    if (estado.RespuestaEnCurso()) {
+        return;
+    }
     SilenciarPedidoNuevo();
     // Without the acceptance windows the order stays on screen: hiding it would leave a
     // pending order nobody can reach.
@@ -184,6 +189,9 @@ void FormPedidoNuevo::Aceptar_Click() {
 }
 
 void FormPedidoNuevo::Rechazar_Click() {
+    if (estado.RespuestaEnCurso()) {
+        return;
+    }
     SilenciarPedidoNuevo();
     if (!ganchos.Rechazar) {
         return;

@@ -4,6 +4,7 @@
 #include "core/ui/LlamarGancho.h"
 #include "core/ui/Logotipo.h"
 #include "core/ui/SiempreEncima.h"
+#include "orders/ui/BloqueoRespuesta.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -24,12 +25,13 @@ FormQuienReparte::FormQuienReparte(Estado& estado, GanchosQuienReparte ganchos, 
         columna->addWidget(nuevo);
         return nuevo;
     };
-    connect(boton(u"butRepMisRepartidores"_s, u"MIS REPARTIDORES"_s), &QPushButton::clicked, this,
-            &FormQuienReparte::butRepMisRepartidores_Click);
-    connect(boton(u"butRepBrinzola"_s, u"BRINZOLA"_s), &QPushButton::clicked, this,
-            &FormQuienReparte::butRepBrinzola_Click);
-    connect(boton(u"butCancelarSelReparto"_s, u"<< Atrás"_s), &QPushButton::clicked, this,
-            &FormQuienReparte::butCancelarSelReparto_Click);
+    QPushButton* mis = boton(u"butRepMisRepartidores"_s, u"MIS REPARTIDORES"_s);
+    QPushButton* brinzola = boton(u"butRepBrinzola"_s, u"BRINZOLA"_s);
+    QPushButton* atras = boton(u"butCancelarSelReparto"_s, u"<< Atrás"_s);
+    connect(mis, &QPushButton::clicked, this, &FormQuienReparte::butRepMisRepartidores_Click);
+    connect(brinzola, &QPushButton::clicked, this, &FormQuienReparte::butRepBrinzola_Click);
+    connect(atras, &QPushButton::clicked, this, &FormQuienReparte::butCancelarSelReparto_Click);
+    BloquearDuranteRespuesta(estado, *this, {mis, brinzola, atras});
 }
 
 void FormQuienReparte::Abrir() {
@@ -37,6 +39,9 @@ void FormQuienReparte::Abrir() {
 }
 
 void FormQuienReparte::Elegir(const QString& tipoReparto) {
+    if (estado.RespuestaEnCurso()) {
+        return;
+    }
     estado.Pedido.TipoReparto = tipoReparto;
     LlamarGancho(ganchos.Continuar);
 }
@@ -50,6 +55,9 @@ void FormQuienReparte::butRepBrinzola_Click() {
 }
 
 void FormQuienReparte::butCancelarSelReparto_Click() {
+    if (estado.RespuestaEnCurso()) {
+        return;
+    }
     hide();
     LlamarGancho(ganchos.Atras);
 }

@@ -4,6 +4,7 @@
 #include "core/ui/LlamarGancho.h"
 #include "core/ui/Logotipo.h"
 #include "core/ui/SiempreEncima.h"
+#include "orders/ui/BloqueoRespuesta.h"
 #include "platform/Dialogos.h"
 
 #include <QComboBox>
@@ -48,6 +49,7 @@ FormRechazarPedido::FormRechazarPedido(Estado& estado, ClienteBackend& cliente, 
 
     connect(butRechazar, &QPushButton::clicked, this, &FormRechazarPedido::butRechazar_Click);
     connect(atras, &QPushButton::clicked, this, &FormRechazarPedido::butCancelarRechazar_Click);
+    BloquearDuranteRespuesta(estado, *this, {butRechazar, atras});
 
     AplicarConfiguracion();
     AdaptarAlEstado();
@@ -60,24 +62,28 @@ void FormRechazarPedido::AplicarConfiguracion() {
 }
 
 void FormRechazarPedido::AdaptarAlEstado() {
-    const TextosRechazo textos = TextosVentanaRechazo(estado.Pedido.Estado);
+    const TextosRechazo textos = TextosVentanaRechazo(pedido.Estado);
     setWindowTitle(textos.titulo);
     butRechazar->setText(textos.boton);
     labInfoRechazoPago->setText(textos.infoPago);
 }
 
-void FormRechazarPedido::Abrir() {
+void FormRechazarPedido::Abrir(const Pedido& aResponder) {
+    // Not while a rejection of the order it holds is on its way.
+    if (!enviando) {
+        pedido = aResponder;
+    }
     AdaptarAlEstado();
     txtMasInfoRechazo->clear();
     comMotivoRechazo->setCurrentIndex(0);
     // Only a paid order has money to give back.
-    labInfoRechazoPago->setVisible(estado.Pedido.EstadoPago != u"NO Pagado"_s);
+    labInfoRechazoPago->setVisible(pedido.EstadoPago != u"NO Pagado"_s);
     PonerSiempreEncima(*this, true);
     txtMasInfoRechazo->setFocus();
 }
 
-void FormRechazarPedido::AbrirCancelacion(const QString& masInfo) {
-    Abrir();
+void FormRechazarPedido::AbrirCancelacion(const Pedido& aCancelar, const QString& masInfo) {
+    Abrir(aCancelar);
     // Entry 0 is "no reason": with fewer configured reasons none is chosen, and the copied reply
     // can still make the cancellation valid.
     if (comMotivoRechazo->count() > IndiceMotivoCancelacionCliente) {
@@ -94,6 +100,9 @@ void FormRechazarPedido::changeEvent(QEvent* evento) {
 }
 
 void FormRechazarPedido::butRechazar_Click() {
+    if (estado.RespuestaEnCurso()) {
+        return;
+    }
     if (!MotivoSuficiente(comMotivoRechazo->currentIndex(), txtMasInfoRechazo->text())) {
         dialogos.Avisar(TextoFaltaMotivo());
         return;
@@ -109,7 +118,7 @@ void FormRechazarPedido::butRechazar_Click() {
 bool FormRechazarPedido::CancelarPedido() {
     // Both transports pump events while they wait, so a second click can arrive mid-send: it
     // must neither send the rejection again nor print it twice.
-    if (enviando) {
+    if (enviando || estado.RespuestaEnCurso()) {
         return false;
     }
     enviando = true;
@@ -119,37 +128,39 @@ bool FormRechazarPedido::CancelarPedido() {
 }
 
 bool FormRechazarPedido::EnviarCancelacion() {
-    const bool pedidoNuevo = estado.PedidoPendiente;
+    // Everything below works on copies: the window may be opened again for another order while
+    // the request waits.
+    const Pedido respondido = pedido;
+    const QString masInfo = txtMasInfoRechazo->text();
+    const bool pedidoNuevo = EsPedidoPendiente(estado, respondido);
     GanchosRespuesta respuesta = ganchos.Respuesta;
     const auto ocultar = respuesta.OcultarVentanasRechazo;
     respuesta.OcultarVentanasRechazo = [this, ocultar] {
         hide();
         LlamarGancho(ocultar);
     };
-    const QString motivo =
-        TextoMotivoRechazo(comMotivoRechazo->currentText(), txtMasInfoRechazo->text());
+    const QString motivo = TextoMotivoRechazo(comMotivoRechazo->currentText(), masInfo);
     // What the tickets and order views show as the reason: the chosen entry, or the typed text
     // when no entry was chosen (entry 0 only says "choose a reason").
     const QString motivoMostrado =
         comMotivoRechazo->currentIndex() > 0 ? comMotivoRechazo->currentText() : motivo;
-    if (!RechazarPedido(estado, cliente, dialogos, respuesta, motivo, motivoMostrado)) {
+    if (!RechazarPedido(estado, cliente, dialogos, respuesta, respondido, motivo, motivoMostrado)) {
         return false;
     }
     if (pedidoNuevo) {
         LlamarGancho(ganchos.TrasRechazarNuevo);
     } else {
-        CancelacionAceptado();
+        CancelacionAceptado(respondido, masInfo);
     }
     hide();
     return true;
 }
 
-void FormRechazarPedido::CancelacionAceptado() {
+void FormRechazarPedido::CancelacionAceptado(const Pedido& cancelado, const QString& masInfo) {
     LlamarGancho(ganchos.TrasCancelarAceptado);
     // The kitchen may already be preparing it.
-    LlamarGancho(ganchos.ImprimirCancelacion);
-    const AvisoCancelacion aviso =
-        AvisoDeCancelacion(estado.Pedido.EstadoPago, txtMasInfoRechazo->text());
+    LlamarGancho(ganchos.ImprimirCancelacion, cancelado);
+    const AvisoCancelacion aviso = AvisoDeCancelacion(cancelado.EstadoPago, masInfo);
     // The message stays pending until its answer has gone: a failed answer leaves it on screen to
     // be sent again rather than dropping it while the poll resumes.
     if (estado.MensajePendiente && ganchos.ResponderMensaje) {
@@ -170,6 +181,9 @@ AvisoCancelacion AvisoDeCancelacion(const QString& estadoPago, const QString& ma
 }
 
 void FormRechazarPedido::butCancelarRechazar_Click() {
+    if (estado.RespuestaEnCurso()) {
+        return;
+    }
     hide();
     if (estado.PedidoPendiente) {
         LlamarGancho(ganchos.MostrarPedidoNuevo);

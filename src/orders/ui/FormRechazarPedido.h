@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Pedido.h"
 #include "orders/RespuestaPedido.h"
 
 #include <QWidget>
@@ -23,9 +24,9 @@ struct GanchosRechazo {
     std::function<void()> TrasRechazarNuevo;
     // After cancelling an order that was not pending: hide the history windows.
     std::function<void()> TrasCancelarAceptado;
-    // After cancelling an order that was not pending: the cancellation ticket on the kitchen
-    // printers that had a part of the order.
-    std::function<void()> ImprimirCancelacion;
+    // After cancelling an order that was not pending: the cancellation ticket of that order on
+    // the kitchen printers that had a part of it.
+    std::function<void(const Pedido& pedido)> ImprimirCancelacion;
     // After cancelling an order that was not pending while a message waits for its answer:
     // answer it with respuesta; false when that answer could not be sent.
     std::function<bool(const QString& respuesta)> ResponderMensaje;
@@ -61,14 +62,17 @@ public:
 
     // Refills the reason list from motivosrechazo; called whenever the configuration is applied.
     void AplicarConfiguracion();
-    // Shows the window topmost without the focus, cleared for the current order (PedidoEnCurso
-    // and Pedido are set by the caller).
-    void Abrir();
+    // Shows the window topmost without the focus, cleared, for a copy of pedido: the new order
+    // on screen, or an accepted order from a message or the history. The rejection answers that
+    // copy whatever the current order becomes meanwhile.
+    void Abrir(const Pedido& pedido);
     // Abrir for a customer's cancellation request: entry 9 of the reasons is chosen (no reason
     // when fewer are configured) and masInfo is the extra information.
-    void AbrirCancelacion(const QString& masInfo);
-    // Captions follow whether the current order is already accepted; run on every activation.
+    void AbrirCancelacion(const Pedido& pedido, const QString& masInfo);
+    // Captions follow whether the window's order is already accepted; run on every activation.
     void AdaptarAlEstado();
+    // The order the window answers.
+    const Pedido& PedidoRespondido() const { return pedido; }
 
     // The rejection and what follows it; false when the send failed.
     bool CancelarPedido();
@@ -84,12 +88,13 @@ private:
     // CancelarPedido without its guard against a second click.
     bool EnviarCancelacion();
     // The cancellation of an order that was already accepted, once the rejection went through.
-    void CancelacionAceptado();
+    void CancelacionAceptado(const Pedido& cancelado, const QString& masInfo);
 
     Estado& estado;
     ClienteBackend& cliente;
     Dialogos& dialogos;
     GanchosRechazo ganchos;
+    Pedido pedido;
 
     QComboBox* comMotivoRechazo = nullptr;
     QLineEdit* txtMasInfoRechazo = nullptr;

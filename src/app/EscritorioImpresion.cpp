@@ -1,0 +1,49 @@
+// The print queue wired to the desk: every ticket goes through it, failures are told without
+// holding the desk and the unprinted tickets are one click away from the main window.
+
+#include "app/Escritorio.h"
+
+#include "core/Estado.h"
+#include "core/ui/Form1.h"
+#include "platform/Plataforma.h"
+#include "platform/Servicios.h"
+#include "printing/ColaImpresion.h"
+#include "printing/ImprimirPedido.h"
+#include "printing/ui/AvisoFallosImpresion.h"
+#include "printing/ui/FormTicketsNoImpresos.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+QString RutaTicketsNoImpresos(const Plataforma& plataforma) {
+    return QDir(plataforma.CarpetaPrograma()).filePath(u"ticketsnoimpresos.json"_s);
+}
+
+TrabajoImpresion Escritorio::Trabajo(const Pedido& pedido) {
+    return {pedido, estado.ConfigGeneral,
+            EntornoTicket{puertoImpresora, servicios.reloj, avisosTicket}, cola.get()};
+}
+
+FormTicketsNoImpresos& Escritorio::VentanaTicketsNoImpresos() {
+    return ventanas.Ventana<FormTicketsNoImpresos>(u"FormTicketsNoImpresos"_s, [this] {
+        return std::make_unique<FormTicketsNoImpresos>(*cola, servicios.dialogos);
+    });
+}
+
+void Escritorio::ConectarImpresion() {
+    Form1& principal = Principal();
+    QObject::connect(cola.get(), &ColaImpresion::NoImpresosCambiados, &principal,
+                     &Form1::MostrarTicketsNoImpresos);
+    QObject::connect(cola.get(), &ColaImpresion::TicketFallido, avisoFallos.get(),
+                     [this](const TicketEnCola& ticket) {
+                         avisoFallos->Avisar(ticket, static_cast<int>(cola->NoImpresos().size()));
+                     });
+    principal.Ganchos().MostrarTicketsNoImpresos = [this] {
+        VentanaTicketsNoImpresos().Mostrar();
+    };
+    if (const ErrorEjecucion error = cola->CargarNoImpresos(); error.HayError()) {
+        estado.Notificar(error.descripcion);
+    }
+    principal.MostrarTicketsNoImpresos(static_cast<int>(cola->NoImpresos().size()));
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "printing/TicketEnCola.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+class ColaImpresion;
+class Dialogos;
+
+// "Tickets sin imprimir": the tickets that did not reach their printer, with which printer has
+// been failing and since when. Each can be sent again or discarded, one by one or all at once;
+// a ticket leaves the list as soon as it is sent again, so a second click cannot print it twice.
+class FormTicketsNoImpresos : public QWidget {
+    Q_OBJECT
+
+public:
+    FormTicketsNoImpresos(ColaImpresion& cola, Dialogos& dialogos, QWidget* parent = nullptr);
+
+    // Refills the list from the queue.
+    void Rellenar();
+    void Mostrar();
+
+    QTreeWidget& Lista() { return *lista; }
+
+public slots:
+    void butReintentar_Click();
+    void butDescartar_Click();
+    void butReintentarTodos_Click();
+    void butDescartarTodos_Click();
+
+private:
+    QList<quint64> Seleccionados() const;
+
+    ColaImpresion& cola;
+    Dialogos& dialogos;
+    QLabel* labResumen = nullptr;
+    QTreeWidget* lista = nullptr;
+    QPushButton* butReintentar = nullptr;
+    QPushButton* butDescartar = nullptr;
+    QPushButton* butReintentarTodos = nullptr;
+    QPushButton* butDescartarTodos = nullptr;
+};
+
+// One line per printer that has unprinted tickets: its name, how many and since when it fails.
+QStringList ResumenImpresorasFallando(const QList<TicketEnCola>& tickets);

@@ -1,0 +1,169 @@
+// The print queue on real ports: tickets reach a network printer in order, a printer that never
+// answers holds only its own tickets, failures wait in the unprinted list with their bytes, and
+// the list survives a restart, readable by its owner only.
+
+#include "platform/PuertoImpresoraLinux.h"
+#include "printing/ColaImpresion.h"
+#include "support/ImpresoraPrueba.h"
+#include "support/RelojFijo.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A ticket whose decoded text is just its text.
+TicketEnCola Ticket(const QString& conexion, const QString& texto, const QString& pedido = {}) {
+    TicketEnCola t;
+    t.slot = 1;
+    t.nombreImpresora = u"Barra"_s;
+    t.conexion = conexion;
+    t.tipo = u"Cliente"_s;
+    t.numeroPedido = pedido;
+    t.bytes = texto.toLatin1() + "\n";
+    return t;
+}
+
+} // namespace
+
+class PruebaColaImpresion : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Tickets for one printer arrive in the order they were queued, one job each, and the queue
+    // empties as the printer confirms them.
+    void ordenPorImpresora() {
+        ImpresoraTcp impresora;
+        PuertoImpresoraLinux puerto(std::chrono::seconds(3));
+        RelojFijo reloj;
+        ColaImpresion cola(puerto, reloj, QString());
+        QSignalSpy impresos(&cola, &ColaImpresion::TicketImpreso);
+        for (int i = 1; i <= 5; ++i) {
+            cola.Encolar(Ticket(impresora.Conexion(), u"ticket %1"_s.arg(i)));
+        }
+        QVERIFY(cola.EsperarVacia(10000));
+        QCOMPARE(impresos.size(), 5);
+        const QStringList trabajos = impresora.Trabajos();
+        QCOMPARE(trabajos.size(), 5);
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY2(trabajos[i].contains(u"ticket %1"_s.arg(i + 1)), qPrintable(trabajos[i]));
+        }
+        QVERIFY(cola.NoImpresos().isEmpty());
+    }
+
+    // A printer that never answers holds its own ticket for the port's time limit; a good
+    // printer's ticket queued after it is printed meanwhile, and the hung one then joins the
+    // unprinted list with its bytes and the port's reason.
+    void impresoraColgadaNoRetieneOtras() {
+        ImpresoraTcp buena;
+        ImpresoraColgada colgada;
+        PuertoImpresoraLinux puerto(std::chrono::milliseconds(1500));
+        RelojFijo reloj;
+        ColaImpresion cola(puerto, reloj, QString());
+        QSignalSpy fallidos(&cola, &ColaImpresion::TicketFallido);
+        cola.Encolar(Ticket(colgada.Conexion(), u"cocina"_s, u"77"_s));
+        cola.Encolar(Ticket(buena.Conexion(), u"cliente"_s, u"77"_s));
+
+        QTRY_COMPARE_WITH_TIMEOUT(buena.Trabajos().size(), 1, 1000);
+        QTRY_COMPARE(cola.EnCurso(), 1); // the hung one is still waiting for its port
+        QVERIFY(fallidos.isEmpty());
+
+        QTRY_COMPARE_WITH_TIMEOUT(fallidos.size(), 1, 5000);
+        QCOMPARE(cola.NoImpresos().size(), 1);
+        const TicketEnCola& t = cola.NoImpresos().first();
+        QCOMPARE(t.numeroPedido, u"77"_s);
+        QCOMPARE(t.bytes, QByteArray("cocina\n"));
+        QCOMPARE(t.numeroError, PuertoImpresoraLinux::ErrorTiempoAgotado);
+        QVERIFY(!t.error.isEmpty());
+        QCOMPARE(t.fallo, reloj.Ahora());
+    }
+
+    // A retried ticket leaves the list at once (a second retry finds nothing) and prints when
+    // its printer is back; a discarded one is gone for good.
+    void reintentarYDescartar() {
+        RelojFijo reloj;
+        PuertoImpresoraLinux puerto(std::chrono::seconds(3));
+        ColaImpresion cola(puerto, reloj, QString());
+        const QString apagada = ConexionRechazada();
+        cola.Encolar(Ticket(apagada, u"uno"_s));
+        cola.Encolar(Ticket(apagada, u"dos"_s));
+        QVERIFY(cola.EsperarVacia(10000));
+        QCOMPARE(cola.NoImpresos().size(), 2);
+
+        // The printer was moved: its tickets go to the new address once retried.
+        ImpresoraTcp impresora;
+        TicketEnCola uno = cola.NoImpresos().at(0);
+        const quint64 idDos = cola.NoImpresos().at(1).id;
+        QVERIFY(cola.Descartar(idDos));
+        QVERIFY(!cola.Descartar(idDos));
+        QCOMPARE(cola.NoImpresos().size(), 1);
+
+        // Same bytes, same printer: the list keeps where it was meant to go.
+        QCOMPARE(uno.conexion, apagada);
+        QVERIFY(cola.Reintentar(uno.id));
+        QVERIFY(!cola.Reintentar(uno.id));
+        QVERIFY(cola.NoImpresos().isEmpty());
+        QVERIFY(cola.EsperarVacia(10000));
+        QCOMPARE(cola.NoImpresos().size(), 1); // still refused: back in the list, once
+        QVERIFY(impresora.Trabajos().isEmpty());
+    }
+
+    // The list and the tickets still on their way are kept in a file that only its owner can
+    // read; after a restart both come back as unprinted, never sent again on their own.
+    void sobreviveAlReinicio() {
+        QTemporaryDir carpeta;
+        const QString ruta = carpeta.filePath(u"ticketsnoimpresos.json"_s);
+        RelojFijo reloj;
+        ImpresoraColgada colgada;
+        {
+            PuertoImpresoraLinux puerto(std::chrono::milliseconds(300));
+            ColaImpresion cola(puerto, reloj, ruta);
+            cola.Encolar(Ticket(ConexionRechazada(), u"rechazado"_s, u"5"_s));
+            QVERIFY(cola.EsperarVacia(10000));
+            cola.Encolar(Ticket(colgada.Conexion(), u"en camino"_s, u"6"_s));
+            QTRY_VERIFY(QFile::exists(ruta));
+            QCOMPARE(QFile::permissions(ruta),
+                     QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+            // The queue goes while the second ticket is still waiting for its port.
+        }
+        PuertoImpresoraLinux puerto(std::chrono::seconds(1));
+        ColaImpresion cola(puerto, reloj, ruta);
+        QVERIFY(!cola.CargarNoImpresos().HayError());
+        QCOMPARE(cola.NoImpresos().size(), 2);
+        QCOMPARE(cola.NoImpresos().at(0).numeroPedido, u"5"_s);
+        QCOMPARE(cola.NoImpresos().at(0).bytes, QByteArray("rechazado\n"));
+        QCOMPARE(cola.NoImpresos().at(1).numeroPedido, u"6"_s);
+        QCOMPARE(cola.NoImpresos().at(1).error, TextoSinConfirmar());
+        QCOMPARE(cola.EnCurso(), 0);
+
+        // Discarding everything removes the file.
+        cola.DescartarTodos();
+        QTRY_VERIFY(!QFile::exists(ruta));
+    }
+
+    // A damaged file is kept aside, reported, and not overwritten.
+    void archivoDanado() {
+        QTemporaryDir carpeta;
+        const QString ruta = carpeta.filePath(u"ticketsnoimpresos.json"_s);
+        QFile archivo(ruta);
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        archivo.write("[{\"bytes\": ");
+        archivo.close();
+        RelojFijo reloj;
+        PuertoImpresoraLinux puerto(std::chrono::seconds(1));
+        ColaImpresion cola(puerto, reloj, ruta);
+        const ErrorEjecucion error = cola.CargarNoImpresos();
+        QVERIFY(error.HayError());
+        QVERIFY2(error.descripcion.contains(u"dañado"_s), qPrintable(error.descripcion));
+        QVERIFY(cola.NoImpresos().isEmpty());
+        QVERIFY(!QFile::exists(ruta));
+        QCOMPARE(QDir(carpeta.path()).entryList({u"ticketsnoimpresos.json.danado-*"_s}).size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(PruebaColaImpresion)
+#include "tst_colaimpresion.moc"
