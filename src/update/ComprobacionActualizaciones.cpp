@@ -8,6 +8,7 @@
 #include "update/LanzarActualizador.h"
 
 #include <QScopeGuard>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -57,15 +58,26 @@ void ComprobacionActualizaciones::ComprobarActualizaciones(bool manual) {
             dialogos.PreguntarSiNo(u"Hay una nueva actualización disponible, le recomendamos "
                                    u"actualizar el programa ahora, pulse Sí para iniciar la "
                                    u"actualización."_s)) {
-            Lanzar();
+            LanzarDespues();
         }
         return;
     }
 
     if (manual && dialogos.PreguntarSiNo(u"Ya tiene la última versión, no es necesario actualizar "
                                          u"¿desea en cualquier caso actualizar el programa?"_s)) {
-        Lanzar();
+        LanzarDespues();
     }
+}
+
+void ComprobacionActualizaciones::LanzarDespues() {
+    if (lanzamientoPendiente) {
+        return;
+    }
+    lanzamientoPendiente = true;
+    QTimer::singleShot(0, &contexto, [this] {
+        lanzamientoPendiente = false;
+        Lanzar();
+    });
 }
 
 bool ComprobacionActualizaciones::Lanzar() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+
 #include <functional>
 
 class ClienteBackend;
@@ -17,6 +19,9 @@ struct GanchosComprobacion {
 //
 // Decisions of this implementation:
 // - A check asked for while another one waits for the backend returns at once.
+// - The updater is launched from the event loop once the handler that decided it has finished
+//   (the first activation, a poll): the desk then ends from a clean state, never in the middle of
+//   a flow that would go on polling or answering after it.
 // - The updater is not launched while an order or a message waits for an answer: the program
 //   would end with it on screen. The staff are told as when they close the program.
 // - When the updater cannot be copied or started, the error is shown and the program keeps
@@ -35,6 +40,8 @@ public:
     // `LanzarActualizador` with the stored credentials, then the end of the program. False when
     // the program goes on (an answer is pending, or the updater could not start).
     bool Lanzar();
+    // Lanzar from the event loop, once the current handler has finished.
+    void LanzarDespues();
 
     bool Comprobando() const { return comprobando; }
 
@@ -45,4 +52,6 @@ private:
     Plataforma& plataforma;
     GanchosComprobacion ganchos;
     bool comprobando = false;
+    bool lanzamientoPendiente = false;
+    QObject contexto; // the scheduled launch goes with this object
 };

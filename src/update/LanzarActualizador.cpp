@@ -35,13 +35,13 @@ ErrorEjecucion LanzarActualizador(const Credenciales& credenciales, Plataforma& 
                                       variables);
 }
 
-std::optional<ArgumentosActualizador> TomarArgumentosActualizador(const QString& lineaComandos) {
+std::optional<DatosArranqueActualizador> TomarArgumentosActualizador(const QString& lineaComandos) {
     const bool hayClave = qEnvironmentVariableIsSet(VariableClaveActualizador);
     const QString clave = qEnvironmentVariable(VariableClaveActualizador);
     qunsetenv(VariableClaveActualizador);
 
     const QStringList palabras = PalabrasLineaComandos(lineaComandos);
-    ArgumentosActualizador argumentos;
+    DatosArranqueActualizador argumentos;
     argumentos.idEstablecimiento = palabras.value(0);
     if (hayClave) {
         argumentos.password = clave;

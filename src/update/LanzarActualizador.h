@@ -28,7 +28,7 @@ QString RutaProgramaEnEjecucion(const Plataforma& plataforma);
 // password in its environment. The caller ends the program when this succeeds.
 ErrorEjecucion LanzarActualizador(const Credenciales& credenciales, Plataforma& plataforma);
 
-struct ArgumentosActualizador {
+struct DatosArranqueActualizador {
     QString idEstablecimiento;
     QString password;
 };
@@ -37,7 +37,7 @@ struct ArgumentosActualizador {
 // environment variable, or from the second word when the updater was started by hand with both.
 // The variable is removed from this process's environment, so that nothing started from here
 // inherits it. Nothing when either is missing or the id is empty.
-std::optional<ArgumentosActualizador> TomarArgumentosActualizador(const QString& lineaComandos);
+std::optional<DatosArranqueActualizador> TomarArgumentosActualizador(const QString& lineaComandos);
 
 // Shown (and written to the error output) when the updater is started without them.
 QString MensajeActualizadorSinArgumentos();

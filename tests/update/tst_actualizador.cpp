@@ -166,8 +166,7 @@ void PruebaActualizador::cleanup() {
 bool PruebaActualizador::Ejecutar(const QByteArray& datos, int esperaMs) {
     backend->Responder(RutaDatos, datos);
     a->Flujo().DescargarActualizacion(u"7301"_s, u"tapas 2026"_s);
-    QTest::qWaitFor([&] { return !fin->isEmpty(); }, esperaMs);
-    return !fin->isEmpty();
+    return QTest::qWaitFor([&] { return !fin->isEmpty(); }, esperaMs);
 }
 
 QStringList PruebaActualizador::Arranques() const {
@@ -327,7 +326,9 @@ void PruebaActualizador::completa() {
     QVERIFY(Ejecutar("#0*" + URLDescargas().toUtf8() + "*Brinzola170.zip*false*false*" +
                      silencioso + "#"));
 
-    const QString setup = u"setup|"_s + argumentos.arg(carpeta->Ruta()) + u"|-|original"_s;
+    const QString setup = u"setup|"_s +
+                          (argumentos.isEmpty() ? QString() : argumentos.arg(carpeta->Ruta())) +
+                          u"|-|original"_s;
     QCOMPARE(fin->first().first().toInt(), 0);
     // The updater's main window took over from the download window.
     QVERIFY(!a->Ventana().isVisible());
@@ -389,7 +390,7 @@ void PruebaActualizador::programaEnEjecucionSeTermina() {
 
     QVERIFY(Ejecutar("#0*" + URLDescargas().toUtf8() + "*Brinzola.exe*false*true*false#"));
 
-    QVERIFY(viejo->waitForFinished(5000));
+    QTRY_COMPARE(viejo->state(), QProcess::NotRunning);
     QVERIFY(a->plataforma.operaciones.contains(u"TerminarProcesosDeEjecutable|"_s +
                                                carpeta->Archivo(u"BrinzolaPedidos"_s)));
     QVERIFY(Leer(carpeta->Archivo(u"BrinzolaPedidos"_s)) == nuevo);
@@ -445,7 +446,7 @@ void PruebaActualizador::argumentos() {
     if (variable) {
         qputenv(VariableClaveActualizador, "a b&c");
     }
-    const std::optional<ArgumentosActualizador> leidos = TomarArgumentosActualizador(linea);
+    const std::optional<DatosArranqueActualizador> leidos = TomarArgumentosActualizador(linea);
     QCOMPARE(leidos.has_value(), !password.isEmpty());
     if (leidos) {
         QCOMPARE(leidos->idEstablecimiento, id);
@@ -504,7 +505,7 @@ void PruebaActualizador::procesosDeEstaInstalacion() {
     const QString ruta = carpeta->Archivo(u"BrinzolaPedidos"_s);
     QTRY_COMPARE(a->plataforma.ProcesosDeEjecutable(ruta), QList<qint64>{nuestro->processId()});
     QVERIFY(!a->plataforma.TerminarProcesosDeEjecutable(ruta, 2000).HayError());
-    QVERIFY(nuestro->waitForFinished(5000));
+    QTRY_COMPARE(nuestro->state(), QProcess::NotRunning);
     QCOMPARE(ajeno->state(), QProcess::Running);
     QVERIFY(a->plataforma.ProcesosDeEjecutable(ruta).isEmpty());
 }

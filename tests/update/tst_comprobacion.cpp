@@ -142,7 +142,9 @@ void PruebaComprobacion::comprobar() {
     if (!datos.isEmpty()) {
         backend->Responder(RutaDatos, datos);
     }
-    if (!pregunta.isEmpty() && pregunta != SinConexion) {
+    if (pregunta == SinConexion) {
+        m->dialogos.Responder(RespuestaDialogo::Aceptar);
+    } else if (!pregunta.isEmpty()) {
         m->dialogos.Responder(respuestaSi ? RespuestaDialogo::Si : RespuestaDialogo::No);
     }
 
@@ -165,11 +167,12 @@ void PruebaComprobacion::comprobar() {
             QVERIFY(consultasDatos[0].startsWith(Identificacion));
         }
     }
-    QCOMPARE(m->Principal().EstaDescargado(), lanza);
     if (lanza) {
+        QTRY_VERIFY(m->Principal().EstaDescargado());
         QTRY_COMPARE(Arranques().size(), 1);
     } else {
         QTest::qWait(200);
+        QVERIFY(!m->Principal().EstaDescargado());
         QVERIFY(Arranques().isEmpty());
         QVERIFY(!QFile::exists(carpeta->Archivo(u"TRX"_s)));
     }
@@ -203,7 +206,7 @@ void PruebaComprobacion::noSeLanzaConUnPedidoEnPantalla() {
 
     m->escritorio->Actualizaciones().ComprobarActualizaciones(false);
 
-    QCOMPARE(m->dialogos.Textos(), QStringList{Pendiente});
+    QTRY_COMPARE(m->dialogos.Textos(), QStringList{Pendiente});
     QVERIFY(!m->Principal().EstaDescargado());
     QTest::qWait(200);
     QVERIFY(Arranques().isEmpty());
@@ -249,8 +252,8 @@ void PruebaComprobacion::automaticaTrasLaPrimeraConfiguracion() {
     m->Arrancar();
 
     QCOMPARE(backend->Consultas(RutaVersion).size(), comprueba ? 1 : 0);
-    QCOMPARE(m->Principal().EstaDescargado(), comprueba);
     if (comprueba) {
+        QTRY_VERIFY(m->Principal().EstaDescargado());
         QTRY_COMPARE(Arranques().size(), 1);
         QVERIFY(Arranques()[0].startsWith(u"TRX|7301|"_s));
     }
@@ -259,6 +262,8 @@ void PruebaComprobacion::automaticaTrasLaPrimeraConfiguracion() {
         return;
     }
     QVERIFY(m->escritorio->Configuracion().ActualizarConfiguracion());
+    QTest::qWait(200);
+    QVERIFY(!m->Principal().EstaDescargado());
     QCOMPARE(backend->Consultas(RutaVersion).size(), 0);
     QVERIFY(m->dialogos.Cajas().isEmpty());
 }
@@ -270,7 +275,7 @@ void PruebaComprobacion::actualizarAhoraDesdeLaConsulta() {
 
     m->Arrancar();
 
-    QVERIFY(m->Principal().EstaDescargado());
+    QTRY_VERIFY(m->Principal().EstaDescargado());
     QTRY_COMPARE(Arranques(), QStringList{u"TRX|7301|tapas 2026|original"_s});
     // No question, and no check first: the backend asked for the update.
     QVERIFY(m->dialogos.Cajas().isEmpty());

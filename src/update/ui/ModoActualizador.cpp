@@ -48,7 +48,7 @@ void ModoActualizador::ConfiarEnAutoridades(const QString& rutaPem) {
 }
 
 bool ModoActualizador::Iniciar(const QString& lineaComandos) {
-    const std::optional<ArgumentosActualizador> argumentos =
+    const std::optional<DatosArranqueActualizador> argumentos =
         TomarArgumentosActualizador(lineaComandos);
     if (!argumentos) {
         QTextStream(stderr) << MensajeActualizadorSinArgumentos() << Qt::endl;
