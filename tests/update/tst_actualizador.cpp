@@ -195,9 +195,19 @@ void PruebaActualizador::programaSimple() {
     for (int i = 0; i < cajas.size(); ++i) {
         a->dialogos.Responder(RespuestaDialogo::Aceptar);
     }
+    QSignalSpy trozos(&a->Ventana().Inet1(), &DescargaActualizacion::Avance);
 
     QVERIFY(Ejecutar("#0*" + URLDescargas().toUtf8() + "*BrinzolaPedidos-1.7.0.exe*false*" +
                      campo4 + "*false#"));
+
+    // The body went through in chunks of at most 1024 bytes, each one moving the bar.
+    qint64 total = 0;
+    for (const QList<QVariant>& trozo : trozos) {
+        QVERIFY(trozo.first().toLongLong() > 0 && trozo.first().toLongLong() <= 1024);
+        total += trozo.first().toLongLong();
+    }
+    QCOMPARE(total, qint64(nuevo.size()));
+    QVERIFY(trozos.size() >= nuevo.size() / 1024);
 
     QCOMPARE(fin->first().first().toInt(), 0);
     QCOMPARE(a->dialogos.Textos(), cajas);

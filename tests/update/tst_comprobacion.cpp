@@ -43,6 +43,7 @@ private slots:
 
     void comprobar_data();
     void comprobar();
+    void releeLasCredenciales();
     void lanzarSinClaveEnLaLineaDeOrdenes();
     void noSeLanzaConUnPedidoEnPantalla();
     void fallaLaCopia();
@@ -176,6 +177,20 @@ void PruebaComprobacion::comprobar() {
         QVERIFY(Arranques().isEmpty());
         QVERIFY(!QFile::exists(carpeta->Archivo(u"TRX"_s)));
     }
+}
+
+// A desk whose id is still 0 reads config.txt before asking.
+void PruebaComprobacion::releeLasCredenciales() {
+    Preparar(backend->URLHttp());
+    m->estado.Credenciales = Credenciales{};
+    backend->Responder(RutaVersion, "1.6.2");
+
+    m->escritorio->Actualizaciones().ComprobarActualizaciones(false);
+
+    QCOMPARE(m->estado.Credenciales.idEstablecimiento, 7301);
+    const QStringList consultas = backend->Consultas(RutaVersion);
+    QCOMPARE(consultas.size(), 1);
+    QVERIFY(consultas[0].startsWith(Identificacion));
 }
 
 // The updater copy gets the id as its only word; the password travels in its environment, which
