@@ -30,8 +30,8 @@ std::optional<DatosActualizacion> LeerDatosActualizacion(const QString& texto, i
 TipoDescarga ClasificarArchivo(const QString& archivo) {
     static const QRegularExpression programa(u".exe$"_s);
     static const QRegularExpression comprimido(u".zip$"_s);
-    // "$" of these rules may also match before a final line break, as the regular expression
-    // engines of the backend's era did; the name check refuses such a name afterwards.
+    // "$" here also matches before a final line break; the name check refuses such a name
+    // afterwards.
     if (programa.match(archivo).hasMatch()) {
         return TipoDescarga::Programa;
     }
