@@ -4,10 +4,10 @@
 #include "core/AlmacenCredenciales.h"
 #include "core/Arranque.h"
 #include "core/ui/Form1.h"
+#include "update/ui/ModoActualizador.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
-#include <QTextStream>
 
 #include <cerrno>
 #include <csignal>
@@ -108,8 +108,7 @@ int Aplicacion::Ejecutar() {
     case ResultadoInicio::SegundaInstancia:
         return 0;
     case ResultadoInicio::ModoActualizador:
-        QTextStream(stderr) << u"Modo actualizador no disponible en esta versión."_s << Qt::endl;
-        return SalidaSinActualizador;
+        return EjecutarActualizador();
     case ResultadoInicio::ModoNormal:
         break;
     }
@@ -135,6 +134,17 @@ int Aplicacion::Ejecutar() {
 
     principal.Form_Load();
     principal.showNormal();
+    return QApplication::exec();
+}
+
+int Aplicacion::EjecutarActualizador() {
+    aplicacion.setQuitOnLastWindowClosed(false);
+    modoActualizador = std::make_unique<ModoActualizador>(estado, servicios, cliente);
+    QObject::connect(&modoActualizador->Flujo(), &Actualizador::ProcesoTerminado, &aplicacion,
+                     [](int codigo) { QCoreApplication::exit(codigo); });
+    if (!modoActualizador->Iniciar(plataforma.LineaComandos())) {
+        return SalidaSinActualizador;
+    }
     return QApplication::exec();
 }
 

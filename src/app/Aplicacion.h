@@ -16,12 +16,13 @@
 class QApplication;
 class AvisoTerminacion;
 class Escritorio;
+class ModoActualizador;
 
 // The desk as one object: its state, its services and its windows, wired together. Nothing here
 // is process-wide except what the operating system forces (see AvisoTerminacion).
 class Aplicacion {
 public:
-    // Exit status of an updater start while this build has no updater.
+    // Exit status of an updater started without its id and password.
     static constexpr int SalidaSinActualizador = 2;
 
     // plataforma is built before the QApplication so that a second instance can end before Qt
@@ -35,6 +36,9 @@ public:
     int Ejecutar();
 
 private:
+    // The process started as the updater copy.
+    int EjecutarActualizador();
+
     QApplication& aplicacion;
     PlataformaLinux& plataforma;
     RelojSistema reloj;
@@ -50,4 +54,5 @@ private:
     PuertoImpresoraLinux puertoImpresora;
     std::unique_ptr<AvisoTerminacion> avisoTerminacion;
     std::unique_ptr<Escritorio> escritorio;
+    std::unique_ptr<ModoActualizador> modoActualizador;
 };

@@ -41,6 +41,7 @@ Escritorio::Escritorio(Estado& estado, const Servicios& servicios, ClienteBacken
     ConectarApertura();
     ConectarMensajes();
     ConectarAgotados();
+    ConectarActualizaciones();
 }
 
 Escritorio::~Escritorio() = default;

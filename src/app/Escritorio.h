@@ -10,6 +10,7 @@
 #include "platform/Servicios.h"
 #include "products/ProductosAgotados.h"
 #include "sound/Melodia.h"
+#include "update/ComprobacionActualizaciones.h"
 
 class ClienteBackend;
 class Estado;
@@ -103,6 +104,8 @@ public:
     ColaImpresion& Cola() { return *cola; }
     FormTicketsNoImpresos& VentanaTicketsNoImpresos();
     AvisoFallosImpresion& AvisoFallos() { return *avisoFallos; }
+    // Self-update: the check and the launch of the updater.
+    ::ComprobacionActualizaciones& Actualizaciones() { return actualizaciones; }
 
 private:
     void ConectarPrincipal();
@@ -118,6 +121,9 @@ private:
     void ConectarMensajes();
     // Opening and closing
     void ConectarApertura();
+    // Self-update: the menu item, the check after the first configuration and the poll's
+    // "update now".
+    void ConectarActualizaciones();
     // What every answer to an order does to the windows after it was sent.
     GanchosRespuesta GanchosDeRespuesta();
     // What both acceptance windows do after an answer and on "<< Atrás".
@@ -151,6 +157,9 @@ private:
     SeguimientoPedido seguimiento;
     // Opening and closing: outlives the close window, which the registry below holds.
     ::AperturaEstablecimiento apertura{estado, cliente, servicios.dialogos};
+    // Self-update.
+    ::ComprobacionActualizaciones actualizaciones{estado, cliente, servicios.dialogos,
+                                                  servicios.plataforma};
     // Customer messages: the current message, read by the message windows held below.
     std::optional<Mensaje> mensajeActual;
     // Sold-out products: the menu cache and the sold-out list, used by the windows held below.

@@ -2,8 +2,22 @@
 
 #include "platform/ErrorEjecucion.h"
 
+#include <QList>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+
+// How waiting for a started process ended.
+struct EsperaProceso {
+    enum class Resultado {
+        Terminado,      // codigo holds its exit code
+        NoSePuedeAbrir, // the process is not one this process can wait for
+        SinCodigo,      // waiting failed; errorSistema tells why
+    };
+    Resultado resultado = Resultado::Terminado;
+    int codigo = 0;
+    int errorSistema = 0;
+};
 
 // The operating system services the desk needs, named after what the desk does with them.
 // PlataformaLinux provides them on Linux; tests point them at temporary folders.
@@ -59,4 +73,26 @@ public:
     // Ends the processes of this user that run the executable with this base name, except the
     // current one.
     virtual ErrorEjecucion TerminarProcesos(const QString& nombreEjecutable) = 0;
+
+    // Starts a program with an argument vector (never through a shell), adding these variables
+    // to the environment it inherits, and does not wait. Unlike the command line, a process's
+    // environment is readable only by its own user.
+    virtual ErrorEjecucion AbrirConEntorno(const QString& programa, const QStringList& argumentos,
+                                           const QProcessEnvironment& variables) = 0;
+    // Starts a program with an argument vector (never through a shell) and returns its process
+    // id for EsperarProceso; 0 when it could not start (error says why).
+    virtual qint64 IniciarProceso(const QString& programa, const QStringList& argumentos,
+                                  ErrorEjecucion& error) = 0;
+    // Waits, without a time limit, for a process started by IniciarProceso to end.
+    virtual EsperaProceso EsperarProceso(qint64 pid) = 0;
+    // The processes of this user that run exactly this executable file (a full path), except the
+    // current one. A file replaced while they run still counts as theirs.
+    virtual QList<qint64> ProcesosDeEjecutable(const QString& rutaEjecutable) const = 0;
+    // Ends those processes: a request to end, then, for those still running after esperaMs, a
+    // forced end. Returns without waiting for the forced ones.
+    virtual ErrorEjecucion TerminarProcesosDeEjecutable(const QString& rutaEjecutable,
+                                                        int esperaMs) = 0;
+    // Puts the file origen in place of destino in one step, replacing it (same folder or file
+    // system): destino is either the old file or the whole new one.
+    virtual ErrorEjecucion MoverArchivo(const QString& origen, const QString& destino) = 0;
 };

@@ -569,11 +569,25 @@ ErrorEjecucion PlataformaLinux::Abrir(const QString& programa, const QStringList
 
 int PlataformaLinux::EjecutarYEsperar(const QString& programa, const QStringList& argumentos,
                                       ErrorEjecucion& error) {
+    const qint64 pid = IniciarProceso(programa, argumentos, error);
+    if (pid <= 0) {
+        return -1;
+    }
+    const EsperaProceso espera = EsperarProceso(pid);
+    if (espera.resultado != EsperaProceso::Resultado::Terminado) {
+        error = {ErrorAcceso, u"No se ha podido esperar al programa "_s + programa};
+        return -1;
+    }
+    return espera.codigo;
+}
+
+qint64 PlataformaLinux::IniciarProceso(const QString& programa, const QStringList& argumentos,
+                                       ErrorEjecucion& error) {
     error = {};
     QString ruta;
     if (ErrorEjecucion e = ResolverPrograma(programa, ruta); e.HayError()) {
         error = e;
-        return -1;
+        return 0;
     }
     const QByteArray rutaCodificada = Codificar(ruta);
     QByteArrayList palabras{rutaCodificada};
@@ -603,23 +617,125 @@ int PlataformaLinux::EjecutarYEsperar(const QString& programa, const QStringList
     posix_spawnattr_destroy(&atributos);
     if (resultado != 0) {
         error = ErrorDeSistema(resultado, programa);
-        return -1;
+        return 0;
     }
+    return pid;
+}
 
+EsperaProceso PlataformaLinux::EsperarProceso(qint64 pid) {
+    if (pid <= 0) {
+        return {EsperaProceso::Resultado::NoSePuedeAbrir, -1, ESRCH};
+    }
     int estado = 0;
-    while (::waitpid(pid, &estado, 0) < 0) {
-        if (errno != EINTR) {
-            error = {ErrorAcceso, u"No se ha podido esperar al programa "_s + programa};
-            return -1;
+    while (::waitpid(pid_t(pid), &estado, 0) < 0) {
+        if (errno == EINTR) {
+            continue;
         }
+        if (errno == ECHILD) {
+            return {EsperaProceso::Resultado::NoSePuedeAbrir, -1, ECHILD};
+        }
+        return {EsperaProceso::Resultado::SinCodigo, -1, errno};
     }
     if (WIFEXITED(estado)) {
-        return WEXITSTATUS(estado);
+        return {EsperaProceso::Resultado::Terminado, WEXITSTATUS(estado), 0};
     }
     if (WIFSIGNALED(estado)) {
-        return 128 + WTERMSIG(estado);
+        return {EsperaProceso::Resultado::Terminado, 128 + WTERMSIG(estado), 0};
     }
-    return -1;
+    return {EsperaProceso::Resultado::SinCodigo, -1, 0};
+}
+
+ErrorEjecucion PlataformaLinux::AbrirConEntorno(const QString& programa,
+                                                const QStringList& argumentos,
+                                                const QProcessEnvironment& variables) {
+    QString ruta;
+    if (ErrorEjecucion e = ResolverPrograma(programa, ruta); e.HayError()) {
+        return e;
+    }
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(variables);
+    QProcess proceso;
+    proceso.setProgram(ruta);
+    proceso.setArguments(argumentos);
+    proceso.setProcessEnvironment(entorno);
+    proceso.setStandardInputFile(QProcess::nullDevice());
+    if (!proceso.startDetached()) {
+        return {ErrorAcceso,
+                u"No se ha podido iniciar "_s + programa + u": "_s + proceso.errorString()};
+    }
+    return {};
+}
+
+QList<qint64> PlataformaLinux::ProcesosDeEjecutable(const QString& rutaEjecutable) const {
+    QList<qint64> encontrados;
+    if (rutaEjecutable.isEmpty()) {
+        return encontrados;
+    }
+    // /proc gives the resolved path.
+    const QFileInfo info(rutaEjecutable);
+    const QString canonica = info.canonicalFilePath();
+    const QString buscado = canonica.isEmpty() ? info.absoluteFilePath() : canonica;
+    const uid_t usuario = ::getuid();
+    const qint64 propio = ::getpid();
+    const QStringList pids = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& texto : pids) {
+        bool numero = false;
+        const qint64 pid = texto.toLongLong(&numero);
+        if (!numero || pid == propio) {
+            continue;
+        }
+        const QByteArray carpeta = "/proc/" + texto.toLatin1();
+        struct stat st {};
+        if (::stat(carpeta.constData(), &st) != 0 || st.st_uid != usuario) {
+            continue;
+        }
+        if (LeerEnlace(carpeta + "/exe") == buscado) {
+            encontrados.append(pid);
+        }
+    }
+    return encontrados;
+}
+
+ErrorEjecucion PlataformaLinux::TerminarProcesosDeEjecutable(const QString& rutaEjecutable,
+                                                             int esperaMs) {
+    const auto senalar = [](const QList<qint64>& pids, int senal) {
+        ErrorEjecucion error;
+        for (const qint64 pid : pids) {
+            if (::kill(pid_t(pid), senal) != 0 && errno == EPERM) {
+                error = {ErrorEjecucion::PermisoDenegado,
+                         u"Permiso denegado al terminar el proceso "_s + QString::number(pid)};
+            }
+        }
+        return error;
+    };
+    const QList<qint64> pids = ProcesosDeEjecutable(rutaEjecutable);
+    if (pids.isEmpty()) {
+        return {};
+    }
+    ErrorEjecucion error = senalar(pids, SIGTERM);
+    QList<qint64> vivos = pids;
+    for (int espera = 0; espera < esperaMs && !vivos.isEmpty(); espera += 50) {
+        QThread::msleep(50);
+        const QList<qint64> ahora = ProcesosDeEjecutable(rutaEjecutable);
+        vivos.removeIf([&](qint64 pid) { return !ahora.contains(pid); });
+    }
+    if (!vivos.isEmpty()) {
+        if (ErrorEjecucion e = senalar(vivos, SIGKILL); e.HayError()) {
+            error = e;
+        }
+    }
+    return error;
+}
+
+ErrorEjecucion PlataformaLinux::MoverArchivo(const QString& origen, const QString& destino) {
+    if (::rename(Codificar(origen).constData(), Codificar(destino).constData()) != 0) {
+        const int codigo = errno;
+        struct stat st {};
+        const bool faltaOrigen = ::lstat(Codificar(origen).constData(), &st) != 0;
+        return ErrorDeSistema(codigo, faltaOrigen ? origen : destino,
+                              faltaOrigen ? Lado::Origen : Lado::Destino);
+    }
+    return {};
 }
 
 ErrorEjecucion PlataformaLinux::TerminarProcesos(const QString& nombreEjecutable) {

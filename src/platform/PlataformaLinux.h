@@ -91,6 +91,24 @@ public:
 
     static constexpr int TerminarEsperaMs = 3000;
 
+    // The child gets QProcess's detached start: no zombie is left behind and a failed exec is
+    // reported.
+    ErrorEjecucion AbrirConEntorno(const QString& programa, const QStringList& argumentos,
+                                   const QProcessEnvironment& variables) override;
+    // posix_spawn with default signal handling in the child; it shares the standard streams.
+    qint64 IniciarProceso(const QString& programa, const QStringList& argumentos,
+                          ErrorEjecucion& error) override;
+    // waitpid: a process that is not our child cannot be opened; a child ended by a signal gives
+    // 128 plus the signal number.
+    EsperaProceso EsperarProceso(qint64 pid) override;
+    // Compares /proc/<pid>/exe with the path, for processes whose /proc entry this user owns.
+    QList<qint64> ProcesosDeEjecutable(const QString& rutaEjecutable) const override;
+    // SIGTERM, then SIGKILL after esperaMs.
+    ErrorEjecucion TerminarProcesosDeEjecutable(const QString& rutaEjecutable,
+                                                int esperaMs) override;
+    // rename(2).
+    ErrorEjecucion MoverArchivo(const QString& origen, const QString& destino) override;
+
     // Text of a desktop entry that starts destino (exposed for the shortcut checks).
     static QByteArray TextoAccesoDirecto(const QString& destino);
 

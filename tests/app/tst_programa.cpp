@@ -88,17 +88,33 @@ void PruebaPrograma::nombreActualizador() {
     QVERIFY(QFile::copy(Ejecutable, actualizador));
     QVERIFY(QFile::setPermissions(actualizador, QFile::permissions(Ejecutable)));
 
-    QProcess proceso;
-    proceso.setProcessEnvironment(Entorno(carpeta, backend));
-    proceso.start(actualizador, {u"uno"_s, u"dos"_s});
-    QVERIFY(proceso.waitForFinished(30000));
-    QCOMPARE(proceso.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(proceso.exitCode(), 2);
-    QCOMPARE(proceso.readAllStandardOutput(), QByteArray());
-    const QByteArray error = proceso.readAllStandardError();
-    QVERIFY2(error.endsWith('\n') && error.count('\n') == 1 && error.trimmed().size() > 0,
-             error.constData());
+    // Without the establishment id the updater says why it cannot go on (and shows it in a box,
+    // which no one closes here) and asks the backend nothing.
+    QProcess sinDatos;
+    sinDatos.setProcessEnvironment(Entorno(carpeta, backend));
+    sinDatos.start(actualizador, {});
+    QVERIFY(sinDatos.waitForStarted(10000));
+    QByteArray error;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (error += sinDatos.readAllStandardError()).contains("Comprobar Actualizaciones"), 20000);
     QVERIFY(backend.Peticiones().isEmpty());
+    sinDatos.kill();
+    QVERIFY(sinDatos.waitForFinished(10000));
+
+    // With them, it asks for the update data; the password came in its environment.
+    QProcessEnvironment entorno = Entorno(carpeta, backend);
+    entorno.insert(u"BRINZOLA_CLAVE_ACTUALIZADOR"_s, u"dos tres"_s);
+    QProcess proceso;
+    proceso.setProcessEnvironment(entorno);
+    proceso.start(actualizador, {u"uno"_s});
+    QVERIFY(proceso.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !backend.Consultas(u"pedidosGPRS/obtenerDatosActualizacionVB"_s).isEmpty(), 20000);
+    QVERIFY(backend.Consultas(u"pedidosGPRS/obtenerDatosActualizacionVB"_s)
+                .first()
+                .startsWith(u"idEstablecimiento=uno&passwordconfig=dos+tres&fha="_s));
+    proceso.kill();
+    QVERIFY(proceso.waitForFinished(10000));
 }
 
 QTEST_GUILESS_MAIN(PruebaPrograma)

@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -28,11 +29,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 struct Respuesta {
-    enum class Tipo { Normal, PorPartes, Retenida, Tarde, Colgar, Cerrar };
+    enum class Tipo { Normal, PorPartes, Retenida, Tarde, Colgar, Cerrar, Cortada };
     Tipo tipo = Tipo::Normal;
     QByteArray cuerpo;
     int estadoHttp = 200;
     int retrasoMs = 0;
+    qsizetype enviados = 0; // Cortada: bytes sent before the connection closes
 };
 
 std::string ATexto(const QByteArray& bytes) {
@@ -79,6 +81,83 @@ struct CertificadoPropio {
     CertificadoPropio& operator=(const CertificadoPropio&) = delete;
 };
 
+// A test certificate authority and a certificate for 127.0.0.1 that it signed.
+struct CertificadoConAutoridad {
+    EVP_PKEY* claveAutoridad = nullptr;
+    X509* autoridad = nullptr;
+    EVP_PKEY* clave = nullptr;
+    X509* certificado = nullptr;
+
+    static void Nombrar(X509* c, const char* cn) {
+        X509_NAME* nombre = X509_get_subject_name(c);
+        X509_NAME_add_entry_by_txt(nombre, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
+    }
+    static void Extension(X509* c, X509* emisor, int nid, const char* valor) {
+        X509V3_CTX contexto;
+        X509V3_set_ctx_nodb(&contexto);
+        X509V3_set_ctx(&contexto, emisor, c, nullptr, nullptr, 0);
+        X509_EXTENSION* e = X509V3_EXT_conf_nid(nullptr, &contexto, nid, valor);
+        X509_add_ext(c, e, -1);
+        X509_EXTENSION_free(e);
+    }
+    static X509* Nuevo(EVP_PKEY* clave, long serie) {
+        X509* c = X509_new();
+        X509_set_version(c, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(c), serie);
+        X509_gmtime_adj(X509_getm_notBefore(c), -3600);
+        X509_gmtime_adj(X509_getm_notAfter(c), 24 * 3600);
+        X509_set_pubkey(c, clave);
+        return c;
+    }
+
+    CertificadoConAutoridad() {
+        claveAutoridad = EVP_EC_gen("P-256");
+        clave = EVP_EC_gen("P-256");
+        if (claveAutoridad == nullptr || clave == nullptr) {
+            qFatal("could not create the test keys");
+        }
+        autoridad = Nuevo(claveAutoridad, 1);
+        Nombrar(autoridad, "Autoridad de pruebas del mostrador");
+        X509_set_issuer_name(autoridad, X509_get_subject_name(autoridad));
+        Extension(autoridad, autoridad, NID_basic_constraints, "critical,CA:TRUE");
+        Extension(autoridad, autoridad, NID_key_usage, "critical,keyCertSign,cRLSign");
+        Extension(autoridad, autoridad, NID_subject_key_identifier, "hash");
+        if (X509_sign(autoridad, claveAutoridad, EVP_sha256()) == 0) {
+            qFatal("could not sign the test authority");
+        }
+
+        certificado = Nuevo(clave, 2);
+        Nombrar(certificado, "127.0.0.1");
+        X509_set_issuer_name(certificado, X509_get_subject_name(autoridad));
+        Extension(certificado, autoridad, NID_basic_constraints, "CA:FALSE");
+        Extension(certificado, autoridad, NID_subject_alt_name, "IP:127.0.0.1");
+        Extension(certificado, autoridad, NID_ext_key_usage, "serverAuth");
+        Extension(certificado, autoridad, NID_authority_key_identifier, "keyid");
+        if (X509_sign(certificado, claveAutoridad, EVP_sha256()) == 0) {
+            qFatal("could not sign the test certificate");
+        }
+    }
+    ~CertificadoConAutoridad() {
+        X509_free(certificado);
+        EVP_PKEY_free(clave);
+        X509_free(autoridad);
+        EVP_PKEY_free(claveAutoridad);
+    }
+    CertificadoConAutoridad(const CertificadoConAutoridad&) = delete;
+    CertificadoConAutoridad& operator=(const CertificadoConAutoridad&) = delete;
+
+    QByteArray AutoridadPEM() const {
+        BIO* bio = BIO_new(BIO_s_mem());
+        PEM_write_bio_X509(bio, autoridad);
+        char* datos = nullptr;
+        const long n = BIO_get_mem_data(bio, &datos);
+        QByteArray pem(datos, qsizetype(n));
+        BIO_free(bio);
+        return pem;
+    }
+};
+
 } // namespace
 
 struct BackendFalso::Impl {
@@ -98,6 +177,11 @@ struct BackendFalso::Impl {
     std::unique_ptr<httplib::SSLServer> servidorTls;
     std::thread hiloTls;
     int puertoTls = 0;
+
+    std::unique_ptr<CertificadoConAutoridad> certificadoConfiable;
+    std::unique_ptr<httplib::SSLServer> servidorConfiable;
+    std::thread hiloConfiable;
+    int puertoConfiable = 0;
 
     int socketRechazo = -1;
     int puertoRechazo = 0;
@@ -136,6 +220,7 @@ struct BackendFalso::Impl {
         switch (elegida.tipo) {
         case Respuesta::Tipo::Normal:
         case Respuesta::Tipo::PorPartes:
+        case Respuesta::Tipo::Cortada:
             break;
         case Respuesta::Tipo::Retenida:
             cambio.wait(bloqueo, [&] { return parando || soltadas.count(ruta) > 0; });
@@ -169,6 +254,19 @@ struct BackendFalso::Impl {
                     if (pieza.isEmpty()) {
                         salida.done();
                         return true;
+                    }
+                    return salida.write(pieza.constData(), static_cast<size_t>(pieza.size()));
+                });
+            return;
+        }
+        if (elegida.tipo == Respuesta::Tipo::Cortada) {
+            respuesta.set_content_provider(
+                static_cast<size_t>(elegida.cuerpo.size()), "application/octet-stream",
+                [cuerpo = elegida.cuerpo.left(elegida.enviados)](size_t desde, size_t,
+                                                                 httplib::DataSink& salida) {
+                    const auto pieza = cuerpo.mid(static_cast<qsizetype>(desde), 1000);
+                    if (pieza.isEmpty()) {
+                        return false; // the announced length is never reached
                     }
                     return salida.write(pieza.constData(), static_cast<size_t>(pieza.size()));
                 });
@@ -244,9 +342,15 @@ BackendFalso::~BackendFalso() {
     if (impl->servidorTls) {
         impl->servidorTls->stop();
     }
+    if (impl->servidorConfiable) {
+        impl->servidorConfiable->stop();
+    }
     impl->hilo.join();
     if (impl->hiloTls.joinable()) {
         impl->hiloTls.join();
+    }
+    if (impl->hiloConfiable.joinable()) {
+        impl->hiloConfiable.join();
     }
     ::close(impl->socketRechazo);
 }
@@ -267,6 +371,25 @@ QString BackendFalso::URLHttpsQueFalla() const {
         Impl::Arrancar(*impl->servidorTls, impl->puertoTls, impl->hiloTls);
     }
     return u"https://127.0.0.1:%1/api/"_s.arg(impl->puertoTls);
+}
+
+QString BackendFalso::URLHttpsConfiable() const {
+    if (!impl->servidorConfiable) {
+        impl->certificadoConfiable = std::make_unique<CertificadoConAutoridad>();
+        impl->servidorConfiable = std::make_unique<httplib::SSLServer>(
+            impl->certificadoConfiable->certificado, impl->certificadoConfiable->clave);
+        if (!impl->servidorConfiable->is_valid()) {
+            qFatal("the fake backend could not set up trusted TLS");
+        }
+        impl->Preparar(*impl->servidorConfiable);
+        Impl::Arrancar(*impl->servidorConfiable, impl->puertoConfiable, impl->hiloConfiable);
+    }
+    return u"https://127.0.0.1:%1/api/"_s.arg(impl->puertoConfiable);
+}
+
+QByteArray BackendFalso::CertificadoAutoridad() const {
+    URLHttpsConfiable();
+    return impl->certificadoConfiable->AutoridadPEM();
 }
 
 QString BackendFalso::URLRechazada() const {
@@ -308,6 +431,11 @@ void BackendFalso::Colgar(const QString& ruta) {
 
 void BackendFalso::CerrarConexion(const QString& ruta) {
     impl->Fijar(ruta, {Respuesta::Tipo::Cerrar, {}, 200, 0});
+}
+
+void BackendFalso::ResponderCortado(const QString& ruta, const QByteArray& cuerpo,
+                                    qsizetype enviados) {
+    impl->Fijar(ruta, {Respuesta::Tipo::Cortada, cuerpo, 200, 0, enviados});
 }
 
 QByteArray BackendFalso::ObtenerHttpsSinVerificar(const QString& rutaYConsulta) const {

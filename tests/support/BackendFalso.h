@@ -31,6 +31,14 @@ public:
     // The first call starts that server; make it from the test's own thread.
     QString URLHttpsQueFalla() const;
 
+    // An "https://127.0.0.1:<port>/api/" address whose certificate a test certificate authority
+    // (made on first use) has signed; a client that trusts CertificadoAutoridad() gets the same
+    // answers there as over HTTP. The first call starts that server; make it from the test's own
+    // thread.
+    QString URLHttpsConfiable() const;
+    // The test authority's certificate, PEM.
+    QByteArray CertificadoAutoridad() const;
+
     // "http://127.0.0.1:<port>/api/" on a port that refuses every connection.
     QString URLRechazada() const;
 
@@ -53,6 +61,9 @@ public:
     void Colgar(const QString& ruta);
     // Closes the connection without answering.
     void CerrarConexion(const QString& ruta);
+    // Announces the whole body's length but sends only its first `enviados` bytes, then closes
+    // the connection.
+    void ResponderCortado(const QString& ruta, const QByteArray& cuerpo, qsizetype enviados);
 
     // Fetches "https://.../api/" + rutaYConsulta from the URLHttpsQueFalla server with
     // certificate checks turned off, to show that the server itself answers there and that

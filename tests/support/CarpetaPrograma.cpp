@@ -91,3 +91,31 @@ ErrorEjecucion PlataformaPrueba::TerminarProcesos(const QString& nombreEjecutabl
     operaciones.append(u"TerminarProcesos|"_s + nombreEjecutable);
     return ErrorEjecucion::Ninguno();
 }
+
+ErrorEjecucion PlataformaPrueba::AbrirConEntorno(const QString& programa,
+                                                 const QStringList& argumentos,
+                                                 const QProcessEnvironment& variables) {
+    operaciones.append(u"AbrirConEntorno|"_s + programa + u'|' + argumentos.join(u' ') + u'|' +
+                       variables.keys().join(u','));
+    return real.AbrirConEntorno(programa, argumentos, variables);
+}
+
+qint64 PlataformaPrueba::IniciarProceso(const QString& programa, const QStringList& argumentos,
+                                        ErrorEjecucion& error) {
+    operaciones.append(u"IniciarProceso|"_s + programa + u'|' + argumentos.join(u' '));
+    return real.IniciarProceso(programa, argumentos, error);
+}
+
+ErrorEjecucion PlataformaPrueba::TerminarProcesosDeEjecutable(const QString& rutaEjecutable,
+                                                              int esperaMs) {
+    operaciones.append(u"TerminarProcesosDeEjecutable|"_s + rutaEjecutable);
+    if (terminarSinEfecto) {
+        return ErrorEjecucion::Ninguno();
+    }
+    return real.TerminarProcesosDeEjecutable(rutaEjecutable, esperaMs);
+}
+
+ErrorEjecucion PlataformaPrueba::MoverArchivo(const QString& origen, const QString& destino) {
+    operaciones.append(u"MoverArchivo|"_s + origen + u'|' + destino);
+    return real.MoverArchivo(origen, destino);
+}

@@ -42,6 +42,8 @@ public:
     QString urlHttp;
     // Operations in order, as "Name|argument|argument".
     QStringList operaciones;
+    // TerminarProcesosDeEjecutable is recorded but ends nothing: a program that will not end.
+    bool terminarSinEfecto = false;
 
     QString CarpetaPrograma() const override { return carpeta; }
     QString NombreBaseEjecutable() const override { return nombreBaseEjecutable; }
@@ -69,6 +71,19 @@ public:
     int EjecutarYEsperar(const QString& programa, const QStringList& argumentos,
                          ErrorEjecucion& error) override;
     ErrorEjecucion TerminarProcesos(const QString& nombreEjecutable) override;
+    // Recorded with the names of the added variables, never their values.
+    ErrorEjecucion AbrirConEntorno(const QString& programa, const QStringList& argumentos,
+                                   const QProcessEnvironment& variables) override;
+    qint64 IniciarProceso(const QString& programa, const QStringList& argumentos,
+                          ErrorEjecucion& error) override;
+    EsperaProceso EsperarProceso(qint64 pid) override { return real.EsperarProceso(pid); }
+    QList<qint64> ProcesosDeEjecutable(const QString& rutaEjecutable) const override {
+        return real.ProcesosDeEjecutable(rutaEjecutable);
+    }
+    // Real: it only reaches processes of one executable file, which lives in the test's folder.
+    ErrorEjecucion TerminarProcesosDeEjecutable(const QString& rutaEjecutable,
+                                                int esperaMs) override;
+    ErrorEjecucion MoverArchivo(const QString& origen, const QString& destino) override;
 
 private:
     QString carpeta;

@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <httplib.h>
@@ -428,6 +429,52 @@ private slots:
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitCode(), 2);
         QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(u"proporción entre 0 y 1"_s));
+    }
+
+    // A published version is what the desk's update check and its updater then read, and the
+    // file is served as it was given.
+    void publicarVersion() {
+        Simulador s;
+        QVERIFY(s.puerto > 0);
+        const QString identificacion = u"?idEstablecimiento=7301&passwordconfig=tapas2026"_s;
+        QCOMPARE(s.Api(u"pedidosgprs/obtenerUltimaVersionVB"_s + identificacion), u"1.6.2"_s);
+
+        QTemporaryDir carpeta;
+        const QString ruta = carpeta.filePath(u"Brinzola-1.7.0.exe"_s);
+        QFile archivo(ruta);
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        const QByteArray bytes = QByteArray(5000, 'x') + QByteArray("\0\xff fin", 7);
+        archivo.write(bytes);
+        archivo.close();
+
+        QString salida;
+        QCOMPARE(s.Orden({u"publicar-version"_s, u"--version"_s, u"1.7.0"_s, u"--archivo"_s, ruta,
+                          u"--sin-preguntar"_s},
+                         &salida),
+                 0);
+        const QString base = u"http://127.0.0.1:%1/descargas/"_s.arg(s.puerto);
+        QVERIFY2(salida.contains(base + u"Brinzola-1.7.0.exe"_s), qPrintable(salida));
+        // Without a TLS endpoint the desk will refuse it, and the simulator says so.
+        QVERIFY(salida.contains(u"HTTPS"_s));
+        QCOMPARE(s.Api(u"pedidosgprs/obtenerUltimaVersionVB"_s + identificacion), u"1.7.0"_s);
+        QCOMPARE(s.Api(u"pedidosGPRS/obtenerDatosActualizacionVB"_s + identificacion),
+                 u"#0*"_s + base + u"*Brinzola-1.7.0.exe*true*false*false#"_s);
+        QCOMPARE(s.Api(u"pedidosgprs/obtenerUltimaVersionVB?idEstablecimiento=7301"
+                       u"&passwordconfig=otra"_s),
+                 NoEncontrado);
+
+        httplib::Client cliente("127.0.0.1", s.puerto);
+        const auto r = cliente.Get("/descargas/Brinzola-1.7.0.exe");
+        QVERIFY(r);
+        QCOMPARE(r->status, 200);
+        QCOMPARE(QByteArray::fromStdString(r->body), bytes);
+        QCOMPARE(r->get_header_value("Content-Length"), std::to_string(bytes.size()));
+
+        QCOMPARE(s.Orden({u"publicar-version"_s, u"--version"_s, u"1.8"_s, u"--archivo"_s,
+                          carpeta.filePath(u"notas.txt"_s)},
+                         &salida),
+                 1);
+        QCOMPARE(s.Api(u"pedidosgprs/obtenerUltimaVersionVB"_s + identificacion), u"1.7.0"_s);
     }
 
 private:

@@ -214,6 +214,10 @@ Fallos (proporción de peticiones, de 0 a 1):
   estado-pedido --numero N                       lo que la plataforma sabe de un pedido
   estadisticas                                   pedidos, aceptaciones, tickets y peticiones
   peticiones                                     las últimas peticiones recibidas
+  publicar-version --version V --archivo F [--sin-preguntar] [--sin-mensaje] [--silencioso]
+                                                 publica una versión nueva del programa: F
+                                                 (.exe, el programa; .zip, un instalador) se
+                                                 descarga del punto HTTPS
 
   --ayuda                  esta ayuda
 )"_s;

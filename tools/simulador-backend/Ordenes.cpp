@@ -2,6 +2,7 @@
 
 #include "Texto.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -46,6 +47,12 @@ const QList<Orden>& Ordenes() {
         {u"fallos", "fallos", {{u"--activos"_s, u"activos"_s}}, {}},
         {u"estadisticas", "estadisticas", {}, {}},
         {u"peticiones", "peticiones", {}, {}},
+        {u"publicar-version",
+         "publicar-version",
+         {{u"--version"_s, u"version"_s}, {u"--archivo"_s, u"archivo"_s}},
+         {{u"--sin-preguntar"_s, u"sinpreguntar"_s},
+          {u"--sin-mensaje"_s, u"sinmensaje"_s},
+          {u"--silencioso"_s, u"silencioso"_s}}},
     };
     return lista;
 }
@@ -100,7 +107,12 @@ int EjecutarOrden(const QString& nombre, const QStringList& argumentos) {
                     Error(u"Falta el valor de "_s + a + u"."_s);
                     return 2;
                 }
-                AnadirPar(consulta, clave, CodificarParaConsulta(argumentos.at(++i)));
+                QString valor = argumentos.at(++i);
+                // The simulator may run from another folder.
+                if (clave == u"archivo"_s) {
+                    valor = QFileInfo(valor).absoluteFilePath();
+                }
+                AnadirPar(consulta, clave, CodificarParaConsulta(valor));
                 conocida = true;
             }
         }
@@ -138,6 +150,13 @@ int EjecutarOrden(const QString& nombre, const QStringList& argumentos) {
         std::printf("Mensaje %d creado.\n", respuesta.value(u"id").toInt());
     } else if (respuesta.contains(u"retirado"_s)) {
         std::printf("Retirado: la plataforma lo da por respondido desde otro puesto.\n");
+    } else if (respuesta.contains(u"url"_s)) {
+        std::printf("Versión %s publicada en %s\n",
+                    respuesta.value(u"version").toString().toUtf8().constData(),
+                    respuesta.value(u"url").toString().toUtf8().constData());
+        if (respuesta.contains(u"aviso"_s)) {
+            std::printf("%s\n", respuesta.value(u"aviso").toString().toUtf8().constData());
+        }
     } else if (respuesta.contains(u"orden"_s)) {
         std::printf("Orden de imprimir el resumen de ventas enviada.\n");
     } else {

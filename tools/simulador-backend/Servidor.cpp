@@ -4,6 +4,8 @@
 #include "Texto.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -78,6 +80,8 @@ void Servidor::Preparar(httplib::Server& s) {
           [this](const httplib::Request& p, httplib::Response& r) { AtenderAdmin(p, r); });
     s.Post(R"(/admin/.*)",
            [this](const httplib::Request& p, httplib::Response& r) { AtenderAdmin(p, r); });
+    s.Get(R"(/descargas/.*)",
+          [this](const httplib::Request& p, httplib::Response& r) { AtenderDescarga(p, r); });
     // One request per connection: an idle kept-alive connection would hold a worker thread.
     s.set_keep_alive_max_count(1);
     s.set_read_timeout(5);
@@ -350,5 +354,58 @@ void Servidor::AtenderAdmin(const httplib::Request& peticion, httplib::Response&
         }
         return ResponderJSON(respuesta, QJsonObject{{u"peticiones"_s, lista}});
     }
+    if (operacion == "publicar-version") {
+        const QString version = c.value(u"version"_s).texto;
+        const QString ruta = c.value(u"archivo"_s).texto;
+        if (version.isEmpty() || ruta.isEmpty()) {
+            return error(u"Indique la versión (--version) y el archivo (--archivo)."_s);
+        }
+        const QString nombre = QFileInfo(ruta).fileName();
+        if (!nombre.endsWith(u".exe"_s) && !nombre.endsWith(u".zip"_s)) {
+            return error(u"El archivo debe terminar en .exe (el programa nuevo) o en .zip (un "
+                         u"instalador): "_s +
+                         nombre);
+        }
+        QFile archivo(ruta);
+        if (!archivo.open(QIODevice::ReadOnly)) {
+            return error(u"No se puede leer "_s + ruta);
+        }
+        const QByteArray bytes = archivo.readAll();
+        // The desk only downloads over HTTPS: without it the update is published all the same,
+        // and the desk refuses it, as it would refuse a real server's.
+        const QString base = puertoHttps > 0 ? u"https://127.0.0.1:%1/descargas/"_s.arg(puertoHttps)
+                                             : u"http://127.0.0.1:%1/descargas/"_s.arg(puerto);
+        const auto bandera = [&](const QString& clave) {
+            return Si(c, clave).value_or(false) ? u"true"_s : u"false"_s;
+        };
+        const QString datos = u"#0*"_s + base + u'*' + nombre + u'*' + bandera(u"sinpreguntar"_s) +
+                              u'*' + bandera(u"sinmensaje"_s) + u'*' + bandera(u"silencioso"_s) +
+                              u'#';
+        {
+            const std::lock_guard bloqueo(mutex);
+            descargas[Utf8(nombre)] = std::string(bytes.constData(), size_t(bytes.size()));
+        }
+        simulador.PublicarVersion(version, datos);
+        QJsonObject publicada{
+            {u"version"_s, version}, {u"url"_s, base + nombre}, {u"bytes"_s, double(bytes.size())}};
+        if (puertoHttps <= 0) {
+            publicada.insert(u"aviso"_s, u"Sin punto HTTPS (--certificado, --clave) el programa "
+                                         u"rechaza la descarga."_s);
+        }
+        return ResponderJSON(respuesta, publicada);
+    }
     error(u"Operación desconocida: "_s + QString::fromStdString(operacion), 404);
+}
+
+void Servidor::AtenderDescarga(const httplib::Request& peticion, httplib::Response& respuesta) {
+    const std::string nombre = peticion.path.substr(std::string("/descargas/").size());
+    Registrar(u"descargas/"_s + QString::fromStdString(nombre), {}, "", 200);
+    const std::lock_guard bloqueo(mutex);
+    const auto archivo = descargas.find(nombre);
+    if (archivo == descargas.end()) {
+        respuesta.status = 404;
+        respuesta.set_content("Not Found", "text/plain; charset=utf-8");
+        return;
+    }
+    respuesta.set_content(archivo->second, "application/octet-stream");
 }

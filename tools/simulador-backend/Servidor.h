@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -41,6 +42,8 @@ public:
 private:
     void AtenderApi(const httplib::Request& peticion, httplib::Response& respuesta);
     void AtenderAdmin(const httplib::Request& peticion, httplib::Response& respuesta);
+    // The files of published versions, under "/descargas/<name>".
+    void AtenderDescarga(const httplib::Request& peticion, httplib::Response& respuesta);
     void Preparar(httplib::Server& servidor);
     void Registrar(const QString& ruta, const std::string& consulta, const char* fallo,
                    int estadoHttp);
@@ -66,4 +69,5 @@ private:
     qint64 totalFallos = 0;
     QDateTime ultimaPeticion;
     std::ofstream registro;
+    std::map<std::string, std::string> descargas; // published file name -> its bytes
 };

@@ -250,13 +250,22 @@ RespuestaSim Simulador::Atender(const QString& ruta, const Consulta& c) {
         return CredencialesConfig(c, true) ? MarcarAgotado(c) : Texto(NoEncontrado);
     }
     if (ruta == u"pedidosgprs/obtenerUltimaVersionVB"_s) {
-        return CredencialesConfig(c, false) ? Texto(u"1.6.2"_s) : Texto(NoEncontrado);
+        return CredencialesConfig(c, false) ? Texto(versionPublicada) : Texto(NoEncontrado);
     }
     if (ruta == u"pedidosGPRS/obtenerDatosActualizacionVB"_s) {
-        // No newer version is published: no update data to hand out.
-        return CredencialesConfig(c, false) ? Texto(u"\"1.6.2\""_s) : Texto(NoEncontrado);
+        if (!CredencialesConfig(c, false)) {
+            return Texto(NoEncontrado);
+        }
+        // Until a version is published there is no update data to hand out.
+        return Texto(datosActualizacion.isEmpty() ? u"\"1.6.2\""_s : datosActualizacion);
     }
     return {404, "Not Found", "text/plain; charset=utf-8"};
+}
+
+void Simulador::PublicarVersion(const QString& version, const QString& datos) {
+    const std::lock_guard bloqueo(mutex);
+    versionPublicada = version;
+    datosActualizacion = datos;
 }
 
 RespuestaSim Simulador::Pedidosnuevos(const Consulta& c) {

@@ -60,6 +60,9 @@ public:
     bool RetirarPedido(int numero);
     bool RetirarMensaje(int id, const QString& respuesta);
     void OrdenResumen(const QString& orden); // "IMPDIA" or "IMPSESION"
+    // A new version for the desk's update check: the latest-version answer and the update data
+    // ("#0*base*archivo*...#") from now on.
+    void PublicarVersion(const QString& version, const QString& datosActualizacion);
     // One step of the automatic mode: an order, and every so often a message.
     void PasoAutomatico();
 
@@ -106,4 +109,6 @@ private:
     int pedidosAutomaticos = 0;
     int ticketsEsperados = 0;
     int respuestasConError = 0;
+    QString versionPublicada = QStringLiteral("1.6.2");
+    QString datosActualizacion; // empty: nothing published
 };

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class ClienteBackend;
+class Dialogos;
+class Estado;
+class Plataforma;
+
+// What the check needs from the rest of the program. An empty hook does nothing.
+struct GanchosComprobacion {
+    // Ends the program once the updater has started (the program's own close, no questions).
+    std::function<void()> TerminarPrograma;
+};
+
+// The update check of the running program, and the launch of the updater.
+//
+// Decisions of this implementation:
+// - A check asked for while another one waits for the backend returns at once.
+// - The updater is launched from the event loop once the handler that decided it has finished
+//   (the first activation, a poll): the desk then ends from a clean state, never in the middle of
+//   a flow that would go on polling or answering after it.
+// - The updater is not launched while an order or a message waits for an answer: the program
+//   would end with it on screen. The staff are told as when they close the program.
+// - When the updater cannot be copied or started, the error is shown and the program keeps
+//   running: ending it would leave the shop without its desk.
+// - Update data with fewer than 4 fields counts as invalid.
+class ComprobacionActualizaciones {
+public:
+    ComprobacionActualizaciones(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
+                                Plataforma& plataforma);
+
+    GanchosComprobacion& Ganchos() { return ganchos; }
+
+    // `ComprobarActualizaciones`: manual from the menu, automatic after the first configuration.
+    void ComprobarActualizaciones(bool manual);
+
+    // `LanzarActualizador` with the stored credentials, then the end of the program. False when
+    // the program goes on (an answer is pending, or the updater could not start).
+    bool Lanzar();
+    // Lanzar from the event loop, once the current handler has finished.
+    void LanzarDespues();
+
+    bool Comprobando() const { return comprobando; }
+
+private:
+    Estado& estado;
+    ClienteBackend& cliente;
+    Dialogos& dialogos;
+    Plataforma& plataforma;
+    GanchosComprobacion ganchos;
+    bool comprobando = false;
+    bool lanzamientoPendiente = false;
+    QObject contexto; // the scheduled launch goes with this object
+};

@@ -1,0 +1,217 @@
+#include "update/Descompresion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <zip.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct CerrarZip {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+struct CerrarArchivoZip {
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+struct Entrada {
+    zip_uint64_t indice = 0;
+    QString ruta; // relative, "/"-separated, cleaned
+    bool carpeta = false;
+    QFile::Permissions permisos;
+    zip_uint64_t tamanno = 0;
+};
+
+ErrorEjecucion NoValido(const QString& detalle) {
+    return {ErrorComprimidoNoValido, u"El archivo de actualización no es válido: "_s + detalle};
+}
+
+QFile::Permissions PermisosDeModo(mode_t modo) {
+    QFile::Permissions p;
+    if (modo & S_IRUSR)
+        p |= QFile::ReadOwner | QFile::ReadUser;
+    if (modo & S_IWUSR)
+        p |= QFile::WriteOwner | QFile::WriteUser;
+    if (modo & S_IXUSR)
+        p |= QFile::ExeOwner | QFile::ExeUser;
+    if (modo & S_IRGRP)
+        p |= QFile::ReadGroup;
+    if (modo & S_IWGRP)
+        p |= QFile::WriteGroup;
+    if (modo & S_IXGRP)
+        p |= QFile::ExeGroup;
+    if (modo & S_IROTH)
+        p |= QFile::ReadOther;
+    if (modo & S_IWOTH)
+        p |= QFile::WriteOther;
+    if (modo & S_IXOTH)
+        p |= QFile::ExeOther;
+    // The file must stay ours to replace next time.
+    return p | QFile::ReadOwner | QFile::ReadUser | QFile::WriteOwner | QFile::WriteUser;
+}
+
+// A path under carpeta whose every existing step is a real folder (or, for the last, a file).
+bool PasaPorEnlace(const QString& carpeta, const QString& relativa) {
+    QString ruta = carpeta;
+    for (const QString& paso : relativa.split(u'/')) {
+        ruta += u'/' + paso;
+        if (QFileInfo(ruta).isSymLink()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+ErrorEjecucion Examinar(zip_t* z, const QString& carpeta, std::vector<Entrada>& entradas) {
+    const zip_int64_t total = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < total; ++i) {
+        const auto indice = zip_uint64_t(i);
+        const char* nombreCrudo = zip_get_name(z, indice, ZIP_FL_ENC_GUESS);
+        if (nombreCrudo == nullptr) {
+            return NoValido(u"una entrada no tiene nombre"_s);
+        }
+        const QString nombre = QString::fromUtf8(nombreCrudo);
+        QString normal = nombre;
+        normal.replace(u'\\', u'/');
+        if (normal.isEmpty() || normal.startsWith(u'/')) {
+            return NoValido(u"ruta absoluta o vacía: "_s + nombre);
+        }
+        QStringList pasos;
+        for (const QString& paso : normal.split(u'/', Qt::SkipEmptyParts)) {
+            if (paso == u".."_s) {
+                return NoValido(u"ruta fuera de la carpeta del programa: "_s + nombre);
+            }
+            if (paso != u"."_s) {
+                pasos.append(paso);
+            }
+        }
+        if (pasos.isEmpty()) {
+            return NoValido(u"ruta vacía: "_s + nombre);
+        }
+
+        Entrada entrada;
+        entrada.indice = indice;
+        entrada.ruta = pasos.join(u'/');
+        entrada.carpeta = normal.endsWith(u'/');
+        entrada.permisos = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                           QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
+        zip_uint8_t sistema = 0;
+        zip_uint32_t atributos = 0;
+        if (zip_file_get_external_attributes(z, indice, 0, &sistema, &atributos) == 0 &&
+            sistema == ZIP_OPSYS_UNIX && (atributos >> 16) != 0) {
+            const auto modo = mode_t(atributos >> 16);
+            if (S_ISLNK(modo)) {
+                return NoValido(u"enlace simbólico: "_s + nombre);
+            }
+            if (S_ISDIR(modo)) {
+                entrada.carpeta = true;
+            } else if (!S_ISREG(modo)) {
+                return NoValido(u"entrada que no es un archivo ni una carpeta: "_s + nombre);
+            }
+            entrada.permisos = PermisosDeModo(modo);
+        }
+        zip_stat_t datos;
+        zip_stat_init(&datos);
+        if (zip_stat_index(z, indice, 0, &datos) != 0 || (datos.valid & ZIP_STAT_SIZE) == 0) {
+            return NoValido(u"no se puede leer la entrada "_s + nombre);
+        }
+        entrada.tamanno = datos.size;
+        if (PasaPorEnlace(carpeta, entrada.ruta)) {
+            return NoValido(u"la ruta pasa por un enlace simbólico: "_s + nombre);
+        }
+        entradas.push_back(entrada);
+    }
+    return {};
+}
+
+ErrorEjecucion Extraer(zip_t* z, const QString& carpeta, const Entrada& entrada) {
+    const QString destino = carpeta + u'/' + entrada.ruta;
+    if (entrada.carpeta) {
+        if (!QDir().mkpath(destino)) {
+            return {ErrorEjecucion::PermisoDenegado,
+                    u"No se ha podido crear la carpeta "_s + destino};
+        }
+        return {};
+    }
+    const QString padre = QFileInfo(destino).absolutePath();
+    if (!QDir().mkpath(padre)) {
+        return {ErrorEjecucion::PermisoDenegado, u"No se ha podido crear la carpeta "_s + padre};
+    }
+    const std::unique_ptr<zip_file_t, CerrarArchivoZip> origen(
+        zip_fopen_index(z, entrada.indice, 0));
+    if (!origen) {
+        return NoValido(u"no se puede abrir la entrada "_s + entrada.ruta + u" ("_s +
+                        QString::fromUtf8(zip_strerror(z)) + u')');
+    }
+    QSaveFile salida(destino);
+    if (!salida.open(QIODevice::WriteOnly)) {
+        return {ErrorEjecucion::PermisoDenegado,
+                u"No se ha podido escribir "_s + destino + u": "_s + salida.errorString()};
+    }
+    char trozo[16384];
+    zip_uint64_t escritos = 0;
+    for (;;) {
+        const zip_int64_t leidos = zip_fread(origen.get(), trozo, sizeof trozo);
+        if (leidos < 0) {
+            return NoValido(u"entrada dañada: "_s + entrada.ruta);
+        }
+        if (leidos == 0) {
+            break;
+        }
+        if (salida.write(trozo, leidos) != leidos) {
+            return {ErrorEjecucion::PermisoDenegado,
+                    u"No se ha podido escribir "_s + destino + u": "_s + salida.errorString()};
+        }
+        escritos += zip_uint64_t(leidos);
+    }
+    if (escritos != entrada.tamanno) {
+        return NoValido(u"entrada incompleta: "_s + entrada.ruta);
+    }
+    if (!salida.commit()) {
+        return {ErrorEjecucion::PermisoDenegado,
+                u"No se ha podido escribir "_s + destino + u": "_s + salida.errorString()};
+    }
+    QFile::setPermissions(destino, entrada.permisos);
+    return {};
+}
+
+} // namespace
+
+ErrorEjecucion DescomprimirActualizacion(const QString& rutaComprimido, const QString& carpeta) {
+    int codigo = 0;
+    const std::unique_ptr<zip_t, CerrarZip> z(
+        zip_open(QFile::encodeName(rutaComprimido).constData(), ZIP_RDONLY, &codigo));
+    if (!z) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, codigo);
+        const QString texto = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        return NoValido(texto);
+    }
+    const QString base = QDir::cleanPath(QDir(carpeta).absolutePath());
+    std::vector<Entrada> entradas;
+    if (ErrorEjecucion e = Examinar(z.get(), base, entradas); e.HayError()) {
+        return e;
+    }
+    // Folders first, so that a file entry listed before its folder still finds it.
+    for (const bool carpetas : {true, false}) {
+        for (const Entrada& entrada : entradas) {
+            if (entrada.carpeta != carpetas) {
+                continue;
+            }
+            if (ErrorEjecucion e = Extraer(z.get(), base, entrada); e.HayError()) {
+                return e;
+            }
+        }
+    }
+    return {};
+}
