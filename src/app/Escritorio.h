@@ -35,6 +35,10 @@ class PuertoImpresora;
 struct TrabajoImpresion;
 class ReproductorAudio;
 struct Servicios;
+class FormImpresoras;
+class FormExtraConfigImpr;
+class FormCategoriasCocina;
+class FormConfig;
 
 // The desk's subsystems wired to the main window: what each menu item, button, timer and hook
 // of the main window does. The application builds one with the production services; tests build
@@ -90,6 +94,12 @@ public:
     // The close window, created on first use.
     FormCerrarEstablec& VentanaCerrarEstablec();
 
+    // Settings screens, created on first use.
+    FormImpresoras& VentanaImpresoras();
+    FormExtraConfigImpr& VentanaExtraConfigImpr();
+    FormCategoriasCocina& VentanaCategoriasCocina();
+    FormConfig& VentanaConfig();
+
 private:
     void ConectarPrincipal();
     void ConectarPedidos();
@@ -104,6 +114,8 @@ private:
     void ConectarMensajes();
     // Opening and closing
     void ConectarApertura();
+    // Settings screens
+    void ConectarAjustes();
     // What every answer to an order does to the windows after it was sent.
     GanchosRespuesta GanchosDeRespuesta();
     // What both acceptance windows do after an answer and on "<< Atrás".
