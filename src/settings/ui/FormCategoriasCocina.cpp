@@ -87,8 +87,14 @@ void FormCategoriasCocina::Rellenar() {
     }
     mostrarNombre->setChecked(config.MostrarNombreImpresora);
     lista->clear();
+    const int este = ++rellenos;
+    cargando = true;
     const QString respuesta =
         cliente.PeticionServidor(ConsultaCategorias(estado.Credenciales.idEstablecimiento));
+    if (este != rellenos) {
+        return;
+    }
+    cargando = false;
     lista->setColumnCount(2);
     lista->setHeaderLabels({QString(), u"Categoría"_s});
     lista->setColumnWidth(0, Pixeles(300));
@@ -104,11 +110,15 @@ void FormCategoriasCocina::Rellenar() {
         fila->setCheckState(
             0, CategoriaMarcada(config.CategoriasIds, categoria.id) ? Qt::Checked : Qt::Unchecked);
         fila->setText(1, categoria.nombre);
-        fila->setData(0, Qt::UserRole, QStringView(PrefijoClave).toString() + QString::number(categoria.id));
+        fila->setData(0, Qt::UserRole,
+                      QStringView(PrefijoClave).toString() + QString::number(categoria.id));
     }
 }
 
 bool FormCategoriasCocina::Hecho() {
+    if (cargando) {
+        return false;
+    }
     const std::optional<qint16> forma =
         FormaEnvioDesdeCasillas(aDomicilio->isChecked(), recogen->isChecked());
     if (!forma) {

@@ -24,7 +24,7 @@ public:
     // for the categories and shows it.
     void Editar(int numero);
     int ConfigImpresoraEnEdicion() const { return enEdicion; }
-    // "Hecho": true when stored and hidden.
+    // "Hecho": true when stored and hidden. Ignored while the categories are being asked for.
     bool Hecho();
     // Font size of the category list ("tamannofuentelistascheck").
     void AplicarTamannoFuenteLista(int puntos);
@@ -38,6 +38,10 @@ private:
     ClienteBackend& cliente;
     Dialogos& dialogos;
     int enEdicion = 2;
+    // The category request is waiting: "Hecho" would store a list not yet shown.
+    bool cargando = false;
+    // Counts the fillings: one started while another waits for its categories wins.
+    int rellenos = 0;
     QCheckBox *mostrarNombre, *aDomicilio, *recogen;
     QTreeWidget* lista;
 };
