@@ -46,6 +46,9 @@ PestannaImpresora::PestannaImpresora(int numero, QWidget* parent)
     copiasAceptado = Caja(this, u"txtNCopiasAceptado"_s, u"2"_s, Entero);
     copiasRecoger = Caja(this, u"txtNCopiasAceptadoRecoger"_s, QString(), Entero);
     copiasRechazado = Caja(this, u"txtNCopiasRechazado"_s, u"0"_s, Entero);
+    for (QLineEdit* copias : {copiasAceptado, copiasRecoger, copiasRechazado}) {
+        copias->setMaximumWidth(80);
+    }
 
     frameTipo = new QGroupBox(u"Tipo de impresión"_s, this);
     frameTipo->setObjectName(u"frmTipoImpresion"_s);
