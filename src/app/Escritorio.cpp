@@ -42,6 +42,7 @@ Escritorio::Escritorio(Estado& estado, const Servicios& servicios, ClienteBacken
     ConectarMensajes();
     ConectarAgotados();
     ConectarActualizaciones();
+    ConectarAjustes();
 }
 
 Escritorio::~Escritorio() = default;

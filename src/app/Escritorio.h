@@ -45,6 +45,10 @@ class Plataforma;
 
 // Where the unprinted tickets are kept: ticketsnoimpresos.json in the program folder.
 QString RutaTicketsNoImpresos(const Plataforma& plataforma);
+class FormImpresoras;
+class FormExtraConfigImpr;
+class FormCategoriasCocina;
+class FormConfig;
 
 // The desk's subsystems wired to the main window: what each menu item, button, timer and hook
 // of the main window does. The application builds one with the production services; tests build
@@ -106,6 +110,11 @@ public:
     AvisoFallosImpresion& AvisoFallos() { return *avisoFallos; }
     // Self-update: the check and the launch of the updater.
     ::ComprobacionActualizaciones& Actualizaciones() { return actualizaciones; }
+    // Settings screens, created on first use.
+    FormImpresoras& VentanaImpresoras();
+    FormExtraConfigImpr& VentanaExtraConfigImpr();
+    FormCategoriasCocina& VentanaCategoriasCocina();
+    FormConfig& VentanaConfig();
 
 private:
     void ConectarPrincipal();
@@ -124,6 +133,8 @@ private:
     // Self-update: the menu item, the check after the first configuration and the poll's
     // "update now".
     void ConectarActualizaciones();
+    // Settings screens
+    void ConectarAjustes();
     // What every answer to an order does to the windows after it was sent.
     GanchosRespuesta GanchosDeRespuesta();
     // What both acceptance windows do after an answer and on "<< Atrás".

@@ -71,6 +71,41 @@ QJsonValue ValorDeConsulta(const QJsonValue& anterior, const QString& texto) {
     return texto;
 }
 
+// Printer keys the desk reads as texts and as flags: a stored value keeps that type whatever the
+// query's text looks like ("5" stays the category list "5", not the number 5).
+const QStringList ClavesTextoImpresora = {u"tipoimpresion"_s,         u"fuente"_s,
+                                          u"separadorlineas"_s,       u"epconexion"_s,
+                                          u"epcominicializar"_s,      u"epcomconfigcaracteres"_s,
+                                          u"epcomdoblealtoactivar"_s, u"epcomdoblealtodesact"_s,
+                                          u"epcomcotarpapel"_s,       u"epcomsubirlineas"_s,
+                                          u"epcomextrasfin"_s,        u"categoriasids"_s,
+                                          u"productosexcepids"_s,     u"productosids"_s};
+const QStringList ClavesFlagImpresora = {u"cocina"_s,
+                                         u"mostrarnombreimpresora"_s,
+                                         u"saltolineaopciones"_s,
+                                         u"mostrarseparadorproductos"_s,
+                                         u"nombreimpresoragrande"_s,
+                                         u"productosycomentariosgrande"_s,
+                                         u"productosycomentariosmayus"_s,
+                                         u"datosclientecocina"_s,
+                                         u"datosclienteyenviogrande"_s,
+                                         u"mostrarpreciosprodcocina"_s,
+                                         u"mostrartotalbruto"_s,
+                                         u"mostrarhoraentrega"_s,
+                                         u"reemplazarcaracesp"_s,
+                                         u"reemplazarcaracescpospc858"_s};
+
+QJsonValue ValorDeImpresora(const QString& clave, const QJsonValue& anterior,
+                            const QString& texto) {
+    if (ClavesTextoImpresora.contains(clave)) {
+        return texto;
+    }
+    if (ClavesFlagImpresora.contains(clave)) {
+        return texto == u"1"_s || texto.compare(u"true"_s, Qt::CaseInsensitive) == 0;
+    }
+    return ValorDeConsulta(anterior, texto);
+}
+
 } // namespace
 
 ConfiguracionDemo::ConfiguracionDemo(const OpcionesSimulador& o) {
@@ -179,9 +214,10 @@ bool ConfiguracionDemo::ActualizarImpresora(const Consulta& consulta) {
             continue;
         }
         // The name stays in the encoded form the desk sent; the desk decodes it on loading.
-        entrada.insert(it.key(), it.key() == u"nombreimpresora"_s
-                                     ? QJsonValue(it.value().crudo)
-                                     : ValorDeConsulta(entrada.value(it.key()), it.value().texto));
+        entrada.insert(it.key(),
+                       it.key() == u"nombreimpresora"_s
+                           ? QJsonValue(it.value().crudo)
+                           : ValorDeImpresora(it.key(), entrada.value(it.key()), it.value().texto));
     }
     entrada.insert(u"numeroimpresora"_s, numero);
     if (indice >= 0) {

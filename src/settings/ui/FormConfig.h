@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class ClienteBackend;
+class Dialogos;
+class Estado;
+class Melodia;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+
+// What the general settings screen asks of the rest of the desk.
+struct GanchosConfig {
+    // The main window's ReproduciendoMusica: a melody started by hand is playing.
+    std::function<bool()> ReproduciendoMusica;
+    std::function<void(bool)> PonerReproduciendoMusica;
+    // Apply the font sizes in memory to the windows.
+    std::function<void()> AplicarTamannoFuentes;
+};
+
+// "Configuración General": font sizes, the alert melody, its volume and the minimising after an
+// answer. "Aceptar" changes the settings in memory and stores them on the backend.
+//
+// Decisions of this implementation:
+// - "Tamaño fuente listados checks:" must hold a whole number from 1 to 72; anything else is
+//   refused with its own message before anything is stored.
+// - A store request that does not reach the backend is reported and the window stays open with
+//   what was typed; the values are already in force in memory, as for a successful store.
+class FormConfig : public QWidget {
+    Q_OBJECT
+
+public:
+    FormConfig(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos, Melodia& melodia,
+               GanchosConfig ganchos, QWidget* parent = nullptr);
+
+    // Fills the controls from the settings in memory.
+    void IniciarValores();
+    // "Play" / "Stop".
+    void Reproducir();
+    // "Aceptar": true when stored, sent and hidden.
+    bool Aceptar();
+    void Cancelar();
+    // Font size of the melody list ("tamannofuentelistascheck").
+    void AplicarTamannoFuenteLista(int puntos);
+
+private:
+    // Stops a preview that is playing, with the mode and melody it was started with, and puts
+    // the settings in force back.
+    void DetenerVistaPrevia();
+    void Preparar(qint16 modo, const QString& melodia);
+    int ModoElegido() const;
+
+    Estado& estado;
+    ClienteBackend& cliente;
+    Dialogos& dialogos;
+    ::Melodia& melodia;
+    GanchosConfig ganchos;
+    QLineEdit *fuentePrinc, *fuenteListas;
+    QRadioButton *optMCI, *optWMP;
+    QComboBox* melodias;
+    QPushButton* reproducir;
+    QSlider* volumen;
+    QCheckBox* minimizar;
+    // The preview's mode and melody, remembered when it starts.
+    qint16 modoVistaPrevia = 0;
+    QString melodiaVistaPrevia;
+    bool guardando = false;
+};

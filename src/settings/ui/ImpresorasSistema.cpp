@@ -1,0 +1,7 @@
+#include "settings/ui/ImpresorasSistema.h"
+
+#include <QPrinterInfo>
+
+QStringList ImpresorasInstaladas() {
+    return QPrinterInfo::availablePrinterNames();
+}
