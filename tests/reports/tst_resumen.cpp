@@ -118,6 +118,7 @@ private slots:
     void fechasDelRango() {
         Entorno e;
         e.backend.Responder(RutaTotales, Totales);
+        e.dialogos.Responder(RespuestaDialogo::Aceptar);
         e.informes.ImprimirResumenVentas(2, QDate(2022, 8, 6), QDate(2022, 8, 5));
         QCOMPARE(e.dialogos.Textos(),
                  QStringList{u"La fecha desde no puede ser mayor que la fecha hasta"_s});
@@ -158,6 +159,7 @@ private slots:
             e.backend.Responder(RutaTotales, "Totales no disponibles");
             break;
         }
+        e.dialogos.Responder(RespuestaDialogo::Aceptar);
         e.informes.ImprimirResumenVentas(0);
         QVERIFY(e.enviados.isEmpty());
         QCOMPARE(e.dialogos.Textos(), QStringList{MensajeSinConexion});
@@ -169,6 +171,7 @@ private slots:
         e.estado.ImpresorasConfiguradas[1] = {};
         e.estado.ImpresorasConfiguradas[2] = ImpresoraDriver();
         e.backend.Responder(RutaTotales, Totales);
+        e.dialogos.Responder(RespuestaDialogo::Aceptar);
         e.informes.ImprimirResumenVentas(0);
         QCOMPARE(e.dialogos.Textos(),
                  QStringList{u"No se puede imprimir el resumen de ventas porque la impresora 1 no "
@@ -269,9 +272,10 @@ private slots:
                 dibujado.append(QString::number(tamanno) + u" "_s + op.texto);
             }
         }
-        QCOMPARE(dibujado.mid(0, 6),
+        // Every text wraps at the 31 columns of the small size.
+        QCOMPARE(dibujado.mid(0, 7),
                  (QStringList{u"14 RESUMEN VENTAS"_s, u"10 Hora: 05/08/2022 9:07:03"_s,
-                              u"10 Periodo: Hoy (05/08/2022 12:00:00)"_s, u"10 "_s,
+                              u"10 Periodo: Hoy (05/08/2022 "_s, u"10 12:00:00)"_s, u"10 "_s,
                               u"10 = VENTAS P. ONLINE RECOGER ="_s, u"10 Pedidos: 3"_s}));
         QCOMPARE(dibujado.count(u"8 ----------"_s), 5);
         QCOMPARE(dibujado.mid(dibujado.size() - 5),
@@ -286,6 +290,7 @@ private slots:
         PuertoImpresoraLinux puerto{std::chrono::seconds(3)};
         PaginaGrabada pagina;
         RegistroDialogos dialogos;
+        dialogos.Responder(RespuestaDialogo::Aceptar);
         const std::optional<TotalesVentas> t = LeerTotales(QString::fromUtf8(Totales));
         ResumenImprimible resumen{imp, ResumenVentasESCPOS(imp, LineasResumen(*t, 0, {})),
                                   std::nullopt};
@@ -308,6 +313,7 @@ private slots:
         PuertoImpresoraLinux puerto{std::chrono::seconds(3)};
         PaginaGrabada pagina;
         RegistroDialogos dialogos;
+        dialogos.Responder(RespuestaDialogo::Aceptar);
         const std::optional<TotalesVentas> t = LeerTotales(QString::fromUtf8(Totales));
         const ResumenImprimible resumen{imp, ResumenVentasESCPOS(imp, LineasResumen(*t, 0, {})),
                                         std::nullopt};
