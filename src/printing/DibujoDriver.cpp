@@ -60,8 +60,8 @@ void DibujoDriver::Terminar() {
 }
 
 void DibujoDriver::Tamanno(double puntos) {
-    tamanno_ = puntos;
-    pagina_.Fuente(impresora.Font, puntos, false);
+    tamanno_ = puntos >= 1 ? puntos : TamannoPorDefecto;
+    pagina_.Fuente(impresora.Font, tamanno_, false);
 }
 
 void DibujoDriver::Pequenna() {

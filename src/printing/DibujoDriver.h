@@ -19,9 +19,13 @@ QString AjustarLineasDriver(const QString& texto, qint16 AnchoPapel, double Fact
 // The drawing model of the driver tickets on one printer record: a font name and a size in
 // force, the origin shifted by InicioX and InicioY, and a current position in twips. Drawing a
 // text puts it at the position and moves down one line per line drawn (CR LF inside a text
-// starts a new line); the line height is AltoLineaTwips of the size in force.
+// starts a new line); the line height is AltoLineaTwips of the size in force. A size below 1
+// point (a record whose sizes were never set) is drawn at TamannoPorDefecto instead, so lines
+// never pile up on one another.
 class DibujoDriver {
 public:
+    static constexpr double TamannoPorDefecto = 10;
+
     DibujoDriver(const ClassConfigImpresora& impresora, PaginaImpresora& pagina);
 
     // Selects the record's printer by its device name and starts the document on a roll

@@ -76,7 +76,13 @@ QJsonObject Configuracion() {
     cocina[u"categoriasids"_s] = u"3"_s;
     const QJsonObject driver{{u"numeroimpresora"_s, 3},
                              {u"tipoimpresion"_s, u"DW"_s},
-                             {u"nombreimpresora"_s, u"Oficina"_s}};
+                             {u"nombreimpresora"_s, u"Oficina"_s},
+                             {u"fuente"_s, u"Arial"_s},
+                             {u"anchopapel"_s, 80},
+                             {u"factorfuente"_s, 3.8448},
+                             {u"tamannofuentepequenna"_s, 10},
+                             {u"tamannofuentegrande"_s, 14},
+                             {u"tamannofuenteseparador"_s, 10}};
     return {{u"nombre"_s, u"Brinzola"_s},
             {u"textocabecera"_s, u"Gracias"_s},
             {u"textopiepagina"_s, u"Vuelva pronto"_s},

@@ -326,6 +326,22 @@ private slots:
         QVERIFY(!TicketCancelacionDriver(escpos, PedidoDePrueba(), RelojFijo()));
     }
 
+    // A record whose sizes were never set draws at 10 points: its lines still follow one another.
+    void sinTamannos() {
+        ClassConfigImpresora imp = CocinaDriver();
+        imp.TamannoFuentePequenna = 0;
+        imp.TamannoFuenteGrande = 0;
+        const std::optional<PaginaGrabada> pagina =
+            TicketCancelacionDriver(imp, PedidoDePrueba(), RelojFijo());
+        QVERIFY(pagina.has_value());
+        const QList<OperacionPagina> escritos = Escritos(*pagina);
+        QCOMPARE(escritos.size(), 7);
+        QCOMPARE(escritos[1].texto, u"ATENCIÓN: SE HA CANCELADO EL "_s);
+        for (qsizetype i = 2; i < escritos.size(); ++i) {
+            QCOMPARE(escritos[i].y, escritos[i - 1].y + 10 * 24);
+        }
+    }
+
     // A copy replays the same calls, the document's length now the drawing's.
     void reproducir() {
         const PaginaGrabada original =
