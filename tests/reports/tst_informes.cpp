@@ -3,6 +3,7 @@
 
 #include "core/ui/Form1.h"
 #include "printing/DecodificadorESCPOS.h"
+#include "printing/PaginaGrabada.h"
 #include "reports/ui/FormInformes.h"
 #include "support/Mostrador.h"
 
@@ -119,6 +120,38 @@ private slots:
 
         Pulsar(u"butCerrar"_s);
         QVERIFY(!ventana->isVisible());
+    }
+
+    // A driver slot 1 gets the summary drawn on the driver page; dates the wrong way round get
+    // the message and no request.
+    void impresoraDriverYFechas() {
+        ClassConfigImpresora driver;
+        driver.TipoImpresion = u"DW"_s;
+        driver.NombreImpresora = u"Caja"_s;
+        driver.AnchoPapel = 80;
+        driver.FactorFuente = 3.8448;
+        driver.TamannoFuentePequenna = 10;
+        driver.TamannoFuenteGrande = 14;
+        m->estado.ImpresorasConfiguradas[1] = driver;
+        auto pagina = std::make_unique<PaginaGrabada>();
+        const PaginaGrabada& grabada = *pagina;
+        m->escritorio->PonerPaginaDriver(std::move(pagina));
+
+        QTest::mouseClick(m->Principal().findChild<QPushButton*>(u"butInformes"_s), Qt::LeftButton);
+        Pulsar(u"butUltimaSesion"_s);
+        QVERIFY(grabada.Terminada());
+        const QStringList textos = grabada.Textos();
+        QCOMPARE(textos.mid(0, 2),
+                 (QStringList{u"RESUMEN VENTAS"_s, u"Hora: 05/08/2022 9:07:03"_s}));
+        QVERIFY(textos.contains(u"Importe: 87,75€"_s));
+        QVERIFY(LeerArchivoImpresora(impresora).isEmpty());
+
+        Ventana()->DTDesdeInf().setDate(QDate(2022, 8, 6));
+        m->dialogos.Responder(RespuestaDialogo::Aceptar);
+        Pulsar(u"Command2"_s);
+        QCOMPARE(m->dialogos.Textos(),
+                 QStringList{u"La fecha desde no puede ser mayor que la fecha hasta"_s});
+        QCOMPARE(backend->Consultas(RutaTotales).size(), 1);
     }
 
     // The backend's orders in the poll's answer: the day's summary and the session's.
