@@ -43,6 +43,7 @@ Escritorio::Escritorio(Estado& estado, const Servicios& servicios, ClienteBacken
     ConectarAgotados();
     ConectarActualizaciones();
     ConectarAjustes();
+    ConectarInformes();
 }
 
 Escritorio::~Escritorio() = default;

@@ -7,8 +7,10 @@
 #include "opening/AperturaEstablecimiento.h"
 #include "orders/ConsultaPedidos.h"
 #include "orders/EstadoPedido.h"
+#include "platform/PaginaImpresora.h"
 #include "platform/Servicios.h"
 #include "products/ProductosAgotados.h"
+#include "reports/ResumenVentas.h"
 #include "sound/Melodia.h"
 #include "update/ComprobacionActualizaciones.h"
 
@@ -30,6 +32,7 @@ class FormMensajeAnterior;
 class FormNoCancelarPed;
 class FormPedidoAnterior;
 class FormCerrarEstablec;
+class FormInformes;
 struct GanchosRespuesta;
 struct GanchosAceptacion;
 class InterpreteComandosAudio;
@@ -115,6 +118,16 @@ public:
     FormExtraConfigImpr& VentanaExtraConfigImpr();
     FormCategoriasCocina& VentanaCategoriasCocina();
     FormConfig& VentanaConfig();
+    // Sales reports
+    // The reports window, created on first use.
+    FormInformes& VentanaInformes();
+    ::InformesVentas& InformesVentas() { return *informes; }
+    // The driver page tickets and summaries are drawn on: the system's printers, made on first
+    // use, unless another was set (tests, a PDF file).
+    PaginaImpresora& PaginaDriver();
+    void PonerPaginaDriver(std::unique_ptr<PaginaImpresora> pagina) {
+        paginaDriver = std::move(pagina);
+    }
 
 private:
     void ConectarPrincipal();
@@ -135,6 +148,8 @@ private:
     void ConectarActualizaciones();
     // Settings screens
     void ConectarAjustes();
+    // Sales reports: the main window's "Informes" and the poll's summary orders.
+    void ConectarInformes();
     // What every answer to an order does to the windows after it was sent.
     GanchosRespuesta GanchosDeRespuesta();
     // What both acceptance windows do after an answer and on "<< Atrás".
@@ -176,5 +191,8 @@ private:
     // Sold-out products: the menu cache and the sold-out list, used by the windows held below.
     ::ProductosAgotados productos{estado, cliente};
     ListaProductosAgotados* listaAgotados = nullptr; // belongs to the main window
+    // Sales reports and the driver page they print on.
+    std::unique_ptr<PaginaImpresora> paginaDriver;
+    std::unique_ptr<::InformesVentas> informes;
     ::Ventanas ventanas;
 };

@@ -76,7 +76,13 @@ QJsonObject Configuracion() {
     cocina[u"categoriasids"_s] = u"3"_s;
     const QJsonObject driver{{u"numeroimpresora"_s, 3},
                              {u"tipoimpresion"_s, u"DW"_s},
-                             {u"nombreimpresora"_s, u"Oficina"_s}};
+                             {u"nombreimpresora"_s, u"Oficina"_s},
+                             {u"fuente"_s, u"Arial"_s},
+                             {u"anchopapel"_s, 80},
+                             {u"factorfuente"_s, 3.8448},
+                             {u"tamannofuentepequenna"_s, 10},
+                             {u"tamannofuentegrande"_s, 14},
+                             {u"tamannofuenteseparador"_s, 10}};
     return {{u"nombre"_s, u"Brinzola"_s},
             {u"textocabecera"_s, u"Gracias"_s},
             {u"textopiepagina"_s, u"Vuelva pronto"_s},
@@ -211,7 +217,7 @@ private slots:
 
         QTest::newRow("opción desconocida") << QStringList{u"--copias"_s, u"2"_s} << bien
                                             << pedidoBien << u"Opción desconocida: --copias"_s;
-        QTest::newRow("ticket desconocido") << QStringList{u"--ticket"_s, u"resumen"_s} << bien
+        QTest::newRow("ticket desconocido") << QStringList{u"--ticket"_s, u"historial"_s} << bien
                                             << pedidoBien << u"Indique --ticket cliente"_s;
         QTest::newRow("impresora 11")
             << QStringList{u"--impresora"_s, u"11"_s} << bien << pedidoBien
@@ -269,6 +275,48 @@ private slots:
         if (!mensaje.contains(u"error = 6"_s)) {
             QCOMPARE(r.stdoutBytes, QByteArray());
         }
+    }
+
+    // The summary's bytes from a totals answer, and a driver slot's ticket drawn into a PDF.
+    void ResumenYPdf() {
+        const QString totales = carpeta.filePath(u"totales.json"_s);
+        QVERIFY(Escribir(totales, R"({"totalnumpedidos":6,"totalimportepedidos":87.75,
+            "fechaHoraInicioSesion":"05/08/2022 12:00:00"})"));
+        const QStringList resumen = {u"--config"_s, config,        u"--impresora"_s,
+                                     u"1"_s,        u"--ticket"_s, u"resumen"_s,
+                                     u"--opcion"_s, u"1"_s,        u"--totales"_s,
+                                     totales,       u"--ahora"_s,  u"2022-08-05T09:07:03"_s};
+        const Resultado bytes = Ejecutar(u"ticket-escpos"_s, resumen);
+        QVERIFY2(bytes.salida == 0, qPrintable(bytes.stderrTexto));
+        const QString texto = DecodificarESCPOS(bytes.stdoutBytes);
+        QVERIFY2(texto.startsWith(u"[INICIO][TABLA 16][GRANDE]RESUMEN VENTAS\n[NORMAL]Hora: "
+                                  "05/08/2022 9:07:03\nPeriodo: Ayer (05/08/2022 12:00:00)\n"_s),
+                 qPrintable(texto));
+        QVERIFY(texto.endsWith(u"Pedidos: 6\nImporte: 87,75€\n[CORTE]"_s));
+
+        const QString pdf = carpeta.filePath(u"ticket.pdf"_s);
+        QStringList cliente = Argumentos(u"cliente"_s, 3);
+        cliente << u"--pdf"_s << pdf;
+        const Resultado dibujo = Ejecutar(u"ticket-escpos"_s, cliente);
+        QVERIFY2(dibujo.salida == 0, qPrintable(dibujo.stderrTexto));
+        QVERIFY(dibujo.stdoutBytes.isEmpty());
+        QFile archivo(pdf);
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        QVERIFY(archivo.readAll().startsWith("%PDF"));
+        QProcess pdftotext;
+        pdftotext.start(u"pdftotext"_s, {pdf, u"-"_s});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString dibujado = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        QVERIFY2(dibujado.contains(u"Ped. Nº: 8001"_s), qPrintable(dibujado));
+        QVERIFY(dibujado.contains(u"2 X Jamón"_s));
+
+        // Without --pdf a driver slot has no bytes; with it an ESC/POS slot has no drawing.
+        cliente = Argumentos(u"cliente"_s, 1);
+        cliente << u"--pdf"_s << pdf;
+        const Resultado malo = Ejecutar(u"ticket-escpos"_s, cliente);
+        QCOMPARE(malo.salida, 1);
+        QVERIFY2(malo.stderrTexto.contains(u"La impresora 1 no es de controlador"_s),
+                 qPrintable(malo.stderrTexto));
     }
 
     void Ayuda() {

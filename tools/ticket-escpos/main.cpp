@@ -15,11 +15,16 @@
 #include "platform/Reloj.h"
 #include "printing/ImprimirCancelacion.h"
 #include "printing/ImprimirPedido.h"
+#include "printing/TicketClienteDriver.h"
 #include "printing/TicketCocina.h"
+#include "printing/TicketCocinaDriver.h"
 #include "printing/TicketPrueba.h"
+#include "printing/ui/PaginaImpresoraQt.h"
+#include "reports/ResumenVentas.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMap>
 
 #include <cstdio>
@@ -37,10 +42,14 @@ constexpr qint64 MaximoArchivo = 32 * 1024 * 1024;
 const char16_t Ayuda[] =
     uR"(Uso: ticket-escpos --config CONFIG.json --impresora N --pedido PEDIDO.txt
                     --ticket cliente|cocina|cancelacion|prueba|pedido
-                    [--ahora 2022-08-05T09:07:03]
+                    [--ahora 2022-08-05T09:07:03] [--pdf SALIDA.pdf]
+     ticket-escpos --config CONFIG.json --impresora N --ticket resumen
+                    --opcion 0|1|2|4|5 --totales TOTALES.json [--pdf SALIDA.pdf]
 
 Escribe en la salida estándar los bytes ESC/POS que recibiría la impresora N (1 a 10)
-de la configuración, sin abrir su puerto (EPConexion no se usa).
+de la configuración, sin abrir su puerto (EPConexion no se usa). Con --pdf, la impresora
+debe ser de tipo "DW" y el ticket se dibuja como lo dibujaría el controlador de la
+impresora, en un archivo PDF (sin papel ni impresora).
 
   --config     respuesta de configuración tal como la envía el servidor (claves generales
                y "configimpresoras").
@@ -53,7 +62,14 @@ de la configuración, sin abrir su puerto (EPConexion no se usa).
                             impresoras de cocina a las que les tocaba parte del pedido);
                prueba       ticket de prueba de la impresora;
                pedido       todas las copias que imprimiría al responder el pedido, según
-                            su estado y su forma de entrega.
+                            su estado y su forma de entrega;
+               resumen      resumen de ventas con los totales de --totales (no hace falta
+                            --pedido).
+  --opcion     informe del resumen: 0 hoy, 1 ayer, 2 por fechas, 4 última sesión hoy,
+               5 última sesión ayer (0 si no se indica).
+  --totales    respuesta de totales de ventas tal como la envía el servidor (JSON).
+  --pdf        dibuja el ticket (cliente, cocina, cancelacion o resumen) de una impresora
+               "DW" en este archivo PDF en lugar de escribir bytes.
   --ahora      fecha y hora de los tickets (AAAA-MM-DDTHH:MM:SS); la actual si no se indica.
   --ayuda      muestra este texto.
 
@@ -166,13 +182,72 @@ bool LeerPedidoArchivo(const QString& ruta, const ConfigGeneral& config, Pedido&
     return true;
 }
 
+// Drawing a PDF needs fonts, which need a GUI application; without a display it runs offscreen.
+std::unique_ptr<QCoreApplication> CrearAplicacion(int& argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--pdf") == 0) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+                qEnvironmentVariableIsEmpty("DISPLAY") &&
+                qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            }
+            return std::make_unique<QGuiApplication>(argc, argv);
+        }
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+// The totals of a summary, read as the desk reads the backend's answer.
+std::optional<TotalesVentas> LeerTotalesArchivo(const QString& ruta) {
+    const std::optional<QString> texto = LeerArchivo(ruta, u"los totales"_s);
+    if (!texto) {
+        return std::nullopt;
+    }
+    std::optional<TotalesVentas> totales = LeerTotales(CorregirUTF8(*texto));
+    if (!totales) {
+        Error(u"Los totales "_s + ruta + u" no son un objeto JSON con totales."_s);
+    }
+    return totales;
+}
+
+// The driver ticket of the slot drawn into a PDF file.
+int DibujarPdf(const QString& ticket, const ClassConfigImpresora& impresora, const Pedido& pedido,
+               const ConfigGeneral& config, const Reloj& reloj,
+               const std::optional<QList<LineaResumen>>& resumen, const QString& salida) {
+    std::optional<PaginaGrabada> pagina;
+    if (ticket == u"cliente"_s) {
+        pagina = TicketClienteDriver(impresora, pedido, config, reloj);
+    } else if (ticket == u"cocina"_s) {
+        pagina = TicketCocinaDriver(impresora, pedido, reloj);
+    } else if (ticket == u"cancelacion"_s) {
+        pagina = TicketCancelacionDriver(impresora, pedido, reloj);
+    } else if (ticket == u"resumen"_s && resumen) {
+        pagina = ResumenVentasDriver(impresora, *resumen);
+    } else {
+        Error(u"Con --pdf, indique --ticket cliente, cocina, cancelacion o resumen."_s);
+        return 2;
+    }
+    if (!pagina) {
+        Error(u"La impresora no imprime nada para este pedido: no se ha escrito ningún PDF."_s);
+        return 1;
+    }
+    PaginaImpresoraQt destino;
+    destino.EscribirEnArchivoPdf(salida);
+    const ErrorEjecucion error = ReproducirPagina(*pagina, destino);
+    if (error.HayError()) {
+        Error(MensajeFalloTicket(error, impresora.NombreImpresora));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    const QStringList argumentos = app.arguments();
-    const QStringList claves = {u"--config"_s, u"--impresora"_s, u"--pedido"_s, u"--ticket"_s,
-                                u"--ahora"_s};
+    const std::unique_ptr<QCoreApplication> app = CrearAplicacion(argc, argv);
+    const QStringList argumentos = QCoreApplication::arguments();
+    const QStringList claves = {u"--config"_s, u"--impresora"_s, u"--pedido"_s,  u"--ticket"_s,
+                                u"--ahora"_s,  u"--opcion"_s,    u"--totales"_s, u"--pdf"_s};
     QMap<QString, QString> valores;
     for (qsizetype i = 1; i < argumentos.size(); ++i) {
         const QString& opcion = argumentos.at(i);
@@ -192,23 +267,35 @@ int main(int argc, char* argv[]) {
     }
 
     const QString ticket = valores.value(u"--ticket"_s);
-    const QStringList tickets = {u"cliente"_s, u"cocina"_s, u"cancelacion"_s, u"prueba"_s,
-                                 u"pedido"_s};
+    const QStringList tickets = {u"cliente"_s, u"cocina"_s, u"cancelacion"_s,
+                                 u"prueba"_s,  u"pedido"_s, u"resumen"_s};
     if (!tickets.contains(ticket)) {
-        Error(u"Indique --ticket cliente, cocina, cancelacion, prueba o pedido."_s);
+        Error(u"Indique --ticket cliente, cocina, cancelacion, prueba, pedido o resumen."_s);
         return 2;
     }
+    const bool esResumen = ticket == u"resumen"_s;
+    const bool pdf = valores.contains(u"--pdf"_s);
     for (const QString& clave : {u"--config"_s, u"--impresora"_s}) {
         if (!valores.contains(clave)) {
             Error(u"Falta la opción "_s + clave + u". Use --ayuda para ver las opciones."_s);
             return 2;
         }
     }
-    if (ticket != u"prueba"_s && !valores.contains(u"--pedido"_s)) {
-        Error(u"Falta la opción --pedido (todos los tickets salvo el de prueba la necesitan)."_s);
+    if (ticket != u"prueba"_s && !esResumen && !valores.contains(u"--pedido"_s)) {
+        Error(u"Falta la opción --pedido (todos los tickets salvo el de prueba y el resumen la "
+              "necesitan)."_s);
+        return 2;
+    }
+    if (esResumen && !valores.contains(u"--totales"_s)) {
+        Error(u"Falta la opción --totales (el resumen la necesita)."_s);
         return 2;
     }
     bool valido = false;
+    const int opcion = valores.value(u"--opcion"_s, u"0"_s).toInt(&valido);
+    if (!valido || !QList<int>{0, 1, 2, 4, 5}.contains(opcion)) {
+        Error(u"La opción del resumen debe ser 0, 1, 2, 4 o 5: "_s + valores.value(u"--opcion"_s));
+        return 2;
+    }
     const int numero = valores.value(u"--impresora"_s).toInt(&valido);
     if (!valido || !TablaImpresoras::EsNumeroValido(numero)) {
         Error(u"La impresora debe ser un número de 1 a 10: "_s + valores.value(u"--impresora"_s));
@@ -230,20 +317,47 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const ClassConfigImpresora& impresora = tabla[numero];
-    if (impresora.TipoImpresion != u"EP"_s) {
+    if (impresora.TipoImpresion != (pdf ? u"DW"_s : u"EP"_s)) {
         Error(impresora.TipoImpresion.isEmpty()
                   ? u"La configuración no tiene ninguna impresora %1."_s.arg(numero)
-                  : u"La impresora %1 no es ESC/POS: su tipo de impresión es \"%2\"."_s.arg(
-                        QString::number(numero), impresora.TipoImpresion));
+              : pdf ? u"La impresora %1 no es de controlador (\"DW\"): su tipo de impresión es "
+                      "\"%2\"."_s.arg(QString::number(numero), impresora.TipoImpresion)
+                    : u"La impresora %1 no es ESC/POS: su tipo de impresión es \"%2\"."_s.arg(
+                          QString::number(numero), impresora.TipoImpresion));
         return 1;
     }
     Pedido pedido;
-    if (ticket != u"prueba"_s && !LeerPedidoArchivo(valores.value(u"--pedido"_s), config, pedido)) {
+    if (ticket != u"prueba"_s && !esResumen &&
+        !LeerPedidoArchivo(valores.value(u"--pedido"_s), config, pedido)) {
         return 1;
+    }
+    std::optional<QList<LineaResumen>> resumen;
+    if (esResumen) {
+        const std::optional<TotalesVentas> totales =
+            LeerTotalesArchivo(valores.value(u"--totales"_s));
+        if (!totales) {
+            return 1;
+        }
+        resumen = LineasResumen(*totales, opcion, ahora);
+    }
+
+    RelojDado reloj(ahora);
+    if (pdf) {
+        return DibujarPdf(ticket, impresora, pedido, config, reloj, resumen,
+                          valores.value(u"--pdf"_s));
+    }
+    if (resumen) {
+        const ResumenESCPOS bytes = ResumenVentasESCPOS(impresora, *resumen);
+        std::fwrite(bytes.bytes.constData(), 1, static_cast<size_t>(bytes.bytes.size()), stdout);
+        std::fflush(stdout);
+        if (bytes.error.HayError()) {
+            Error(MensajeFalloResumen(bytes.error));
+            return 1;
+        }
+        return 0;
     }
 
     PuertoSalida puerto;
-    RelojDado reloj(ahora);
     DialogosError dialogos;
     const EntornoTicket entorno{puerto, reloj, dialogos};
     // The dispatches of the desk, on a table that holds this slot only.
