@@ -35,6 +35,7 @@ Escritorio::Escritorio(Estado& estado, const Servicios& servicios, ClienteBacken
     ConectarApertura();
     ConectarMensajes();
     ConectarAgotados();
+    ConectarHistorial();
 }
 
 Escritorio::~Escritorio() = default;
