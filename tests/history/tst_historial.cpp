@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -281,6 +282,23 @@ private slots:
         QVERIFY2(enBarra[0].contains(u"Ped. Nº: 90"_s), qPrintable(enBarra[0]));
         QVERIFY(!Contiene(enBarra + horno->Trabajos(), u"Ped. Nº: 77"_s));
         QVERIFY(!m->estado.PedidoPendiente);
+    }
+
+    // An order announced while the history's search waits for its answer keeps the screen: the
+    // history does not come up over it once the answer is in.
+    void pedidoNuevoDuranteLaBusqueda() {
+        Arrancar();
+        backend->ResponderTarde(RutaPedidos, Busqueda(u"77 - 20:40 - Luis - 11,50€"_s), 600);
+        backend->ResponderEnCola(RutaNuevos, TextoPedido(u"90"_s));
+        QTimer::singleShot(100, &m->Principal(), [this] { m->Principal().TimerPedidos_Timer(); });
+        Pulsar(m->Principal(), u"butHistoricoPedidos"_s);
+        QCOMPARE(backend->Consultas(RutaPedidos).size(), 1);
+        QVERIFY(m->estado.PedidoPendiente);
+        QWidget* historial = Cargada(u"FormPedidosAnteriores"_s);
+        QVERIFY(historial && !historial->isVisible());
+        FormPedidoNuevo* nuevo = m->escritorio->PedidoNuevoCargado();
+        QVERIFY(nuevo && nuevo->isVisible());
+        QCOMPARE(m->estado.PedidoEnCurso, u"90"_s);
     }
 
     // "Ver Pedido" of a customer's message shows the message's order in the past-order window,
