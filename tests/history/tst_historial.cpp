@@ -301,6 +301,21 @@ private slots:
         QCOMPARE(m->estado.PedidoEnCurso, u"90"_s);
     }
 
+    // A configuration applied later gives the history's list and order view their font sizes.
+    void tamannosDeFuente() {
+        Arrancar();
+        FormPedidosAnteriores& historial = AbrirHistorial();
+        ElegirLinea(historial);
+        FormPedidoAnterior& anterior = VerPedido(historial);
+        m->estado.ConfigGeneral.tamannofuenteprincipales = 12;
+        m->estado.ConfigGeneral.tamannofuentelistascheck = 14;
+        m->Principal().AplicarConfiguracion();
+        QCOMPARE(Control<QListWidget>(historial, u"ListPedidosAnteriores"_s)->font().pointSize(),
+                 14);
+        QCOMPARE(Control<QLabel>(anterior, u"LabDescuento"_s)->font().pointSize(), 12);
+        QCOMPARE(Control<QLabel>(anterior, u"LabTotal"_s)->font().pointSize(), 16);
+    }
+
     // "Ver Pedido" of a customer's message shows the message's order in the past-order window,
     // on top without the focus, its cancel button orange while the message waits.
     void pedidoDeUnMensaje() {
