@@ -44,6 +44,7 @@ Escritorio::Escritorio(Estado& estado, const Servicios& servicios, ClienteBacken
     ConectarActualizaciones();
     ConectarAjustes();
     ConectarInformes();
+    ConectarHistorial();
 }
 
 Escritorio::~Escritorio() = default;

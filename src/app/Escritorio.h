@@ -31,6 +31,9 @@ class FormMensajeNuevo;
 class FormMensajeAnterior;
 class FormNoCancelarPed;
 class FormPedidoAnterior;
+class FormPedidosAnteriores;
+enum class Reimpresion;
+struct Pedido;
 class FormCerrarEstablec;
 class FormInformes;
 struct GanchosRespuesta;
@@ -98,8 +101,6 @@ public:
     FormMensajeNuevo* MensajeNuevoCargado() const;
     FormMensajeAnterior& VentanaMensajeAnterior();
     FormNoCancelarPed& VentanaNoCancelarPed();
-    // The order a message is about, with its cancel button.
-    FormPedidoAnterior& VentanaPedidoMensaje();
     // The last message received; nothing before the first one.
     const std::optional<Mensaje>& MensajeActual() const { return mensajeActual; }
 
@@ -128,6 +129,11 @@ public:
     void PonerPaginaDriver(std::unique_ptr<PaginaImpresora> pagina) {
         paginaDriver = std::move(pagina);
     }
+    // Order history
+    // The search window and the past-order window (also the message windows' "Ver Pedido"),
+    // created on first use.
+    FormPedidosAnteriores& VentanaPedidosAnteriores();
+    FormPedidoAnterior& VentanaPedidoAnterior();
 
 private:
     void ConectarPrincipal();
@@ -150,6 +156,14 @@ private:
     void ConectarAjustes();
     // Sales reports: the main window's "Informes" and the poll's summary orders.
     void ConectarInformes();
+    // Order history
+    void ConectarHistorial();
+    // A reprint of a past order, from the history's own copy of it.
+    void ReimprimirPedidoAnterior(Reimpresion reimpresion, const Pedido& pedido);
+    // "Cancelar Pedido" for a past order: the reject window for that order.
+    void CancelarPedidoAnterior(const Pedido& pedido);
+    // The message windows' "Ver Pedido": the message's order in the past-order window.
+    void VerPedidoDeMensaje(const Pedido& pedido);
     // What every answer to an order does to the windows after it was sent.
     GanchosRespuesta GanchosDeRespuesta();
     // What both acceptance windows do after an answer and on "<< Atrás".

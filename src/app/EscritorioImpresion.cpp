@@ -22,7 +22,8 @@ QString RutaTicketsNoImpresos(const Plataforma& plataforma) {
 
 TrabajoImpresion Escritorio::Trabajo(const Pedido& pedido) {
     return {pedido, estado.ConfigGeneral,
-            EntornoTicket{puertoImpresora, servicios.reloj, avisosTicket}, cola.get()};
+            EntornoTicket{puertoImpresora, servicios.reloj, avisosTicket}, cola.get(),
+            &servicios.dialogos};
 }
 
 FormTicketsNoImpresos& Escritorio::VentanaTicketsNoImpresos() {

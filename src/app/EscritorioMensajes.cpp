@@ -6,11 +6,11 @@
 #include "core/Estado.h"
 #include "core/ui/Form1.h"
 #include "core/ui/SiempreEncima.h"
+#include "history/ui/FormPedidoAnterior.h"
 #include "messages/RecepcionMensaje.h"
 #include "messages/ui/FormMensajeAnterior.h"
 #include "messages/ui/FormMensajeNuevo.h"
 #include "messages/ui/FormNoCancelarPed.h"
-#include "messages/ui/FormPedidoAnterior.h"
 #include "orders/ui/FormRechazarPedido.h"
 #include "platform/Servicios.h"
 
@@ -43,7 +43,7 @@ FormMensajeNuevo& Escritorio::VentanaMensajeNuevo() {
             MinimizarVentana(Principal());
         };
         ganchos.VerPedido = [this](const Pedido& pedido) {
-            VentanaPedidoMensaje().Mostrar(pedido);
+            VerPedidoDeMensaje(pedido);
         };
         ganchos.CancelarPedido = [this](const Pedido& pedido, const QString& masInfo) {
             VentanaRechazar().AbrirCancelacion(pedido, masInfo);
@@ -63,7 +63,7 @@ FormMensajeAnterior& Escritorio::VentanaMensajeAnterior() {
     return ventanas.Ventana<FormMensajeAnterior>(u"FormMensajeAnterior"_s, [this] {
         GanchosMensajeAnterior ganchos;
         ganchos.VerPedido = [this](const Pedido& pedido) {
-            VentanaPedidoMensaje().Mostrar(pedido);
+            VerPedidoDeMensaje(pedido);
         };
         return std::make_unique<FormMensajeAnterior>(estado, cliente, servicios.dialogos,
                                                      mensajeActual, std::move(ganchos));
@@ -85,14 +85,12 @@ FormNoCancelarPed& Escritorio::VentanaNoCancelarPed() {
     });
 }
 
-FormPedidoAnterior& Escritorio::VentanaPedidoMensaje() {
-    return ventanas.Ventana<FormPedidoAnterior>(u"FormPedidoAnterior"_s, [this] {
-        GanchosPedidoAnterior ganchos;
-        ganchos.CancelarPedido = [this](const Pedido& pedido) {
-            VentanaRechazar().Abrir(pedido);
-        };
-        return std::make_unique<FormPedidoAnterior>(estado, servicios.dialogos, std::move(ganchos));
-    });
+// The message windows fetched their own copy of the message's order: the current order may be
+// one that is waiting for its answer.
+void Escritorio::VerPedidoDeMensaje(const Pedido& pedido) {
+    FormPedidoAnterior& ventana = VentanaPedidoAnterior();
+    ventana.Mostrar(PedidoLeido{pedido, QString()});
+    PonerSiempreEncima(ventana, true);
 }
 
 void Escritorio::ConectarMensajes() {

@@ -119,7 +119,7 @@ void ImprimirTicketUnicoPedidoNuevo(const TablaImpresoras& impresoras,
     if (const auto numero = SlotTicketUnicoPedidoNuevo(impresoras)) {
         ImprimirEnImpresora(impresoras[*numero], 1, trabajo, *numero);
     } else {
-        trabajo.entorno.dialogos.Avisar(
+        trabajo.DialogosPersonal().Avisar(
             u"Debe seleccionar una impresora en configuración de impresoras"_s);
     }
 }
@@ -129,7 +129,7 @@ void ImprimirTicketUnicoHistorial(const TablaImpresoras& impresoras,
     if (const auto numero = SlotTicketUnicoHistorial(impresoras)) {
         ImprimirEnImpresora(impresoras[*numero], 1, trabajo, *numero);
     } else {
-        trabajo.entorno.dialogos.Avisar(
+        trabajo.DialogosPersonal().Avisar(
             u"Debe seleccionar una impresora de tickets en configuración de impresoras"_s);
     }
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 class ColaImpresion;
+class Dialogos;
 class TablaImpresoras;
 struct ClassConfigImpresora;
 
@@ -26,6 +27,13 @@ struct TrabajoImpresion {
     ConfigGeneral config;
     EntornoTicket entorno;
     ColaImpresion* cola = nullptr;
+    // Boxes that answer the staff's own click (no printer to print on); entorno.dialogos when
+    // left empty.
+    Dialogos* dialogosPersonal = nullptr;
+
+    Dialogos& DialogosPersonal() const {
+        return dialogosPersonal ? *dialogosPersonal : entorno.dialogos;
+    }
 };
 
 // What a print run did: tickets handed to the queue or written, and tickets that failed while

@@ -8,13 +8,13 @@
 #include "core/PeticionInet.h"
 #include "core/PeticionWinInet.h"
 #include "core/Texto1252.h"
+#include "history/ui/FormPedidoAnterior.h"
 #include "messages/Mensaje.h"
 #include "messages/PedidoDePrueba.h"
 #include "messages/RespuestaMensaje.h"
 #include "messages/ui/FormMensajeAnterior.h"
 #include "messages/ui/FormMensajeNuevo.h"
 #include "messages/ui/FormNoCancelarPed.h"
-#include "messages/ui/FormPedidoAnterior.h"
 #include "orders/ui/FormRechazarPedido.h"
 #include "support/BackendFalso.h"
 #include "support/RegistroDialogos.h"
@@ -395,42 +395,46 @@ private slots:
         QVERIFY(!v.isVisible());
     }
 
-    // The order a message is about, with "Cancelar Pedido" by the settings and payment, orange
-    // while the message waits for its answer; the button cancels the order shown.
+    // The order a message is about, fetched into the window's own copy, with "Cancelar Pedido"
+    // by the settings and payment, orange while the message waits for its answer; the button
+    // cancels the order shown, and the order waiting on screen is never replaced.
     void pedidoDelMensaje() {
         Entorno e;
         e.estado.ConfigGeneral.rechazaraceptado = 2;
-        // A new order waits on screen: showing and cancelling a past one leaves it alone.
         e.estado.PedidoPendiente = true;
-        e.estado.Pedido.NumeroPedido = u"90"_s;
-        e.estado.PedidoEnCurso = u"90"_s;
-        Pedido pedido;
-        pedido.NumeroPedido = u"77"_s;
-        pedido.Estado = u"Aceptado"_s;
-        pedido.EstadoPago = u"NO Pagado"_s;
+        e.estado.Pedido.NumeroPedido = u"55"_s;
+        e.estado.PedidoEnCurso = u"55"_s;
         GanchosPedidoAnterior ganchos;
-        ganchos.CancelarPedido = [&e](const Pedido& cancelado) {
-            e.llamadas.append(u"rechazar "_s + cancelado.NumeroPedido);
+        ganchos.CancelarPedido = [&e](const Pedido& pedido) {
+            e.llamadas.append(u"rechazar "_s + pedido.NumeroPedido);
         };
-        FormPedidoAnterior v(e.estado, e.dialogos, ganchos);
-        v.Mostrar(pedido);
-        QVERIFY(v.isVisible());
+        FormPedidoAnterior v(e.estado, e.cliente, e.dialogos, ganchos);
+        e.backend.Responder(RutaPedido,
+                            TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"20"_s, false, {}));
+        QVERIFY(v.VerPedido(u"77"_s));
+        v.show();
         QCOMPARE(Texto(v, u"LabNPedido"_s), u"77"_s);
         QVERIFY(Control(v, u"Rechazar"_s)->isHidden());
 
-        pedido.EstadoPago = u"PAGADO"_s;
-        v.Mostrar(pedido);
+        e.backend.Responder(RutaPedido,
+                            TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"20"_s, true, {}));
+        QVERIFY(v.VerPedido(u"77"_s));
         QPushButton* cancelar = Control(v, u"Rechazar"_s);
         QVERIFY(cancelar->isVisible());
         QCOMPARE(cancelar->text(), u"Cancelar Pedido"_s);
         QCOMPARE(cancelar->palette().color(QPalette::Button), QColor(255, 153, 51));
         QTest::mouseClick(cancelar, Qt::LeftButton);
         QCOMPARE(e.llamadas, QStringList{u"rechazar 77"_s});
-        QCOMPARE(e.estado.Pedido.NumeroPedido, u"90"_s);
-        QCOMPARE(e.estado.PedidoEnCurso, u"90"_s);
+        QCOMPARE(e.estado.Pedido.NumeroPedido, u"55"_s);
+        QCOMPARE(e.estado.PedidoEnCurso, u"55"_s);
+
+        // An order that cannot be fetched leaves the one shown.
+        e.backend.Responder(RutaPedido, "error");
+        QVERIFY(!v.VerPedido(u"78"_s));
+        QCOMPARE(Texto(v, u"LabNPedido"_s), u"77"_s);
 
         e.estado.MensajePendiente = false;
-        v.Mostrar(pedido);
+        v.Mostrar(PedidoLeido{v.PedidoMostrado(), QString()});
         QCOMPARE(cancelar->palette().color(QPalette::Button), QColor(192, 192, 192));
         QTest::mouseClick(Control(v, u"butCerrarPedAnt"_s), Qt::LeftButton);
         QVERIFY(!v.isVisible());

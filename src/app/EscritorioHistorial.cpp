@@ -1,0 +1,131 @@
+// The order history wired to the main window, the poll, the printers and the reject window.
+//
+// The history works on its own copies of past orders: looking at, reprinting or cancelling one
+// never replaces the order that is pending or being answered.
+
+#include "app/Escritorio.h"
+
+#include "core/Estado.h"
+#include "core/ui/Form1.h"
+#include "core/ui/LlamarGancho.h"
+#include "core/ui/SiempreEncima.h"
+#include "history/Reimpresion.h"
+#include "history/ui/FormPedidoAnterior.h"
+#include "history/ui/FormPedidosAnteriores.h"
+#include "orders/ui/FormRechazarPedido.h"
+#include "platform/Dialogos.h"
+#include "platform/Servicios.h"
+#include "printing/ImprimirPedido.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void MostrarDelante(QWidget& ventana) {
+    ventana.show();
+    ventana.raise();
+    ventana.activateWindow();
+}
+
+} // namespace
+
+FormPedidoAnterior& Escritorio::VentanaPedidoAnterior() {
+    return ventanas.Ventana<FormPedidoAnterior>(u"FormPedidoAnterior"_s, [this] {
+        GanchosPedidoAnterior ganchos;
+        ganchos.Reimprimir = [this](Reimpresion reimpresion, const Pedido& pedido) {
+            ReimprimirPedidoAnterior(reimpresion, pedido);
+        };
+        ganchos.CancelarPedido = [this](const Pedido& pedido) {
+            CancelarPedidoAnterior(pedido);
+        };
+        return std::make_unique<FormPedidoAnterior>(estado, cliente, servicios.dialogos,
+                                                    std::move(ganchos));
+    });
+}
+
+FormPedidosAnteriores& Escritorio::VentanaPedidosAnteriores() {
+    return ventanas.Ventana<FormPedidosAnteriores>(u"FormPedidosAnteriores"_s, [this] {
+        GanchosPedidosAnteriores ganchos;
+        ganchos.MostrarPedido = [this](const PedidoLeido& leido) {
+            // The fetch waited with events running: an order announced meanwhile has hidden the
+            // history, and a past order must not come up over it.
+            if (estado.PedidoPendiente) {
+                return;
+            }
+            FormPedidoAnterior& ventana = VentanaPedidoAnterior();
+            ventana.Mostrar(leido);
+            MostrarDelante(ventana);
+        };
+        ganchos.Reimprimir = [this](Reimpresion reimpresion, const Pedido& pedido) {
+            ReimprimirPedidoAnterior(reimpresion, pedido);
+        };
+        return std::make_unique<FormPedidosAnteriores>(estado, cliente, servicios.dialogos,
+                                                       servicios.reloj, std::move(ganchos));
+    });
+}
+
+void Escritorio::ReimprimirPedidoAnterior(Reimpresion reimpresion, const Pedido& pedido) {
+    // Copies of the table and settings as they are now, beside the order's own copy.
+    const TablaImpresoras impresoras = estado.ImpresorasConfiguradas;
+    Reimprimir(reimpresion, impresoras, Trabajo(pedido));
+}
+
+// The reject window still answers the desk's current order (Pedido and PedidoEnCurso). Until it
+// takes the order to answer from its caller, the past order is handed over through them, and only
+// when that can disturb nothing: no new order waiting for its answer, and no rejection or
+// cancellation already open in that window.
+void Escritorio::CancelarPedidoAnterior(const Pedido& pedido) {
+    if (estado.PedidoPendiente) {
+        servicios.dialogos.Avisar(u"Hay un pedido nuevo esperando respuesta. Respóndalo antes de "
+                                  "cancelar un pedido anterior."_s,
+                                  IconoDialogo::Exclamacion);
+        return;
+    }
+    FormRechazarPedido& rechazo = VentanaRechazar();
+    if (rechazo.isVisible()) {
+        if (rechazo.PedidoRespondido().NumeroPedido == pedido.NumeroPedido) {
+            PonerSiempreEncima(rechazo, true);
+            return;
+        }
+        servicios.dialogos.Avisar(u"Ya hay otro pedido abierto para cancelar. Termine con él o "
+                                  "pulse \"<< Atrás\" antes de cancelar este."_s,
+                                  IconoDialogo::Exclamacion);
+        return;
+    }
+    rechazo.Abrir(pedido);
+}
+
+void Escritorio::ConectarHistorial() {
+    GanchosForm1& ganchos = Principal().Ganchos();
+    // The main window ignores its button while an order is pending.
+    ganchos.MostrarHistoricoPedidos = [this] {
+        FormPedidosAnteriores& ventana = VentanaPedidosAnteriores();
+        ventana.BuscarPedidos();
+        // An order announced while the search waited keeps the screen.
+        if (!estado.PedidoPendiente) {
+            MostrarDelante(ventana);
+        }
+    };
+    ganchos.AplicarTamannoFuentesVentanas =
+        [this, anterior = ganchos.AplicarTamannoFuentesVentanas](int principales, int listas) {
+            LlamarGancho(anterior, principales, listas);
+            if (auto* ventana =
+                    qobject_cast<FormPedidoAnterior*>(ventanas.Cargada(u"FormPedidoAnterior"_s))) {
+                ventana->AplicarTamannoFuentes(principales);
+            }
+            if (auto* ventana = qobject_cast<FormPedidosAnteriores*>(
+                    ventanas.Cargada(u"FormPedidosAnteriores"_s))) {
+                ventana->AplicarTamannoFuenteLista(listas);
+            }
+        };
+
+    // A new order takes the screen. A cancellation of a past order still open in the reject
+    // window (or in its sold-out step) would now answer the order just announced: it goes too.
+    // Only a past order can be there, since the poll skips while a message is pending.
+    consulta.Ganchos().OcultarHistorico = [this] {
+        Ocultar(u"FormPedidosAnteriores"_s);
+        Ocultar(u"FormPedidoAnterior"_s);
+        Ocultar(u"FormRechazarPedido"_s);
+        Ocultar(u"FormProductosRechazarIngredientesPedido"_s);
+    };
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/Pedido.h"
+
+#include <QString>
+
+#include <optional>
+
+class ClienteBackend;
+class Dialogos;
+class Estado;
+
+// A past order as the history windows hold it: their own copy, never the desk's current order,
+// so looking back at an order cannot disturb one that is being answered.
+struct PedidoLeido {
+    ::Pedido pedido;
+    QString texto; // the readable text, CR LF line ends
+};
+
+// Requests one order by its establishment order number into a copy of its own. Nothing when
+// the request failed, the answer was not an order text, or its reading failed (whose message box
+// has then been shown): an order read only in part is not offered for reprinting or cancelling.
+std::optional<PedidoLeido> ObtenerPedidoAnterior(const Estado& estado, ClienteBackend& cliente,
+                                                 Dialogos& dialogos, const QString& numeroPedido);

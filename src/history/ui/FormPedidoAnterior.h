@@ -1,0 +1,75 @@
+#pragma once
+
+#include "history/PedidoAnterior.h"
+#include "history/Reimpresion.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QPlainTextEdit;
+class QPushButton;
+
+class ClienteBackend;
+class Dialogos;
+class Estado;
+
+struct GanchosPedidoAnterior {
+    // "Imprimir Ticket", "Imprimir Cocina", "Imprimir Completo": the order shown, as a copy.
+    std::function<void(Reimpresion reimpresion, const Pedido& pedido)> Reimprimir;
+    // "Cancelar Pedido": the reject window for the order shown, handed over as a copy.
+    std::function<void(const Pedido& pedido)> CancelarPedido;
+};
+
+// "Pedido": a past order, shown in the order view the new-order window uses, with its reprints
+// and the button that cancels it when the settings allow. The window keeps its own copy of the
+// order; it never reads or replaces the desk's current order.
+class FormPedidoAnterior : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int AnchoTwips = 16380;
+    static constexpr int AltoTwips = 9100;
+
+    FormPedidoAnterior(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
+                       GanchosPedidoAnterior ganchos = {}, QWidget* parent = nullptr);
+
+    GanchosPedidoAnterior& Ganchos() { return ganchos; }
+
+    // Takes leido as the order shown: fills the view and txtPedidoAnt, and shows or hides
+    // "Cancelar Pedido" by rechazaraceptado and the payment state. Showing the window is left to
+    // the caller.
+    void Mostrar(const PedidoLeido& leido);
+    // Fetches the order numeroPedido into the window's copy and fills the window with it; false,
+    // with the window as it was, when it could not be fetched.
+    bool VerPedido(const QString& numeroPedido);
+
+    // The order shown.
+    const Pedido& PedidoMostrado() const { return leido.pedido; }
+
+    // Applies the main font size to the order view.
+    void AplicarTamannoFuentes(int principales);
+
+public slots:
+    void butImprimirPedAnt_Click();
+    void butImprimirPedAntCocina_Click();
+    void butImprimirPedAntCompleto_Click();
+    void Rechazar_Click();
+    void butCerrarPedAnt_Click();
+
+protected:
+    void changeEvent(QEvent* evento) override;
+
+private:
+    // Orange while a message waits for its answer, grey otherwise.
+    void PonerColorCancelar();
+    void Reimprimir(Reimpresion reimpresion);
+
+    Estado& estado;
+    ClienteBackend& cliente;
+    Dialogos& dialogos;
+    GanchosPedidoAnterior ganchos;
+    PedidoLeido leido;
+    QPlainTextEdit* txtPedidoAnt = nullptr;
+    QPushButton* rechazar = nullptr;
+};

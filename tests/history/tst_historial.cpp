@@ -1,0 +1,387 @@
+// The order history on a whole desk: opened from the main window, searching and fetching over
+// real HTTP against the fake backend, reprinting and cancelling past orders on ESC/POS printers
+// listening on loopback TCP, and a new order arriving while a past order is on screen. Every
+// flow works on its own copy of the past order and leaves the order being answered alone.
+
+#include "core/ui/Form1.h"
+#include "history/ui/FormPedidoAnterior.h"
+#include "history/ui/FormPedidosAnteriores.h"
+#include "messages/PedidoDePrueba.h"
+#include "messages/ui/FormMensajeNuevo.h"
+#include "orders/ui/FormAceptarPedido.h"
+#include "orders/ui/FormPedidoNuevo.h"
+#include "orders/ui/FormRechazarPedido.h"
+#include "printing/DecodificadorESCPOS.h"
+#include "support/Mostrador.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString RutaPedidos = u"pedidosgprs/obtenerPedidos"_s;
+const QString RutaPedido = u"pedidosgprs/obtenerPedido"_s;
+const QString RutaMensajes = u"pedidosgprs/respuestamensajes"_s;
+
+// An ESC/POS printer on the network: every connection is one print job.
+class ImpresoraTcp {
+public:
+    ImpresoraTcp() { servidor.listen(QHostAddress::LocalHost); }
+
+    QString Conexion() const { return u"127.0.0.1:"_s + QString::number(servidor.serverPort()); }
+
+    // Every job received so far, decoded, in order. The desk writes each job and closes the
+    // connection before it goes on, so whatever was printed is already waiting here.
+    QStringList Trabajos() {
+        while (servidor.hasPendingConnections() || servidor.waitForNewConnection(100)) {
+            std::unique_ptr<QTcpSocket> conexion(servidor.nextPendingConnection());
+            QByteArray bytes;
+            while (conexion->waitForReadyRead(2000)) {
+                bytes += conexion->readAll();
+            }
+            bytes += conexion->readAll();
+            trabajos.append(DecodificarESCPOS(bytes));
+        }
+        return trabajos;
+    }
+
+private:
+    QTcpServer servidor;
+    QStringList trabajos;
+};
+
+QJsonObject Impresora(int numero, const QString& nombre, const ImpresoraTcp& destino, bool cocina,
+                      const QString& categorias = QString()) {
+    return {{u"numeroimpresora"_s, numero},        {u"nombreimpresora"_s, nombre},
+            {u"tipoimpresion"_s, u"EP"_s},         {u"numerocopiasaceptado"_s, 1},
+            {u"numerocopiasrechazado"_s, 0},       {u"separadorlineas"_s, u"-----"_s},
+            {u"cocina"_s, cocina ? 1 : 0},         {u"categoriasids"_s, categorias},
+            {u"epconexion"_s, destino.Conexion()}, {u"epnumcolumnas"_s, 42},
+            {u"epcominicializar"_s, u"27,64"_s},   {u"epcomcotarpapel"_s, u"29,86,66,0"_s}};
+}
+
+QByteArray Busqueda(const QString& lineas) {
+    return (u"{\"totalnumpedidos\":1,\"totalimportepedidos\":\"11,50\","
+            "\"totalimportepedidosbruto\":\"11,50\",\"pedidos\":\""_s +
+            lineas + u"\",\"mensaje\":\"\"}"_s)
+        .toUtf8();
+}
+
+template <class T = QPushButton> T* Control(QWidget& ventana, const QString& nombre) {
+    T* control = ventana.findChild<T*>(nombre);
+    if (control == nullptr) {
+        qFatal("missing control %s", qPrintable(nombre));
+    }
+    return control;
+}
+
+void Pulsar(QWidget& ventana, const QString& boton) {
+    QTest::mouseClick(Control(ventana, boton), Qt::LeftButton);
+}
+
+bool Contiene(const QStringList& trabajos, const QString& texto) {
+    return trabajos.join(u'\n').contains(texto);
+}
+
+} // namespace
+
+class PruebaHistorial : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        carpeta = std::make_unique<CarpetaProgramaTemporal>();
+        backend = std::make_unique<BackendFalso>();
+        horno = std::make_unique<ImpresoraTcp>();
+        barra = std::make_unique<ImpresoraTcp>();
+        bebidas = std::make_unique<ImpresoraTcp>();
+        config = ConfigRestaurante(u"Bar Pepe"_s);
+        config.insert(u"rechazaraceptado"_s, 1);
+        config.insert(u"intervaloescaneopedactualizado"_s, 20000);
+        // Slot 1 holds no printer and slot 2 is a kitchen printer: the history's single ticket
+        // goes to slot 3.
+        config.insert(u"configimpresoras"_s,
+                      QJsonArray{Impresora(2, u"Horno"_s, *horno, true, u"2"_s),
+                                 Impresora(3, u"Barra"_s, *barra, false),
+                                 Impresora(4, u"Bebidas"_s, *bebidas, true, u"5"_s)});
+        backend->Responder(RutaRespuesta, "ok");
+        backend->Responder(RutaPedidos, Busqueda(u"77 - 20:40 - Luis - 11,50€"_s));
+        backend->Responder(RutaPedido, TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"30"_s, true,
+                                                           u"05/08/2022 20:45"_s));
+    }
+    void cleanup() {
+        m.reset();
+        bebidas.reset();
+        barra.reset();
+        horno.reset();
+        backend.reset();
+        carpeta.reset();
+    }
+
+    // "Últimos Pedidos" searches with the defaults and shows the window; while an order waits
+    // for its answer the button does nothing.
+    void abrirHistorial() {
+        Arrancar();
+        FormPedidosAnteriores& historial = AbrirHistorial();
+        const QStringList busquedas = backend->Consultas(RutaPedidos);
+        QCOMPARE(busquedas.size(), 1);
+        QVERIFY2(busquedas[0].startsWith(u"idEstablecimiento=31&passwordconfig=pw&numconfig=2"
+                                         "&opcion=0&fp=0&estado=1&fe=0&origen=0&fha="_s),
+                 qPrintable(busquedas[0]));
+        QCOMPARE(Control<QRadioButton>(historial, u"OptBuscarPedidos_3"_s)->text(),
+                 u"Últimos 20"_s);
+        auto* lista = Control<QListWidget>(historial, u"ListPedidosAnteriores"_s);
+        QCOMPARE(lista->count(), 1);
+        QCOMPARE(lista->item(0)->text(), u"77 - 20:40 - Luis - 11,50€"_s);
+        Pulsar(historial, u"butCerrar"_s);
+        QVERIFY(!historial.isVisible());
+
+        backend->ResponderEnCola(RutaNuevos, TextoPedido(u"90"_s));
+        m->Principal().TimerPedidos_Timer();
+        QVERIFY(m->estado.PedidoPendiente);
+        Pulsar(m->Principal(), u"butHistoricoPedidos"_s);
+        QVERIFY(!historial.isVisible());
+        QCOMPARE(backend->Consultas(RutaPedidos).size(), 1);
+    }
+
+    // The three reprints from either window: the ticket goes to slot 3, the kitchen reprint to
+    // the kitchen printer that prepares the pizza, the complete one to both; the other kitchen
+    // printer has nothing to print. The desk's current order is never touched.
+    void reimpresiones_data() {
+        QTest::addColumn<bool>("desdeLista");
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<int>("enHorno");
+        QTest::addColumn<int>("enBarra");
+        for (bool lista : {true, false}) {
+            const char* donde = lista ? "lista: " : "pedido: ";
+            QTest::addRow("%sticket", donde) << lista << u"butImprimirPedAnt"_s << 0 << 1;
+            QTest::addRow("%scocina", donde) << lista << u"butImprimirPedAntCocina"_s << 1 << 0;
+            QTest::addRow("%scompleto", donde) << lista << u"butImprimirPedAntCompleto"_s << 1 << 1;
+        }
+    }
+    void reimpresiones() {
+        QFETCH(bool, desdeLista);
+        QFETCH(QString, boton);
+        Arrancar();
+        FormPedidosAnteriores& historial = AbrirHistorial();
+        ElegirLinea(historial);
+        if (desdeLista) {
+            Pulsar(historial, boton);
+        } else {
+            Pulsar(VerPedido(historial), boton);
+        }
+        const QStringList enHorno = horno->Trabajos();
+        const QStringList enBarra = barra->Trabajos();
+        QTEST(int(enHorno.size()), "enHorno");
+        QTEST(int(enBarra.size()), "enBarra");
+        for (const QString& ticket : enHorno + enBarra) {
+            QVERIFY2(ticket.contains(u"Ped. Nº: 77"_s), qPrintable(ticket));
+        }
+        QVERIFY(bebidas->Trabajos().isEmpty());
+        QVERIFY(m->dialogos.Cajas().isEmpty());
+        QVERIFY(m->estado.Pedido.NumeroPedido.isEmpty());
+        QVERIFY(m->estado.PedidoEnCurso.isEmpty());
+    }
+
+    // Cancelling an accepted, paid order from the history: the rejection of that order reaches
+    // the backend, the kitchen printer that had the pizza prints the cancellation (the other one
+    // nothing, the customer printer no rejection copy), the staff see the refund confirmation
+    // and the history windows go.
+    void cancelarDesdeHistorial() {
+        Arrancar();
+        FormPedidosAnteriores& historial = AbrirHistorial();
+        ElegirLinea(historial);
+        FormPedidoAnterior& anterior = VerPedido(historial);
+        QPushButton* cancelar = Control(anterior, u"Rechazar"_s);
+        QVERIFY(cancelar->isVisible());
+        QCOMPARE(cancelar->palette().color(QPalette::Button), QColor(192, 192, 192));
+        QTest::mouseClick(cancelar, Qt::LeftButton);
+
+        auto* rechazo = qobject_cast<FormRechazarPedido*>(Cargada(u"FormRechazarPedido"_s));
+        QVERIFY(rechazo && rechazo->isVisible());
+        QCOMPARE(rechazo->windowTitle(), u"Cancelar Pedido"_s);
+        QVERIFY(!Control<QLabel>(*rechazo, u"labInfoRechazoPago"_s)->isHidden());
+        Control<QComboBox>(*rechazo, u"comMotivoRechazo"_s)->setCurrentIndex(1);
+        m->dialogos.Responder(RespuestaDialogo::Aceptar);
+        Pulsar(*rechazo, u"butRechazar"_s);
+
+        const QStringList rechazos = backend->Consultas(RutaRespuesta);
+        QCOMPARE(rechazos.size(), 1);
+        QVERIFY2(rechazos[0].startsWith(u"a=31&o=77&ak=Rejected&m=Cerrado&dt=nousado&"_s),
+                 qPrintable(rechazos[0]));
+        const QStringList enHorno = horno->Trabajos();
+        QCOMPARE(enHorno.size(), 1);
+        QVERIFY2(enHorno[0].contains(u"SE HA CANCELADO EL PEDIDO 77"_s), qPrintable(enHorno[0]));
+        QVERIFY(!enHorno[0].contains(u"Pizza"_s));
+        QVERIFY(bebidas->Trabajos().isEmpty());
+        QVERIFY(barra->Trabajos().isEmpty());
+        QCOMPARE(m->dialogos.Textos(),
+                 QStringList{u"PEDIDO CANCELADO CORRECTAMENTE. SE HA DEVUELTO EL IMPORTE DEL "
+                             "PAGO, INFORMANDO AL CLIENTE. POR FAVOR, AVISE A COCINA PARA QUE NO "
+                             "PREPARE EL PEDIDO."_s});
+        QVERIFY(!rechazo->isVisible());
+        QVERIFY(!anterior.isVisible());
+        QVERIFY(!historial.isVisible());
+        QVERIFY(PeticionesA(*backend, RutaMensajes).isEmpty());
+        QVERIFY(m->Principal().TimerPedidos().isActive());
+    }
+
+    // A new order arrives while a past order is on screen with its cancellation open: every
+    // window of the past order goes, the new order is the one shown, and it is the one accepted
+    // and printed. A cancellation asked for while it waits is refused and leaves it in place.
+    void pedidoNuevoConPedidoAnterior() {
+        Arrancar();
+        FormPedidosAnteriores& historial = AbrirHistorial();
+        ElegirLinea(historial);
+        FormPedidoAnterior& anterior = VerPedido(historial);
+        Pulsar(anterior, u"Rechazar"_s);
+        QWidget* rechazo = Cargada(u"FormRechazarPedido"_s);
+        QVERIFY(rechazo && rechazo->isVisible());
+
+        backend->ResponderEnCola(RutaNuevos, TextoPedido(u"90"_s));
+        m->Principal().TimerPedidos_Timer();
+        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(!anterior.isVisible());
+        QVERIFY(!historial.isVisible());
+        QVERIFY(!rechazo->isVisible());
+        FormPedidoNuevo* nuevo = m->escritorio->PedidoNuevoCargado();
+        QVERIFY(nuevo && nuevo->isVisible());
+        QCOMPARE(Control<QLabel>(*nuevo, u"LabNPedido"_s)->text(), u"90"_s);
+        QCOMPARE(m->estado.PedidoEnCurso, u"90"_s);
+
+        m->dialogos.Responder(RespuestaDialogo::Aceptar);
+        anterior.Rechazar_Click();
+        QCOMPARE(m->dialogos.Textos(),
+                 QStringList{u"Hay un pedido nuevo esperando respuesta. Respóndalo antes de "
+                             "cancelar un pedido anterior."_s});
+        QVERIFY(!rechazo->isVisible());
+        QCOMPARE(m->estado.Pedido.NumeroPedido, u"90"_s);
+        QCOMPARE(m->estado.PedidoEnCurso, u"90"_s);
+
+        backend->Responder(RutaRespuesta, "ok");
+        Pulsar(*nuevo, u"Aceptar"_s);
+        FormAceptarPedido& aceptar = m->escritorio->VentanaAceptar();
+        QVERIFY(aceptar.isVisible());
+        QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
+        const QStringList respuestas = backend->Consultas(RutaRespuesta);
+        QCOMPARE(respuestas.size(), 1);
+        QVERIFY2(respuestas[0].startsWith(u"a=31&o=90&ak=Accepted&m=15_Minutos&"_s),
+                 qPrintable(respuestas[0]));
+        const QStringList enBarra = barra->Trabajos();
+        QCOMPARE(enBarra.size(), 1);
+        QVERIFY2(enBarra[0].contains(u"Ped. Nº: 90"_s), qPrintable(enBarra[0]));
+        QVERIFY(!Contiene(enBarra + horno->Trabajos(), u"Ped. Nº: 77"_s));
+        QVERIFY(!m->estado.PedidoPendiente);
+    }
+
+    // An order announced while the history's search waits for its answer keeps the screen: the
+    // history does not come up over it once the answer is in.
+    void pedidoNuevoDuranteLaBusqueda() {
+        Arrancar();
+        backend->ResponderTarde(RutaPedidos, Busqueda(u"77 - 20:40 - Luis - 11,50€"_s), 600);
+        backend->ResponderEnCola(RutaNuevos, TextoPedido(u"90"_s));
+        QTimer::singleShot(100, &m->Principal(), [this] { m->Principal().TimerPedidos_Timer(); });
+        Pulsar(m->Principal(), u"butHistoricoPedidos"_s);
+        QCOMPARE(backend->Consultas(RutaPedidos).size(), 1);
+        QVERIFY(m->estado.PedidoPendiente);
+        QWidget* historial = Cargada(u"FormPedidosAnteriores"_s);
+        QVERIFY(historial && !historial->isVisible());
+        FormPedidoNuevo* nuevo = m->escritorio->PedidoNuevoCargado();
+        QVERIFY(nuevo && nuevo->isVisible());
+        QCOMPARE(m->estado.PedidoEnCurso, u"90"_s);
+    }
+
+    // A configuration applied later gives the history's list and order view their font sizes.
+    void tamannosDeFuente() {
+        Arrancar();
+        FormPedidosAnteriores& historial = AbrirHistorial();
+        ElegirLinea(historial);
+        FormPedidoAnterior& anterior = VerPedido(historial);
+        m->estado.ConfigGeneral.tamannofuenteprincipales = 12;
+        m->estado.ConfigGeneral.tamannofuentelistascheck = 14;
+        m->Principal().AplicarConfiguracion();
+        QCOMPARE(Control<QListWidget>(historial, u"ListPedidosAnteriores"_s)->font().pointSize(),
+                 14);
+        QCOMPARE(Control<QLabel>(anterior, u"LabDescuento"_s)->font().pointSize(), 12);
+        QCOMPARE(Control<QLabel>(anterior, u"LabTotal"_s)->font().pointSize(), 16);
+    }
+
+    // "Ver Pedido" of a customer's message shows the message's order in the past-order window,
+    // on top without the focus, its cancel button orange while the message waits.
+    void pedidoDeUnMensaje() {
+        backend->ResponderEnCola(
+            RutaNuevos, "{\"mensajeestablec\":1,\"id\":701,\"asunto\":\"Pedido\",\"mensaje\":"
+                        "\"¿Falta mucho?\",\"numeropedidoest\":\"77\",\"tipo\":1,"
+                        "\"quienenvia\":\"US\"}");
+        Arrancar();
+        FormMensajeNuevo* mensaje = m->escritorio->MensajeNuevoCargado();
+        QVERIFY(mensaje && mensaje->isVisible());
+        Pulsar(*mensaje, u"butVerPedido"_s);
+        auto* anterior = qobject_cast<FormPedidoAnterior*>(Cargada(u"FormPedidoAnterior"_s));
+        QVERIFY(anterior && anterior->isVisible());
+        QVERIFY(anterior->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(Control<QLabel>(*anterior, u"LabNPedido"_s)->text(), u"77"_s);
+        QPushButton* cancelar = Control(*anterior, u"Rechazar"_s);
+        QVERIFY(cancelar->isVisible());
+        QCOMPARE(cancelar->palette().color(QPalette::Button), QColor(255, 153, 51));
+        QVERIFY(backend->Consultas(RutaPedido).last().contains(u"&idPedidoEst=77&"_s));
+    }
+
+private:
+    void Arrancar() {
+        m = std::make_unique<Mostrador>(*carpeta, backend->URLHttp(), backend->URLHttp());
+        GuardarLogin(m->plataforma, 31, u"pw"_s, 1);
+        LeerCredenciales(m->estado, m->plataforma);
+        backend->Responder(RutaConfig, Cuerpo(config));
+        backend->Responder(RutaNuevos, "sin novedad");
+        m->Arrancar();
+    }
+
+    FormPedidosAnteriores& AbrirHistorial() {
+        Pulsar(m->Principal(), u"butHistoricoPedidos"_s);
+        auto* ventana = qobject_cast<FormPedidosAnteriores*>(Cargada(u"FormPedidosAnteriores"_s));
+        if (ventana == nullptr || !ventana->isVisible()) {
+            qFatal("the history did not open");
+        }
+        return *ventana;
+    }
+
+    static void ElegirLinea(FormPedidosAnteriores& historial) {
+        auto* lista = Control<QListWidget>(historial, u"ListPedidosAnteriores"_s);
+        lista->setCurrentRow(0);
+    }
+
+    FormPedidoAnterior& VerPedido(FormPedidosAnteriores& historial) {
+        Pulsar(historial, u"butVerPedido"_s);
+        auto* ventana = qobject_cast<FormPedidoAnterior*>(Cargada(u"FormPedidoAnterior"_s));
+        if (ventana == nullptr || !ventana->isVisible()) {
+            qFatal("the past order is not shown");
+        }
+        return *ventana;
+    }
+
+    QWidget* Cargada(const QString& nombre) const {
+        return m->escritorio->Ventanas().Cargada(nombre);
+    }
+
+    std::unique_ptr<CarpetaProgramaTemporal> carpeta;
+    std::unique_ptr<BackendFalso> backend;
+    std::unique_ptr<ImpresoraTcp> horno;
+    std::unique_ptr<ImpresoraTcp> barra;
+    std::unique_ptr<ImpresoraTcp> bebidas;
+    QJsonObject config;
+    std::unique_ptr<Mostrador> m;
+};
+
+QTEST_MAIN(PruebaHistorial)
+#include "tst_historial.moc"
