@@ -9,8 +9,10 @@
 #include "platform/Servicios.h"
 #include "printing/ColaImpresion.h"
 #include "printing/ImprimirPedido.h"
+#include "printing/PaginaEnBytes.h"
 #include "printing/ui/AvisoFallosImpresion.h"
 #include "printing/ui/FormTicketsNoImpresos.h"
+#include "printing/ui/PaginaImpresoraQt.h"
 
 #include <QDir>
 
@@ -40,6 +42,20 @@ void Escritorio::ConectarImpresion() {
                      [this](const TicketEnCola& ticket) {
                          avisoFallos->Avisar(ticket, static_cast<int>(cola->NoImpresos().size()));
                      });
+    // Driver tickets are replayed on a page of their own worker's: pages are not shared between
+    // threads. A page set for tests (PonerPaginaDriver) takes every driver ticket instead.
+    cola->PonerEnvioPagina([this](const QString&, const QByteArray& bytes) -> ErrorEjecucion {
+        const std::optional<PaginaGrabada> pagina = PaginaDesdeBytes(bytes);
+        if (!pagina) {
+            return {PaginaImpresoraQt::ErrorImpresora,
+                    u"El ticket guardado para la impresora no se puede leer."_s};
+        }
+        if (paginaDriver) {
+            return ReproducirPagina(*pagina, *paginaDriver);
+        }
+        PaginaImpresoraQt destino;
+        return ReproducirPagina(*pagina, destino);
+    });
     principal.Ganchos().MostrarTicketsNoImpresos = [this] {
         VentanaTicketsNoImpresos().Mostrar();
     };

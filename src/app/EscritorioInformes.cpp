@@ -3,6 +3,9 @@
 
 #include "app/Escritorio.h"
 
+#include "printing/ColaImpresion.h"
+#include "printing/PaginaEnBytes.h"
+
 #include "core/ui/Form1.h"
 #include "platform/Reloj.h"
 #include "printing/ui/PaginaImpresoraQt.h"
@@ -28,11 +31,29 @@ FormInformes& Escritorio::VentanaInformes() {
 }
 
 void Escritorio::ConectarInformes() {
-    // Every summary leaves through EnviarResumen, on the printer port or the driver page.
+    // Every summary goes through the print queue like the order tickets: the poll's "IMPDIA"
+    // must not wait on a printer that is off, nor hold the poll with a box.
     informes = std::make_unique<::InformesVentas>(
         estado, cliente, servicios.dialogos, servicios.reloj,
         [this](const ResumenImprimible& resumen) {
-            EnviarResumen(resumen, {puertoImpresora, PaginaDriver(), servicios.dialogos});
+            TicketEnCola ticket;
+            ticket.slot = 1;
+            ticket.nombreImpresora = resumen.impresora.NombreImpresora;
+            ticket.tipo = u"Resumen"_s;
+            if (resumen.escpos) {
+                ticket.conexion = resumen.impresora.EPConexion;
+                ticket.bytes = resumen.escpos->bytes;
+                if (resumen.escpos->error.HayError()) {
+                    estado.Notificar(MensajeFalloResumen(resumen.escpos->error));
+                }
+            } else if (resumen.pagina) {
+                ticket.driver = true;
+                ticket.conexion = resumen.impresora.NombreImpresora;
+                ticket.bytes = PaginaABytes(*resumen.pagina);
+            } else {
+                return;
+            }
+            cola->Encolar(std::move(ticket));
         });
     Principal().Ganchos().MostrarInformes = [this] {
         FormInformes& ventana = VentanaInformes();

@@ -21,3 +21,12 @@ private:
     const TrabajoImpresion& trabajo;
     std::optional<PuertoCola> puertoCola;
 };
+
+class PaginaGrabada;
+
+// One driver ticket of a print run: handed to the run's queue for the printer with the record's
+// device name, or, without a queue, drawn at once on the run's page. A failure of the direct
+// path is shown naming the printer.
+ResultadoImpresion EnviarPagina(const ClassConfigImpresora& impresora,
+                                const TrabajoImpresion& trabajo, const QString& tipo, int slot,
+                                const PaginaGrabada& pagina);

@@ -4,6 +4,7 @@
 #include "core/Pedido.h"
 #include "printing/EnvioTicket.h"
 #include "printing/TicketCocina.h"
+#include "printing/TicketCocinaDriver.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,8 +43,14 @@ ResultadoImpresion ImprimirCancelacion(const TablaImpresoras& impresoras,
             resultado += envio.Resultado(
                 TicketCancelacionESCPOS(impresora, trabajo.pedido, envio.Entorno()));
         }
-        // "DW" slots get their cancellation ticket with printing through the system driver,
-        // which is not built yet: for now they print nothing. Other kinds hold no printer.
+        if (impresora.TipoImpresion == u"DW"_s && impresora.Cocina) {
+            if (const std::optional<PaginaGrabada> pagina =
+                    TicketCancelacionDriver(impresora, trabajo.pedido, trabajo.entorno.reloj)) {
+                resultado +=
+                    EnviarPagina(impresora, trabajo, TipoTicketCancelacion(), slot, *pagina);
+            }
+        }
+        // Other kinds hold no printer.
     }
     return resultado;
 }

@@ -5,7 +5,9 @@
 #include "platform/Dialogos.h"
 #include "printing/ColaImpresion.h"
 #include "printing/EnvioTicket.h"
+#include "printing/TicketClienteDriver.h"
 #include "printing/TicketCocina.h"
+#include "printing/TicketCocinaDriver.h"
 
 using namespace Qt::StringLiterals;
 
@@ -87,7 +89,20 @@ ResultadoImpresion ImprimirEnImpresora(const ClassConfigImpresora& impresora, qi
             resultado += envio.Resultado(error);
         }
     }
-    // "DW" (printer driver) tickets are not built yet: such a slot prints nothing for now.
+    if (impresora.TipoImpresion == u"DW"_s) {
+        const QString tipo = impresora.Cocina ? TipoTicketCocina() : TipoTicketCliente();
+        for (int i = 0; i < copias; ++i) {
+            // Drawn now, on copies of the order and settings; printed by the queue.
+            const std::optional<PaginaGrabada> pagina =
+                impresora.Cocina
+                    ? TicketCocinaDriver(impresora, trabajo.pedido, trabajo.entorno.reloj)
+                    : std::optional<PaginaGrabada>(TicketClienteDriver(
+                          impresora, trabajo.pedido, trabajo.config, trabajo.entorno.reloj));
+            if (pagina) {
+                resultado += EnviarPagina(impresora, trabajo, tipo, slot, *pagina);
+            }
+        }
+    }
     // Any other kind means the slot holds no printer.
     return resultado;
 }

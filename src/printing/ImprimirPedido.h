@@ -11,6 +11,7 @@
 
 class ColaImpresion;
 class Dialogos;
+class PaginaImpresora;
 class TablaImpresoras;
 struct ClassConfigImpresora;
 
@@ -30,6 +31,8 @@ struct TrabajoImpresion {
     // Boxes that answer the staff's own click (no printer to print on); entorno.dialogos when
     // left empty.
     Dialogos* dialogosPersonal = nullptr;
+    // Without a queue: where driver ("DW") tickets are drawn. Left empty, they are not printed.
+    PaginaImpresora* pagina = nullptr;
 
     Dialogos& DialogosPersonal() const {
         return dialogosPersonal ? *dialogosPersonal : entorno.dialogos;
