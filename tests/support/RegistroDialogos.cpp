@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 QStringList RegistroDialogos::Textos() const {
@@ -47,6 +49,9 @@ bool RegistroDialogos::EsBotonDe(RespuestaDialogo respuesta, BotonesDialogo boto
 
 RespuestaDialogo RegistroDialogos::Mostrar(const QString& texto, BotonesDialogo botones,
                                            IconoDialogo icono, const QString& titulo) {
+    if (mientras) {
+        std::exchange(mientras, {})();
+    }
     RespuestaDialogo respuesta = RespuestaSegura(botones);
     if (respuestas.isEmpty()) {
         QTest::qFail(qPrintable(u"Unexpected message box: \"%1\""_s.arg(texto)), __FILE__,

@@ -6,6 +6,8 @@
 #include <QQueue>
 #include <QString>
 
+#include <functional>
+
 // Dialogos for tests: keeps every box shown and answers from a script. A box shown when no
 // scripted answer is left, or whose scripted answer is not one of its buttons, fails the running
 // test and gets the answer that changes least (No, Cancelar, or Aceptar when that is the only
@@ -22,6 +24,9 @@ public:
 
     // Queues the answer to the next box.
     void Responder(RespuestaDialogo respuesta) { respuestas.enqueue(respuesta); }
+    // Runs once while the next box is open, before it is answered: what the event loop of a real
+    // modal box would let happen meanwhile (a poll, a tick).
+    void MientrasSeMuestre(std::function<void()> accion) { mientras = std::move(accion); }
     qsizetype RespuestasPendientes() const { return respuestas.size(); }
 
     const QList<Caja>& Cajas() const { return cajas; }
@@ -38,4 +43,5 @@ public:
 private:
     QList<Caja> cajas;
     QQueue<RespuestaDialogo> respuestas;
+    std::function<void()> mientras;
 };

@@ -1,0 +1,443 @@
+// A busy hour at the counter, on the whole desk: real windows, the fake backend over loopback and
+// real printer ports (one on the network that prints, one that refuses every job, one that never
+// answers). Whatever happens meanwhile (a poll, a withdrawal, a click on another window), an
+// answer and its tickets belong to the order they were decided for, no printer holds the desk,
+// nothing waits for a box nobody closes, and no order or ticket is lost.
+
+#include "core/AlmacenCredenciales.h"
+#include "core/ui/FormAdmin.h"
+#include "history/ui/FormPedidoAnterior.h"
+#include "messages/ui/FormMensajeAnterior.h"
+#include "messages/ui/FormMensajeNuevo.h"
+#include "orders/RespuestaPedido.h"
+#include "orders/ui/FormAceptarPedido.h"
+#include "orders/ui/FormPedidoNuevo.h"
+#include "orders/ui/FormRechazarPedido.h"
+#include "printing/ColaImpresion.h"
+#include "printing/PaginaGrabada.h"
+#include "printing/ui/AvisoFallosImpresion.h"
+#include "printing/ui/FormTicketsNoImpresos.h"
+#include "support/ImpresoraPrueba.h"
+#include "support/Mostrador.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString RutaEstadoPedido = u"pedidosgprs/obtenerEstadoPedido"_s;
+const QString RutaPedido = u"pedidosgprs/obtenerPedido"_s;
+const QString RutaMensajes = u"pedidosgprs/respuestamensajes"_s;
+const QString RutaAceptados = u"pedidosgprs/pedidosaceptadosimprimir"_s;
+const QString RutaCierre = u"establecimiento/cerrarAbrirEstablecHasta"_s;
+
+// A customer ticket printer on slot numero.
+QJsonObject Impresora(int numero, const QString& nombre, const QString& conexion) {
+    return {{u"numeroimpresora"_s, numero},      {u"nombreimpresora"_s, nombre},
+            {u"tipoimpresion"_s, u"EP"_s},       {u"numerocopiasaceptado"_s, 1},
+            {u"numerocopiasrechazado"_s, 1},     {u"separadorlineas"_s, u"-----"_s},
+            {u"epconexion"_s, conexion},         {u"epnumcolumnas"_s, 42},
+            {u"epcominicializar"_s, u"27,64"_s}, {u"epcomcotarpapel"_s, u"29,86,66,0"_s}};
+}
+
+// An order accepted earlier, as the single-order request returns it.
+QByteArray PedidoAceptado(const QString& numero) {
+    return TextoPedido(numero).replace(";Pendiente;", ";Aceptado;");
+}
+
+QByteArray TextoMensaje(int id, const QString& numero) {
+    return (u"{\"mensajeestablec\":1,\"id\":"_s + QString::number(id) +
+            u",\"asunto\":\"Consulta\",\"mensaje\":\"¿Lleva cebolla?\",\"numeropedidoest\":\""_s +
+            numero + u"\",\"tipo\":1,\"quienenvia\":\"cliente\"}"_s)
+        .toUtf8();
+}
+
+} // namespace
+
+class PruebaIntegridad : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        carpeta = std::make_unique<CarpetaProgramaTemporal>();
+        backend = std::make_unique<BackendFalso>();
+        buena = std::make_unique<ImpresoraTcp>();
+        config = ConfigRestaurante(u"Bar Pepe"_s);
+        config.insert(u"intervaloescaneopedactualizado"_s, 20000);
+        config.insert(u"rechazaraceptado"_s, 2);
+        backend->Responder(RutaNuevos, "sin novedad");
+        backend->Responder(RutaEstadoPedido, "#1#");
+        backend->Responder(RutaRespuesta, "ok");
+    }
+    void cleanup() {
+        m.reset();
+        buena.reset();
+        backend.reset();
+        carpeta.reset();
+    }
+
+    // Slot 1 is out of order while an order is accepted and the next poll brings a new one: the
+    // new order is announced at once (no printer holds the desk, no box waits for a click), the
+    // accepted order's ticket on slot 2 is its own, its ticket for slot 1 waits in the unprinted
+    // list with the order's number, the failure is told without blocking, and the new order's
+    // window and alert stay.
+    void impresoraFallandoYPedidoSiguiente_data() {
+        QTest::addColumn<bool>("colgada");
+        QTest::newRow("impresora que rechaza") << false;
+        QTest::newRow("impresora que no contesta") << true;
+    }
+    void impresoraFallandoYPedidoSiguiente() {
+        QFETCH(bool, colgada);
+        ImpresoraColgada sinRespuesta;
+        const QString conexion1 = colgada ? sinRespuesta.Conexion() : ConexionRechazada();
+        config.insert(u"configimpresoras"_s,
+                      QJsonArray{Impresora(1, u"Barra"_s, conexion1),
+                                 Impresora(2, u"Caja"_s, buena->Conexion())});
+        Anunciar(TextoPedido(u"8301"_s));
+
+        FormAceptarPedido& aceptar = AbrirAceptar();
+        QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
+        QCOMPARE(Respuestas().size(), 1);
+        QVERIFY(!m->estado.PedidoPendiente);
+
+        // The next poll, while slot 1 is still failing (or still waiting for its port).
+        backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8302"_s));
+        m->Principal().TimerPedidos_Timer();
+        QVERIFY(m->estado.PedidoPendiente);
+        QCOMPARE(m->estado.Pedido.NumeroPedido, u"8302"_s);
+        QVERIFY(Visible(u"FormPedidoNuevo"_s));
+        if (colgada) {
+            QCOMPARE(m->escritorio->Cola().NoImpresos().size(), 0); // still on its way
+        }
+
+        QTRY_COMPARE(buena->Trabajos().size(), 1);
+        QVERIFY2(buena->Trabajos().first().contains(u"8301"_s), qPrintable(buena->Trabajos()[0]));
+        QVERIFY(!buena->Trabajos().first().contains(u"8302"_s));
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        const QList<TicketEnCola> noImpresos = m->escritorio->Cola().NoImpresos();
+        QCOMPARE(noImpresos.size(), 1);
+        QCOMPARE(noImpresos.first().numeroPedido, u"8301"_s);
+        QCOMPARE(noImpresos.first().nombreImpresora, u"Barra"_s);
+
+        // Told without blocking, counted on the main window.
+        QMessageBox* aviso = m->escritorio->AvisoFallos().Caja();
+        QVERIFY(aviso);
+        QVERIFY(!aviso->isModal());
+        QVERIFY(aviso->text().contains(u"Barra"_s));
+        QVERIFY(aviso->text().contains(u"8301"_s));
+        QVERIFY(m->Principal().butTicketsNoImpresos().isVisible());
+        QCOMPARE(m->Principal().butTicketsNoImpresos().text(), u"1 ticket sin imprimir"_s);
+        QVERIFY(m->dialogos.Cajas().isEmpty());
+
+        // The new order is still the one on screen, ringing, and the one answered next.
+        QVERIFY(Visible(u"FormPedidoNuevo"_s));
+        QVERIFY(m->estado.PedidoPendiente);
+        QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
+        QCOMPARE(Respuestas().size(), 2);
+        QVERIFY(Respuestas()[1].startsWith(u"a=31&o=8302&"_s));
+        QTRY_COMPARE(buena->Trabajos().size(), 2);
+        QVERIFY(buena->Trabajos()[1].contains(u"8302"_s));
+    }
+
+    // The unprinted list from the main window: a retry leaves the list at once and prints when
+    // the printer is back; the count follows.
+    void ticketsSinImprimirSeReintentan() {
+        config.insert(u"configimpresoras"_s,
+                      QJsonArray{Impresora(1, u"Barra"_s, ConexionRechazada())});
+        Anunciar(TextoPedido(u"8311"_s));
+        QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QCOMPARE(m->escritorio->Cola().NoImpresos().size(), 1);
+
+        QTest::mouseClick(&m->Principal().butTicketsNoImpresos(), Qt::LeftButton);
+        FormTicketsNoImpresos& lista = m->escritorio->VentanaTicketsNoImpresos();
+        QVERIFY(lista.isVisible());
+        QCOMPARE(lista.Lista().topLevelItemCount(), 1);
+        QCOMPARE(lista.Lista().topLevelItem(0)->text(2), u"8311"_s);
+
+        // Discarding asks first; "No" keeps the ticket.
+        lista.Lista().topLevelItem(0)->setSelected(true);
+        m->dialogos.Responder(RespuestaDialogo::No);
+        QTest::mouseClick(lista.findChild<QPushButton*>(u"butDescartar"_s), Qt::LeftButton);
+        QCOMPARE(m->escritorio->Cola().NoImpresos().size(), 1);
+
+        // Retried: out of the list at once, back when the printer still refuses.
+        QTest::mouseClick(lista.findChild<QPushButton*>(u"butReintentarTodos"_s), Qt::LeftButton);
+        QCOMPARE(lista.Lista().topLevelItemCount(), 0);
+        QVERIFY(!m->Principal().butTicketsNoImpresos().isVisible());
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QCOMPARE(m->escritorio->Cola().NoImpresos().size(), 1);
+        QCOMPARE(lista.Lista().topLevelItemCount(), 1);
+        QVERIFY(m->Principal().butTicketsNoImpresos().isVisible());
+    }
+
+    // "Último Mensaje" -> "Ver Pedido" while a new order waits: the message's order is shown from
+    // a copy of its own; the new order stays the current one, is never withdrawn by the old
+    // order's status, and is the one accepted and printed.
+    void pedidoDeMensajeConPedidoPendiente() {
+        config.insert(u"configimpresoras"_s,
+                      QJsonArray{Impresora(1, u"Barra"_s, buena->Conexion())});
+        backend->ResponderEnCola(RutaNuevos, TextoMensaje(41, u"77"_s));
+        backend->Responder(RutaMensajes, "ok");
+        Arrancar();
+        QVERIFY(m->estado.MensajePendiente);
+        QTest::mouseClick(
+            m->escritorio->VentanaMensajeNuevo().findChild<QPushButton*>(u"butVisto"_s),
+            Qt::LeftButton);
+        QVERIFY(!m->estado.MensajePendiente);
+
+        backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8401"_s));
+        m->Principal().TimerPedidos_Timer();
+        QVERIFY(m->estado.PedidoPendiente);
+
+        backend->Responder(RutaPedido, PedidoAceptado(u"77"_s));
+        QTest::mouseClick(m->Principal().findChild<QPushButton*>(u"butUltimoMensaje"_s),
+                          Qt::LeftButton);
+        FormMensajeAnterior& anterior = m->escritorio->VentanaMensajeAnterior();
+        QTest::mouseClick(anterior.findChild<QPushButton*>(u"butVerPedido"_s), Qt::LeftButton);
+        auto* pedidoAnterior = qobject_cast<FormPedidoAnterior*>(Cargada(u"FormPedidoAnterior"_s));
+        QVERIFY(pedidoAnterior && pedidoAnterior->isVisible());
+        QCOMPARE(pedidoAnterior->PedidoMostrado().NumeroPedido, u"77"_s);
+        QCOMPARE(m->estado.Pedido.NumeroPedido, u"8401"_s);
+        QCOMPARE(m->estado.PedidoEnCurso, u"8401"_s);
+
+        // The status check asks for the order on screen, not the one viewed.
+        m->Principal().TimerPedActualizado_Timer();
+        const QStringList estados = backend->Consultas(RutaEstadoPedido);
+        QVERIFY(!estados.isEmpty());
+        QVERIFY2(estados.last().contains(u"idPedidoEst=8401&"_s), qPrintable(estados.last()));
+        QVERIFY(m->estado.PedidoPendiente);
+
+        QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
+        QCOMPARE(Respuestas().size(), 1);
+        QVERIFY(Respuestas().first().startsWith(u"a=31&o=8401&"_s));
+        QTRY_COMPARE(buena->Trabajos().size(), 1);
+        QVERIFY(buena->Trabajos().first().contains(u"8401"_s));
+        QVERIFY(m->dialogos.Cajas().isEmpty());
+    }
+
+    // While an acceptance waits for the backend, nothing can answer the order again: the other
+    // buttons are disabled, and clicks that reach their handlers anyway (a reopened window, the
+    // reject window) send nothing. One answer reaches the backend, one set of tickets prints.
+    void respuestaEnCursoBloqueaLasDemas() {
+        config.insert(u"configimpresoras"_s,
+                      QJsonArray{Impresora(1, u"Barra"_s, buena->Conexion())});
+        Anunciar(TextoPedido(u"8501"_s));
+        backend->ResponderAlSoltar(RutaRespuesta, "ok");
+        FormAceptarPedido& aceptar = AbrirAceptar();
+        FormPedidoNuevo& nuevo = *m->escritorio->PedidoNuevoCargado();
+        FormRechazarPedido& rechazar = m->escritorio->VentanaRechazar();
+
+        bool bloqueado = false;
+        QTimer::singleShot(0, &aceptar, [&] {
+            bloqueado = !aceptar.findChild<QPushButton*>(u"butCancelarAceptar"_s)->isEnabled() &&
+                        !aceptar.AceptarMinutos(3)->isEnabled() &&
+                        !nuevo.findChild<QPushButton*>(u"Rechazar"_s)->isEnabled() &&
+                        !nuevo.findChild<QPushButton*>(u"Aceptar"_s)->isEnabled();
+            // Handlers reached directly, and a window opened again, still send nothing.
+            aceptar.Abrir();
+            aceptar.AceptarMinutos_Click(5);
+            aceptar.butCancelarAceptar_Click();
+            nuevo.Rechazar_Click();
+            rechazar.Abrir(m->estado.Pedido);
+            rechazar.findChild<QLineEdit*>(u"txtMasInfoRechazo"_s)
+                ->setText(u"Sin repartidor hoy"_s);
+            rechazar.butRechazar_Click();
+            backend->Soltar(RutaRespuesta);
+        });
+        QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
+
+        QVERIFY(bloqueado);
+        QCOMPARE(Respuestas().size(), 1);
+        QVERIFY(Respuestas().first().contains(u"&ak=Accepted&m=15_Minutos&"_s));
+        QVERIFY(!m->estado.RespuestaEnCurso());
+        QVERIFY(!m->estado.PedidoPendiente);
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QCOMPARE(buena->Trabajos().size(), 1);
+        QVERIFY(buena->Trabajos().first().contains(u"Aceptado"_s));
+        QVERIFY(m->dialogos.Cajas().isEmpty());
+    }
+
+    // An acceptance that reached the backend but whose answer was lost on the way back (a gateway
+    // gave up waiting): the order's status says answered, so it counts as delivered, prints once
+    // and shows nothing; no second answer.
+    void respuestaSinConfirmarQueLlego() {
+        config.insert(u"configimpresoras"_s,
+                      QJsonArray{Impresora(1, u"Barra"_s, buena->Conexion())});
+        Anunciar(TextoPedido(u"8511"_s));
+        backend->Responder(RutaRespuesta, BackendFalso::Pagina502(), 502);
+        backend->Responder(RutaEstadoPedido, "#2#");
+        QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
+        QCOMPARE(Respuestas().size(), 1);
+        QVERIFY(!m->estado.PedidoPendiente);
+        QVERIFY(!Visible(u"FormPedidoNuevo"_s));
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QCOMPARE(buena->Trabajos().size(), 1);
+        QVERIFY(m->dialogos.Cajas().isEmpty());
+    }
+
+    // The print-only desk: a printer that refuses the job never stops the poll or opens a box;
+    // the order is recorded once its tickets were handed over and its failed ticket waits in the
+    // unprinted list, so a resend cannot print it twice. An order read only in part is neither
+    // printed nor recorded: the backend offers it again.
+    void escritorioDeImpresion() {
+        config.insert(u"modo"_s, 1);
+        config.insert(u"configimpresoras"_s,
+                      QJsonArray{Impresora(1, u"Barra"_s, ConexionRechazada()),
+                                 Impresora(2, u"Caja"_s, buena->Conexion())});
+        QByteArray aceptado = PedidoAceptado(u"8601"_s);
+        backend->ResponderEnCola(RutaAceptados, aceptado);
+        backend->Responder(RutaAceptados, "sin novedad");
+        Arrancar();
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QCOMPARE(m->estado.PedidosImpresos, u"8601"_s);
+        QCOMPARE(LeerArchivo(carpeta->Archivo(u"ultpedim.txt"_s)), QByteArray("8601"));
+        QCOMPARE(buena->Trabajos().size(), 1);
+        QCOMPARE(m->escritorio->Cola().NoImpresos().size(), 1);
+        QCOMPARE(m->escritorio->Cola().NoImpresos().first().numeroPedido, u"8601"_s);
+
+        // Read only in part: a notice, nothing printed, nothing recorded, and the poll goes on.
+        QSignalSpy avisos(&m->estado, &Estado::Notificacion);
+        backend->ResponderEnCola(RutaAceptados, "#0*1*8602*#");
+        m->Principal().TimerPedidos_Timer();
+        QVERIFY(!avisos.isEmpty());
+        QCOMPARE(m->estado.PedidosImpresos, u"8601"_s);
+        m->Principal().TimerPedidos_Timer();
+        const QStringList polls = backend->Consultas(RutaAceptados);
+        QVERIFY(polls.last().contains(u"&pedexec=8601&"_s));
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QCOMPARE(buena->Trabajos().size(), 1);
+        QVERIFY(m->dialogos.Cajas().isEmpty());
+    }
+
+    // A login while a configuration refresh waits for its answer says the desk is busy: it does
+    // not report wrong credentials that may be right, and leaves the credentials alone.
+    void loginDuranteDescarga() {
+        Arrancar();
+        const qint32 antes = m->estado.Credenciales.idEstablecimiento;
+        backend->ResponderAlSoltar(RutaConfig, Cuerpo(config));
+        bool hecho = false;
+        QTimer::singleShot(0, [&] {
+            FormAdmin& admin = m->escritorio->VentanaAdmin();
+            admin.findChild<QLineEdit*>(u"txtIdEstablecimiento"_s)->setText(u"99"_s);
+            admin.findChild<QLineEdit*>(u"txtPassword"_s)->setText(u"otra"_s);
+            m->dialogos.Responder(RespuestaDialogo::Aceptar);
+            admin.butAceptar_Click();
+            hecho = true;
+            backend->Soltar(RutaConfig);
+        });
+        m->dialogos.Responder(RespuestaDialogo::Aceptar);
+        m->Principal().Actualizar_Click();
+        QVERIFY(hecho);
+        QCOMPARE(m->dialogos.Textos(),
+                 (QStringList{TextoDescargaEnCurso(),
+                              u"Se ha actualizado la configuración correctamente"_s}));
+        QCOMPARE(m->estado.Credenciales.idEstablecimiento, antes);
+    }
+
+    // An order announced while the close request is on its way keeps the desk open.
+    void cierreConPedidoAnunciadoMientras() {
+        Arrancar();
+        backend->ResponderAlSoltar(RutaCierre, "ok");
+        backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8701"_s));
+        QTimer::singleShot(0, [&] {
+            m->escritorio->ConsultaPedidos().ConsultarPedidosNuevos();
+            backend->Soltar(RutaCierre);
+        });
+        m->dialogos.Responder(RespuestaDialogo::Si);
+        m->dialogos.Responder(RespuestaDialogo::Aceptar);
+        QVERIFY(!m->Principal().Form_QueryUnload());
+        QVERIFY(m->estado.PedidoPendiente);
+        QCOMPARE(m->dialogos.Cajas().size(), 2);
+        QVERIFY(m->dialogos.Textos()[1].startsWith(u"Hay un pedido o mensaje sin responder"_s));
+    }
+
+    // The same while the question itself is open.
+    void cierreConPedidoAnunciadoDuranteLaPregunta() {
+        Arrancar();
+        backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8702"_s));
+        m->dialogos.MientrasSeMuestre(
+            [&] { m->escritorio->ConsultaPedidos().ConsultarPedidosNuevos(); });
+        m->dialogos.Responder(RespuestaDialogo::Si);
+        m->dialogos.Responder(RespuestaDialogo::Aceptar);
+        QVERIFY(!m->Principal().Form_QueryUnload());
+        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(backend->Consultas(RutaCierre).isEmpty());
+    }
+
+    // A driver printer's ticket is drawn when the order is answered and printed by the queue.
+    void ticketDeControladorPorLaCola() {
+        QJsonObject driver{{u"numeroimpresora"_s, 1},
+                           {u"nombreimpresora"_s, u"Caja"_s},
+                           {u"tipoimpresion"_s, u"DW"_s},
+                           {u"numerocopiasaceptado"_s, 1},
+                           {u"anchopapel"_s, 80},
+                           {u"factorfuente"_s, 3.8448},
+                           {u"tamannofuentepequenna"_s, 10},
+                           {u"tamannofuentegrande"_s, 14}};
+        config.insert(u"configimpresoras"_s, QJsonArray{driver});
+        Anunciar(TextoPedido(u"8801"_s));
+        auto pagina = std::make_unique<PaginaGrabada>();
+        const PaginaGrabada& grabada = *pagina;
+        m->escritorio->PonerPaginaDriver(std::move(pagina));
+        QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(grabada.Terminada());
+        QVERIFY(grabada.Textos().join(u'\n').contains(u"8801"_s));
+        QVERIFY(m->escritorio->Cola().NoImpresos().isEmpty());
+    }
+
+private:
+    void Arrancar() {
+        m = std::make_unique<Mostrador>(*carpeta, backend->URLHttp(), backend->URLHttp());
+        GuardarLogin(m->plataforma, 31, u"pw"_s, 1);
+        LeerCredenciales(m->estado, m->plataforma);
+        // Both forms of the address are the same server: no fallback doubles a failed request.
+        m->estado.PasarAHttp();
+        backend->Responder(RutaConfig, Cuerpo(config));
+        m->Arrancar();
+    }
+
+    void Anunciar(const QByteArray& pedido) {
+        backend->ResponderEnCola(RutaNuevos, pedido);
+        Arrancar();
+        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(Visible(u"FormPedidoNuevo"_s));
+    }
+
+    FormAceptarPedido& AbrirAceptar() {
+        auto* aceptar = m->escritorio->PedidoNuevoCargado()->findChild<QPushButton*>(u"Aceptar"_s);
+        QTest::mouseClick(aceptar, Qt::LeftButton);
+        [&] {
+            QVERIFY(Visible(u"FormAceptarPedido"_s));
+        }();
+        return m->escritorio->VentanaAceptar();
+    }
+
+    QStringList Respuestas() const { return backend->Consultas(RutaRespuesta); }
+    QWidget* Cargada(const QString& nombre) const {
+        return m->escritorio->Ventanas().Cargada(nombre);
+    }
+    bool Visible(const QString& nombre) const {
+        const QWidget* ventana = Cargada(nombre);
+        return ventana != nullptr && ventana->isVisible();
+    }
+
+    std::unique_ptr<CarpetaProgramaTemporal> carpeta;
+    std::unique_ptr<BackendFalso> backend;
+    std::unique_ptr<ImpresoraTcp> buena;
+    std::unique_ptr<Mostrador> m;
+    QJsonObject config;
+};
+
+QTEST_MAIN(PruebaIntegridad)
+#include "tst_integridad.moc"
