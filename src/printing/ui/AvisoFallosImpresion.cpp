@@ -45,7 +45,8 @@ void AvisoFallosImpresion::Avisar(const TicketEnCola& ticket, int cuantos) {
     ++fallosEnRafaga;
     QString texto = TextoFalloTicket(ticket);
     if (fallosEnRafaga > 1) {
-        texto += u"\n\n(%1 tickets han fallado desde que se abrió este aviso.)"_s.arg(fallosEnRafaga);
+        texto +=
+            u"\n\n(%1 tickets han fallado desde que se abrió este aviso.)"_s.arg(fallosEnRafaga);
     }
     caja->setText(texto);
     caja->setInformativeText(

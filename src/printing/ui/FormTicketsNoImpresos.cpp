@@ -46,8 +46,8 @@ QStringList ResumenImpresorasFallando(const QList<TicketEnCola>& tickets) {
     QStringList lineas;
     for (const QString& nombre : orden) {
         const Cuenta& c = porImpresora[nombre];
-        QString linea = nombre + u": "_s +
-                        (c.tickets == 1 ? u"1 ticket"_s : u"%1 tickets"_s.arg(c.tickets));
+        QString linea =
+            nombre + u": "_s + (c.tickets == 1 ? u"1 ticket"_s : u"%1 tickets"_s.arg(c.tickets));
         if (c.desde.isValid()) {
             linea += u", falla desde el "_s + Momento(c.desde);
         }
