@@ -54,7 +54,9 @@ FormProductosRechazarIngredientesPedido& Escritorio::VentanaProductosPedido() {
 
 void Escritorio::AbrirProductosPedido() {
     FormProductosRechazarIngredientesPedido& ventana = VentanaProductosPedido();
-    ventana.CargarListaProductos();
+    // The order the reject window answers: a past order being cancelled has its own products.
+    const Pedido pedido = VentanaRechazar().PedidoRespondido();
+    ventana.CargarListaProductos(&pedido);
     Ocultar(u"FormRechazarPedido"_s);
     PonerSiempreEncima(ventana, true);
     if (FormPedidoNuevo* pedidoNuevo = PedidoNuevoCargado()) {

@@ -45,7 +45,9 @@ bool ProductosAgotados::MarcarDesmarcarProductoAgotado(qint32 idProducto, const 
 }
 
 std::optional<QList<FilaListaProducto>>
-ProductosAgotados::FilasListaProductos(TipoListaProductos tipo) {
+ProductosAgotados::FilasListaProductos(TipoListaProductos tipo, const Pedido* pedido) {
+    // Copied before the menu requests wait: the current order may change meanwhile.
+    const Pedido delPedido = pedido ? *pedido : estado.Pedido;
     if (estado.Carta.Vacia()) {
         CargarCarta();
     } else {
@@ -54,5 +56,5 @@ ProductosAgotados::FilasListaProductos(TipoListaProductos tipo) {
     if (estado.Carta.Vacia()) {
         return std::nullopt;
     }
-    return FilasCarta(estado.Carta, tipo, estado.Pedido);
+    return FilasCarta(estado.Carta, tipo, delPedido);
 }

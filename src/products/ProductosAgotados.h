@@ -10,6 +10,7 @@
 
 class ClienteBackend;
 class Estado;
+struct Pedido;
 
 // What the sold-out work shows. The application fills it; an empty hook does nothing.
 struct GanchosAgotados {
@@ -39,9 +40,11 @@ public:
     // "ok" (with its double quotes).
     bool MarcarDesmarcarProductoAgotado(qint32 idProducto, const QString& agotado);
 
-    // The rows of the menu window or the per-order window. An empty menu cache is loaded first;
-    // a loaded one has its sold-out marks renewed. Nothing when the menu could not be read.
-    std::optional<QList<FilaListaProducto>> FilasListaProductos(TipoListaProductos tipo);
+    // The rows of the menu window or the per-order window (for pedido, or the current order
+    // when none is given). An empty menu cache is loaded first; a loaded one has its sold-out
+    // marks renewed. Nothing when the menu could not be read.
+    std::optional<QList<FilaListaProducto>> FilasListaProductos(TipoListaProductos tipo,
+                                                                const Pedido* pedido = nullptr);
 
 private:
     QString Descargar(const QString& ruta);

@@ -54,8 +54,8 @@ FormProductosRechazarIngredientesPedido::FormProductosRechazarIngredientesPedido
     });
 }
 
-void FormProductosRechazarIngredientesPedido::CargarListaProductos() {
-    productosLista->Rellenar(productos.FilasListaProductos(TipoListaProductos::Pedido));
+void FormProductosRechazarIngredientesPedido::CargarListaProductos(const Pedido* pedido) {
+    productosLista->Rellenar(productos.FilasListaProductos(TipoListaProductos::Pedido, pedido));
 }
 
 void FormProductosRechazarIngredientesPedido::AplicarTamannoFuenteLista(int puntos) {

@@ -9,6 +9,7 @@ class QTreeWidgetItem;
 
 class Dialogos;
 class ListaProductosAgotados;
+struct Pedido;
 class ProductosAgotados;
 
 struct GanchosProductosPedido {
@@ -36,8 +37,9 @@ public:
     QTreeWidget& ListViewProductosNoIngredientes() { return *lista; }
     ListaProductosAgotados& Productos() { return *productosLista; }
 
-    // Fills the list for the current order; run before the window is shown.
-    void CargarListaProductos();
+    // Fills the list for the order being rejected (the current order when none is given); run
+    // before the window is shown.
+    void CargarListaProductos(const Pedido* pedido = nullptr);
     // Font size of the list in points; 0 or less leaves it as it is.
     void AplicarTamannoFuenteLista(int puntos);
 
