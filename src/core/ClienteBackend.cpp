@@ -62,8 +62,11 @@ void ClienteBackend::PasarAHttp() {
     if (!estado.UsandoHttps()) {
         return;
     }
-    qCInfo(lcBackend) << "HTTPS failed, switching to HTTP; HTTPS will be tried again";
     estado.PasarAHttp();
+    // With one address for both forms the retry goes to the same place: nothing switched.
+    if (estado.HttpsRecuperable()) {
+        qCInfo(lcBackend) << "HTTPS failed, switching to HTTP; HTTPS will be tried again";
+    }
 }
 
 void ClienteBackend::VolverAHttps() {

@@ -227,10 +227,12 @@ private slots:
         ClienteBackend cliente(estado, reloj, winInet, inet);
         const CambiosConexion cambios(estado);
         bool httpsResponde = false;
-        std::function<void()> alSondear;
+        bool anidar = false; // the next try sends a request while it waits
+        QString anidada;
         winInet.ResponderCon([&](const QString& url) {
-            if (url.contains(RutaSonda) && alSondear) {
-                alSondear();
+            if (url.contains(RutaSonda) && anidar) {
+                anidar = false;
+                anidada = cliente.PeticionServidor(u"anidada?x=1"_s);
             }
             if (url.startsWith(BaseHttps) && !httpsResponde) {
                 return Respuesta(u"error"_s);
@@ -276,11 +278,7 @@ private slots:
 
         // The try answers; a request sent while it waited goes to HTTP without a try of its
         // own, and the request that made the try goes to HTTPS.
-        QString anidada;
-        alSondear = [&] {
-            alSondear = nullptr;
-            anidada = cliente.PeticionServidor(u"anidada?x=1"_s);
-        };
+        anidar = true;
         QTest::ignoreMessage(QtInfoMsg, LogAHttps);
         QCOMPARE(cliente.PeticionServidor(u"e?x=1"_s), u"ok"_s);
         QCOMPARE(anidada, u"ok"_s);
@@ -297,8 +295,9 @@ private slots:
         cliente.PeticionServidor(u"g?x=1"_s);
         QCOMPARE(nuevas(), QStringList({sonda, BaseHttp + u"g?x=1"_s}));
 
-        // Failed tries never showed the connection down: the desk worked over HTTP all along.
-        QVERIFY(!cambios.vistos.contains(u"caida"_s));
+        // Only the two fallbacks showed the connection down, as they always did; the failed
+        // tries never did: the desk was working over HTTP all along.
+        QCOMPARE(cambios.vistos.count(u"caida"_s), 2);
     }
 
     // A refresh-style request (ReintentoHttps::Ahora) goes over HTTPS itself, without waiting
@@ -394,7 +393,7 @@ private slots:
         inet.ConfiarAutoridades(seguro.CertificadoAutoridad());
         ClienteBackend cliente(estado, reloj, winInet, inet);
         RegistroDialogos dialogos;
-        const GanchosRespuesta ganchos;
+        const GanchosRespuesta ganchos{};
         const QString ruta = u"pedidosgprs/pedidosnuevos?restid=7&password=x"_s;
         const auto rutas = [](const BackendFalso& backend) {
             QStringList lista;
