@@ -6,11 +6,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSaveFile>
 
 #include <array>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcCredenciales, "desk.credenciales", QtInfoMsg)
+
+// The password is only scrambled in the file: nobody but the owner may read it.
+constexpr QFileDevice::Permissions SoloPropietario =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions PermisosDeOtros =
+    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 QString RutaConfig(const Plataforma& plataforma) {
     return QDir(plataforma.CarpetaPrograma()).filePath(QStringLiteral("config.txt"));
@@ -157,7 +167,23 @@ QString DecodificarPassword(const QString& hexadecimal, const QString& clave) {
     return Transformar(DesdeWindows1252(bytes), clave);
 }
 
+bool ProtegerConfig(const Plataforma& plataforma) {
+    QFile archivo(RutaConfig(plataforma));
+    if (!archivo.exists() || (archivo.permissions() & PermisosDeOtros) == 0) {
+        return true;
+    }
+    if (!archivo.setPermissions(SoloPropietario)) {
+        qCWarning(lcCredenciales).noquote()
+            << "config.txt is readable by other users and could not be restricted:"
+            << archivo.errorString();
+        return false;
+    }
+    qCInfo(lcCredenciales) << "config.txt was readable by other users; now owner-only";
+    return true;
+}
+
 void LeerCredenciales(Estado& estado, const Plataforma& plataforma) {
+    ProtegerConfig(plataforma);
     QFile archivo(RutaConfig(plataforma));
     QByteArray bytes;
     if (archivo.open(QIODevice::ReadOnly)) {
@@ -191,6 +217,14 @@ ErrorEjecucion GuardarCredenciales(const Credenciales& credenciales, const Plata
         return {
             permiso ? ErrorEjecucion::PermisoDenegado : 75,
             QStringLiteral("No se ha podido escribir config.txt: %1").arg(archivo.errorString())};
+    }
+    // Before the commit: the file renamed into place is never readable by others, whatever the
+    // umask or the old file's mode.
+    if (!archivo.setPermissions(SoloPropietario)) {
+        archivo.cancelWriting();
+        return {
+            75,
+            QStringLiteral("No se ha podido proteger config.txt: %1").arg(archivo.errorString())};
     }
     archivo.write(CodificarRegistroCredenciales(credenciales));
     if (!archivo.commit()) {

@@ -25,10 +25,15 @@ Credenciales DecodificarRegistroCredenciales(const QByteArray& bytes);
 QString CodificarPassword(const QString& password, const QString& clave);
 QString DecodificarPassword(const QString& hexadecimal, const QString& clave);
 
-// Reads config.txt from the program folder into the state, repairing older files (plain password,
+// config.txt readable or writable by group or others is made owner-only (0600); a file that
+// cannot be changed is logged and left. True when the file is owner-only or absent.
+bool ProtegerConfig(const Plataforma& plataforma);
+
+// Reads config.txt from the program folder into the state, first making it owner-only
+// (ProtegerConfig), repairing older files (plain password,
 // configuration number outside 1 to 9) and writing the repair back. Copies the stored transport
 // choice into the active one.
 void LeerCredenciales(Estado& estado, const Plataforma& plataforma);
 // Writes the state's credentials to config.txt completely or not at all (temporary file renamed
-// over the old one).
+// over the old one), owner-only (0600).
 ErrorEjecucion GuardarCredenciales(const Credenciales& credenciales, const Plataforma& plataforma);

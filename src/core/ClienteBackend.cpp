@@ -1,6 +1,7 @@
 #include "core/ClienteBackend.h"
 
 #include "core/Estado.h"
+#include "core/TextoURL.h"
 #include "platform/Reloj.h"
 #include "platform/Transporte.h"
 
@@ -28,33 +29,112 @@ ClienteBackend::ClienteBackend(Estado& estado, const Reloj& reloj, Transporte& t
     : estado(estado), reloj(reloj), transporteWinInet(transporteWinInet),
       transporteInet(transporteInet) {}
 
-QString ClienteBackend::PeticionServidor(const QString& ruta) {
+ClienteBackend::Respuesta ClienteBackend::Peticion(const QString& ruta, ReintentoHttps reintento) {
+    if (PuedeReintentarHttps()) {
+        if (reintento == ReintentoHttps::Ahora) {
+            ultimoIntentoHttps = reloj.Ahora();
+            const QString respuesta = Enviar(estado.URLBaseHttps + ruta, false);
+            if (HttpsResponde(respuesta)) {
+                VolverAHttps();
+                return {respuesta, true};
+            }
+            qCDebug(lcBackend) << "HTTPS still fails, staying on HTTP";
+        } else if (ReintentoHttpsDebido()) {
+            ProbarHttps();
+        }
+    }
+
+    // The form this request goes to, whatever another request does to URLBase meanwhile.
+    const bool porHttps = estado.UsandoHttps();
     const QString resultado = EnviarPeticion(estado.URLBase + ruta);
     // A request started from an event while this one waited may already have switched to HTTP.
     // One that never left (both controls busy) says nothing about HTTPS.
-    if ((!resultado.isEmpty() && resultado != TextoError) || !estado.UsandoHttps() ||
+    if ((!resultado.isEmpty() && resultado != TextoError) || !porHttps || !estado.UsandoHttps() ||
         ultimaNoEnviada) {
-        return resultado;
+        return {resultado, porHttps};
     }
-    qCDebug(lcBackend) << "HTTPS failed, switching to HTTP for good";
+    PasarAHttp();
+    return {EnviarPeticion(estado.URLBase + ruta), false};
+}
+
+void ClienteBackend::PasarAHttp() {
+    ultimoIntentoHttps = reloj.Ahora();
+    if (!estado.UsandoHttps()) {
+        return;
+    }
     estado.PasarAHttp();
-    return EnviarPeticion(estado.URLBase + ruta);
+    // With one address for both forms the retry goes to the same place: nothing switched.
+    if (estado.HttpsRecuperable()) {
+        qCInfo(lcBackend) << "HTTPS failed, switching to HTTP; HTTPS will be tried again";
+    }
+}
+
+void ClienteBackend::VolverAHttps() {
+    if (estado.UsandoHttps()) {
+        return;
+    }
+    qCInfo(lcBackend) << "HTTPS answers again, switching back to HTTPS";
+    estado.VolverAHttps();
+}
+
+bool ClienteBackend::PuedeReintentarHttps() const {
+    return enEspera == 0 && !estado.RespuestaEnCurso() && estado.HttpsRecuperable();
+}
+
+bool ClienteBackend::ReintentoHttpsDebido() {
+    const QDateTime ahora = reloj.Ahora();
+    if (!ultimoIntentoHttps.isValid()) {
+        // Put on HTTP from outside this client: the wait starts now.
+        ultimoIntentoHttps = ahora;
+        return false;
+    }
+    // A clock put back would otherwise keep the desk on HTTP until it caught up.
+    const qint64 pasados = ultimoIntentoHttps.secsTo(ahora);
+    return pasados < 0 || pasados >= ReintentoHttpsSegundos;
+}
+
+void ClienteBackend::ProbarHttps() {
+    ultimoIntentoHttps = reloj.Ahora();
+    // Small, changes nothing at the backend, and answered whatever the configuration.
+    const Credenciales& c = estado.Credenciales;
+    const QString respuesta = Enviar(
+        estado.URLBaseHttps + u"pedidosgprs/obtenerUltimaVersionVB?idEstablecimiento="_s +
+            QString::number(c.idEstablecimiento) + u"&passwordconfig="_s + CodificarURL(c.password),
+        false);
+    if (HttpsResponde(respuesta)) {
+        VolverAHttps();
+    } else {
+        qCDebug(lcBackend) << "HTTPS still fails, staying on HTTP";
+    }
+}
+
+bool ClienteBackend::HttpsResponde(const QString& respuesta) {
+    return !respuesta.isEmpty() && !RespuestaNoLlego(respuesta);
 }
 
 QString ClienteBackend::EnviarPeticion(const QString& url) {
+    return Enviar(url, true);
+}
+
+QString ClienteBackend::Enviar(const QString& url, bool mostrarFallo) {
     const QString completa = url + u"&fha="_s + SelloFecha(reloj.Ahora());
     const bool control = estado.metcon == 1;
     qCDebug(lcBackend).noquote() << (control ? "Inet" : "WinInet") << URLParaRegistro(completa);
 
     Transporte& transporte = control ? transporteInet : transporteWinInet;
+    ++enEspera;
     const RespuestaTransporte respuesta = transporte.Obtener(completa);
+    --enEspera;
     ultimaNoEnviada = respuesta.noEnviada;
     switch (respuesta.efecto) {
     case EfectoConexion::EnLinea:
         estado.MostrarConexionEnLinea();
         break;
     case EfectoConexion::SinConexion:
-        estado.MostrarConexionCaida();
+        // A failed try of the HTTPS form says nothing about the connection the desk works on.
+        if (mostrarFallo) {
+            estado.MostrarConexionCaida();
+        }
         break;
     case EfectoConexion::SinCambio:
         break;

@@ -9,15 +9,41 @@ class Transporte;
 
 // The only way to talk to the backend: one GET of URLBase + path + query, with the time stamp
 // last, through the transport that metcon selects, and the one HTTPS -> HTTP fallback.
+//
+// The fallback is not for good: passwords and customers' data must not travel in the clear for
+// the rest of the day because of one glitch. While on HTTP, the HTTPS form is tried again with
+// the next configuration download (the download itself goes over HTTPS first) and, at most every
+// ReintentoHttpsSegundos otherwise, with a small read-only request sent before an ordinary one.
+// The first HTTPS form that answers takes the desk back to it. No try is made while an answer to
+// an order is on its way, nor from a request started while another one waits, so an answer is
+// never sent twice nor sent to an address that changed under it. Each switch is logged.
 class ClienteBackend {
 public:
+    static constexpr qint64 ReintentoHttpsSegundos = 5 * 60;
+
+    // When a request may try the HTTPS form again while the desk is on HTTP.
+    enum class ReintentoHttps {
+        SiToca, // a probe first when ReintentoHttpsSegundos have passed since the last try
+        Ahora,  // this request itself over HTTPS first: only for requests that change nothing
+    };
+
+    // A response and whether the request that gave it went to the HTTPS form.
+    struct Respuesta {
+        QString texto;
+        bool porHttps = false;
+    };
+
     ClienteBackend(Estado& estado, const Reloj& reloj, Transporte& transporteWinInet,
                    Transporte& transporteInet);
 
     // path: operation path, "?" and its query. Returns the response text, "error" when the
     // request failed or could not be sent (the Qt Network transport's two controls both busy),
     // or an empty text when the Qt Network transport received nothing.
-    QString PeticionServidor(const QString& ruta);
+    QString PeticionServidor(const QString& ruta) { return Peticion(ruta).texto; }
+    Respuesta Peticion(const QString& ruta, ReintentoHttps reintento = ReintentoHttps::SiToca);
+
+    // Switches to the HTTP form (logged) and starts the wait before HTTPS is tried again.
+    void PasarAHttp();
 
     // Appends "&fha=" and the stamp to a full URL and sends it.
     QString EnviarPeticion(const QString& url);
@@ -29,11 +55,24 @@ public:
     static QString URLParaRegistro(const QString& url);
 
 private:
+    QString Enviar(const QString& url, bool mostrarFallo);
+    bool PuedeReintentarHttps() const;
+    bool ReintentoHttpsDebido();
+    void ProbarHttps();
+    // A response over HTTPS that shows the HTTPS form works again.
+    static bool HttpsResponde(const QString& respuesta);
+    void VolverAHttps();
+
     Estado& estado;
     const Reloj& reloj;
     Transporte& transporteWinInet;
     Transporte& transporteInet;
     bool ultimaNoEnviada = false;
+    // Requests of this client waiting for their answer (one started from an event while another
+    // waits makes two).
+    int enEspera = 0;
+    // The last time the HTTPS form failed or was tried again; invalid until the first.
+    QDateTime ultimoIntentoHttps;
 };
 
 // An answer to a request that changes something at the backend (an order's answer, a message's

@@ -76,13 +76,17 @@ bool Configuracion::ObtenerConfiguracion() {
 
     // One retry at most, even when both forms of the address are the same text.
     for (int intento = 1;; ++intento) {
-        const Resultado resultado = Descargar();
+        // On HTTP, the first try goes over HTTPS again: a download changes nothing at the
+        // backend, and HTTPS must come back as soon as it works.
+        const Resultado resultado =
+            Descargar(intento == 1 ? ClienteBackend::ReintentoHttps::Ahora
+                                   : ClienteBackend::ReintentoHttps::SiToca);
         if (resultado.exito) {
             return true;
         }
-        if (intento == 1 && estado.UsandoHttps()) {
+        if (intento == 1 && resultado.porHttps && estado.UsandoHttps()) {
             qCDebug(lcConfiguracion) << "download failed over HTTPS, retrying over HTTP";
-            estado.PasarAHttp();
+            cliente.PasarAHttp();
             continue;
         }
         if (resultado.error) {
@@ -110,23 +114,25 @@ bool Configuracion::ActualizarConfiguracion() {
     return true;
 }
 
-Configuracion::Resultado Configuracion::Descargar() {
-    const QString respuesta = cliente.PeticionServidor(u"pedidosgprs/obtenerConfiguracionV2?"_s +
-                                                       Identificacion(estado.Credenciales, true) +
-                                                       u"&modeloImpresora=3"_s);
+Configuracion::Resultado Configuracion::Descargar(ClienteBackend::ReintentoHttps reintento) {
+    const ClienteBackend::Respuesta recibida =
+        cliente.Peticion(u"pedidosgprs/obtenerConfiguracionV2?"_s +
+                             Identificacion(estado.Credenciales, true) + u"&modeloImpresora=3"_s,
+                         reintento);
+    const QString& respuesta = recibida.texto;
     if (!RespuestaConfiguracionUtilizable(respuesta)) {
         qCDebug(lcConfiguracion) << "unusable configuration answer";
-        return {};
+        return {false, std::nullopt, recibida.porHttps};
     }
     const std::unique_ptr<ValorJSON> raiz = ParsearJSON(CorregirUTF8(respuesta));
     if (!raiz || !raiz->EsObjeto()) {
-        return {false, ErrorConversion::FormatoRespuesta()};
+        return {false, ErrorConversion::FormatoRespuesta(), recibida.porHttps};
     }
     if (std::optional<ErrorConversion> error = Convertir(*raiz)) {
-        return {false, std::move(error)};
+        return {false, std::move(error), recibida.porHttps};
     }
     estado.MostrarInfo(QString());
-    return {true, std::nullopt};
+    return {true, std::nullopt, recibida.porHttps};
 }
 
 std::optional<ErrorConversion> Configuracion::Convertir(const ValorJSON& raiz) {

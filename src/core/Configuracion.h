@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClienteBackend.h"
 #include "core/ConversionConfig.h"
 
 #include <QString>
@@ -7,7 +8,6 @@
 #include <functional>
 #include <optional>
 
-class ClienteBackend;
 class Estado;
 class Plataforma;
 class ValorJSON;
@@ -46,9 +46,11 @@ public:
 
     // Downloads the configuration for the credentials in Estado and fills ConfigGeneral, the
     // active establishment id and the printer table. True on success; LabelInfo is then cleared.
-    // An unusable answer or a conversion error over HTTPS switches to HTTP for good and tries
-    // once more; over HTTP it gives false, a conversion error first showing its description in
-    // LabelInfo. Fields read before a conversion error keep their new values.
+    // An unusable answer or a conversion error over HTTPS switches to HTTP and tries once more;
+    // over HTTP it gives false, a conversion error first showing its description in LabelInfo.
+    // Fields read before a conversion error keep their new values. On HTTP, the download is
+    // first tried over HTTPS (not from inside another request's wait nor during an answer to an
+    // order); an HTTPS form that answers takes the desk back to it.
     bool ObtenerConfiguracion();
 
     // ObtenerConfiguracion; on success announces ConfiguracionActualizada and
@@ -65,9 +67,10 @@ private:
     struct Resultado {
         bool exito = false;
         std::optional<ErrorConversion> error; // a conversion error, when that was the cause
+        bool porHttps = false;                // the answer came over the HTTPS form
     };
 
-    Resultado Descargar();
+    Resultado Descargar(ClienteBackend::ReintentoHttps reintento);
     std::optional<ErrorConversion> Convertir(const ValorJSON& raiz);
     void GuardarMetconSiCambio();
     std::optional<ErrorConversion> MigrarImpresoraAntigua();

@@ -50,13 +50,17 @@ public:
     // urlHttps and urlHttp are the two forms of the backend base address, each ending in "/api/".
     Estado(const QString& urlHttps, const QString& urlHttp, QObject* parent = nullptr);
 
-    // Backend base address in use: the HTTPS form at start, the HTTP form after a fallback.
+    // Backend base address in use: the HTTPS form at start, the HTTP form after a fallback, the
+    // HTTPS form again once it answers (ClienteBackend tries it again and logs the switches).
     QString URLBase;
     const QString URLBaseHttps;
     const QString URLBaseHttp;
     bool UsandoHttps() const { return URLBase == URLBaseHttps; }
-    // Switches to the HTTP form for the rest of the program's life.
+    // Switches to the HTTP form.
     void PasarAHttp() { URLBase = URLBaseHttp; }
+    void VolverAHttps() { URLBase = URLBaseHttps; }
+    // On the HTTP form, and the HTTPS form is another address that can be tried again.
+    bool HttpsRecuperable() const { return !UsandoHttps() && URLBaseHttps != URLBaseHttp; }
 
     ::Credenciales Credenciales;
     ::ConfigGeneral ConfigGeneral;

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 #if QT_CONFIG(ssl)
+#include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #endif
@@ -71,6 +72,9 @@ ControlInet::Resultado ControlInet::AbrirURL(const QString& url) {
 #if QT_CONFIG(ssl)
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!autoridades.isEmpty()) {
+        tls.addCaCertificates(QSslCertificate::fromData(autoridades, QSsl::Pem));
+    }
     peticion.setSslConfiguration(tls);
 #endif
 

@@ -27,6 +27,8 @@ public:
 
     bool Ocupado() const { return ocupado; }
     Resultado AbrirURL(const QString& url);
+    // See PeticionInet::ConfiarAutoridades.
+    void ConfiarAutoridades(const QByteArray& pem) { autoridades = pem; }
 
 signals:
     // A fetch has started on this control.
@@ -35,6 +37,7 @@ signals:
 private:
     QNetworkAccessManager red;
     LimitesPeticion limites;
+    QByteArray autoridades;
     bool ocupado = false;
 };
 
@@ -52,6 +55,13 @@ public:
     explicit PeticionInet(LimitesPeticion limites = {}, QObject* parent = nullptr);
 
     RespuestaTransporte Obtener(const QString& url) override;
+
+    // PEM certificates of authorities trusted besides the system's (a private backend, tests).
+    // Verification stays on.
+    void ConfiarAutoridades(const QByteArray& pem) {
+        inet1->ConfiarAutoridades(pem);
+        inet2->ConfiarAutoridades(pem);
+    }
 
     ControlInet& Inet1() { return *inet1; }
     ControlInet& Inet2() { return *inet2; }

@@ -137,6 +137,12 @@ RespuestaTransporte PeticionWinInet::Obtener(const QString& url) {
     poner(curl_easy_setopt(e, CURLOPT_MAXREDIRS, MaxRedirecciones));
     poner(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
     poner(curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
+    if (!autoridades.isEmpty()) {
+        // Replaces the CA bundle file only: the system's CA directory is still searched.
+        curl_blob pem{const_cast<char*>(autoridades.constData()),
+                      static_cast<size_t>(autoridades.size()), CURL_BLOB_COPY};
+        poner(curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &pem));
+    }
     poner(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limites.conexionMs)));
     poner(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limites.totalMs)));
     poner(

@@ -18,6 +18,10 @@ public:
 
     RespuestaTransporte Obtener(const QString& url) override;
 
+    // PEM certificates of authorities trusted besides the system's (a private backend, tests).
+    // Verification stays on.
+    void ConfiarAutoridades(const QByteArray& pem) { autoridades = pem; }
+
     // The body as the reading loop leaves it: read in pieces of 128 bytes, the first piece being
     // a whole 128-byte buffer padded with NULs; then leading and trailing blanks are trimmed and
     // afterwards every NUL is removed, so blanks just before the padding of a short body stay.
@@ -25,4 +29,5 @@ public:
 
 private:
     LimitesPeticion limites;
+    QByteArray autoridades;
 };

@@ -25,6 +25,11 @@ ErrorEjecucion Escribir(const QString& ruta, const QString& contenido) {
     if (!archivo.open(QIODevice::WriteOnly)) {
         return ErrorArchivo(archivo, u"escribir"_s);
     }
+    // Order numbers of the establishment's customers: owner-only (0600), set before the rename.
+    if (!archivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        archivo.cancelWriting();
+        return ErrorArchivo(archivo, u"escribir"_s);
+    }
     archivo.write(AWindows1252(contenido));
     if (!archivo.commit()) {
         return ErrorArchivo(archivo, u"escribir"_s);

@@ -23,5 +23,6 @@ QString AnadirPedidoImpreso(const QString& lista, const QString& numero);
 // unreadable file gives an empty list). Only the first line counts.
 ErrorEjecucion CargarUltimosImpresos(Estado& estado, const Plataforma& plataforma);
 
-// Replaces the file's content by PedidosImpresos, through a temporary file renamed over it.
+// Replaces the file's content by PedidosImpresos, through a temporary file renamed over it; the
+// file is written owner-only (0600), like a newly created one.
 ErrorEjecucion GuardarUltimosImpresos(const Estado& estado, const Plataforma& plataforma);

@@ -3,13 +3,16 @@
 #include "core/PeticionInet.h"
 #include "core/PeticionWinInet.h"
 #include "core/TextoURL.h"
+#include "orders/RespuestaPedido.h"
 #include "support/BackendFalso.h"
+#include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 #include "support/TransporteGuionado.h"
 
 #include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +43,10 @@ struct CambiosConexion {
     QStringList vistos;
     QObject contexto;
 };
+
+const char* const LogAHttp = "HTTPS failed, switching to HTTP; HTTPS will be tried again";
+const char* const LogAHttps = "HTTPS answers again, switching back to HTTPS";
+const QString RutaSonda = u"pedidosgprs/obtenerUltimaVersionVB"_s;
 
 QStringList* mensajesCapturados = nullptr;
 
@@ -205,6 +212,233 @@ private slots:
         QCOMPARE(winInet.URLs(), QStringList({BaseHttps + u"externa?a=1"_s + Sello,
                                               BaseHttps + u"anidada?a=2"_s + Sello,
                                               BaseHttp + u"anidada?a=2"_s + Sello}));
+    }
+
+    // While on HTTP the HTTPS form is tried again every 5 minutes, never during an answer to an
+    // order nor from a request sent while another waits, and the first answer takes the desk
+    // back to it. Each step: what the transport was asked for.
+    void VuelveAHttpsSegunElPlazo() {
+        Estado estado(BaseHttps, BaseHttp);
+        estado.Credenciales.idEstablecimiento = 7;
+        estado.Credenciales.password = u"a&b"_s;
+        RelojFijo reloj;
+        TransporteGuionado winInet;
+        TransporteGuionado inet;
+        ClienteBackend cliente(estado, reloj, winInet, inet);
+        const CambiosConexion cambios(estado);
+        bool httpsResponde = false;
+        bool anidar = false; // the next try sends a request while it waits
+        QString anidada;
+        winInet.ResponderCon([&](const QString& url) {
+            if (url.contains(RutaSonda) && anidar) {
+                anidar = false;
+                anidada = cliente.PeticionServidor(u"anidada?x=1"_s);
+            }
+            if (url.startsWith(BaseHttps) && !httpsResponde) {
+                return Respuesta(u"error"_s);
+            }
+            return Respuesta(u"ok"_s);
+        });
+        const QString sonda =
+            BaseHttps + RutaSonda + u"?idEstablecimiento=7&passwordconfig=a%26b"_s;
+        qsizetype vistas = 0;
+        const auto nuevas = [&] {
+            QStringList urls;
+            for (const QString& url : winInet.URLs().mid(vistas)) {
+                urls.append(url.left(url.indexOf(u"&fha="_s)));
+            }
+            vistas = winInet.URLs().size();
+            return urls;
+        };
+
+        QTest::ignoreMessage(QtInfoMsg, LogAHttp);
+        QCOMPARE(cliente.PeticionServidor(u"a?x=1"_s), u"ok"_s);
+        QCOMPARE(nuevas(), QStringList({BaseHttps + u"a?x=1"_s, BaseHttp + u"a?x=1"_s}));
+
+        reloj.AvanzarSegundos(ClienteBackend::ReintentoHttpsSegundos - 1);
+        cliente.PeticionServidor(u"b?x=1"_s);
+        QCOMPARE(nuevas(), QStringList({BaseHttp + u"b?x=1"_s}));
+
+        // Due, HTTPS still fails: the desk stays on HTTP and waits 5 minutes more.
+        reloj.AvanzarSegundos(1);
+        QCOMPARE(cliente.PeticionServidor(u"c?x=1"_s), u"ok"_s);
+        QCOMPARE(nuevas(), QStringList({sonda, BaseHttp + u"c?x=1"_s}));
+        QVERIFY(!estado.UsandoHttps());
+        reloj.AvanzarSegundos(ClienteBackend::ReintentoHttpsSegundos - 1);
+        cliente.PeticionServidor(u"d?x=1"_s);
+        QCOMPARE(nuevas(), QStringList({BaseHttp + u"d?x=1"_s}));
+
+        // HTTPS works again, but an answer to an order is on its way: no try.
+        httpsResponde = true;
+        reloj.AvanzarSegundos(1);
+        estado.EmpezarRespuesta();
+        cliente.PeticionServidor(u"respuesta?x=1"_s);
+        estado.TerminarRespuesta();
+        QCOMPARE(nuevas(), QStringList({BaseHttp + u"respuesta?x=1"_s}));
+
+        // The try answers; a request sent while it waited goes to HTTP without a try of its
+        // own, and the request that made the try goes to HTTPS.
+        anidar = true;
+        QTest::ignoreMessage(QtInfoMsg, LogAHttps);
+        QCOMPARE(cliente.PeticionServidor(u"e?x=1"_s), u"ok"_s);
+        QCOMPARE(anidada, u"ok"_s);
+        QCOMPARE(nuevas(),
+                 QStringList({sonda, BaseHttp + u"anidada?x=1"_s, BaseHttps + u"e?x=1"_s}));
+        QVERIFY(estado.UsandoHttps());
+
+        // Another failure, then the clock is put back an hour: that counts as due.
+        httpsResponde = false;
+        QTest::ignoreMessage(QtInfoMsg, LogAHttp);
+        cliente.PeticionServidor(u"f?x=1"_s);
+        QCOMPARE(nuevas(), QStringList({BaseHttps + u"f?x=1"_s, BaseHttp + u"f?x=1"_s}));
+        reloj.AvanzarSegundos(-3600);
+        cliente.PeticionServidor(u"g?x=1"_s);
+        QCOMPARE(nuevas(), QStringList({sonda, BaseHttp + u"g?x=1"_s}));
+
+        // Only the two fallbacks showed the connection down, as they always did; the failed
+        // tries never did: the desk was working over HTTP all along.
+        QCOMPARE(cambios.vistos.count(u"caida"_s), 2);
+    }
+
+    // A refresh-style request (ReintentoHttps::Ahora) goes over HTTPS itself, without waiting
+    // for the period, but not while an answer to an order is on its way.
+    void PeticionAhoraPruebaHttpsSinEsperar() {
+        Estado estado(BaseHttps, BaseHttp);
+        RelojFijo reloj;
+        TransporteGuionado winInet;
+        TransporteGuionado inet;
+        ClienteBackend cliente(estado, reloj, winInet, inet);
+        bool httpsResponde = false;
+        winInet.ResponderCon([&](const QString& url) {
+            return Respuesta(url.startsWith(BaseHttps) && !httpsResponde ? u"error"_s : u"ok"_s);
+        });
+        QTest::ignoreMessage(QtInfoMsg, LogAHttp);
+        cliente.PeticionServidor(u"a?x=1"_s);
+        QVERIFY(!estado.UsandoHttps());
+
+        ClienteBackend::Respuesta r =
+            cliente.Peticion(u"c?x=1"_s, ClienteBackend::ReintentoHttps::Ahora);
+        QCOMPARE(r.texto, u"ok"_s);
+        QVERIFY(!r.porHttps);
+        QCOMPARE(winInet.URLs().mid(2),
+                 QStringList({BaseHttps + u"c?x=1"_s + Sello, BaseHttp + u"c?x=1"_s + Sello}));
+
+        httpsResponde = true;
+        estado.EmpezarRespuesta();
+        r = cliente.Peticion(u"d?x=1"_s, ClienteBackend::ReintentoHttps::Ahora);
+        estado.TerminarRespuesta();
+        QVERIFY(!r.porHttps);
+        QCOMPARE(winInet.URLs().mid(4), QStringList({BaseHttp + u"d?x=1"_s + Sello}));
+
+        QTest::ignoreMessage(QtInfoMsg, LogAHttps);
+        r = cliente.Peticion(u"e?x=1"_s, ClienteBackend::ReintentoHttps::Ahora);
+        QVERIFY(r.porHttps);
+        QCOMPARE(winInet.URLs().mid(5), QStringList({BaseHttps + u"e?x=1"_s + Sello}));
+        QVERIFY(estado.UsandoHttps());
+    }
+
+    // With one address for both forms there is nothing to go back to.
+    void SinFormaHttpsAparteNoSePrueba() {
+        Estado estado(BaseHttp, BaseHttp);
+        estado.PasarAHttp();
+        RelojFijo reloj;
+        TransporteGuionado winInet;
+        TransporteGuionado inet;
+        winInet.ResponderCon([](const QString&) { return Respuesta(u"ok"_s); });
+        ClienteBackend cliente(estado, reloj, winInet, inet);
+        cliente.PeticionServidor(u"a?x=1"_s);
+        reloj.AvanzarSegundos(3 * ClienteBackend::ReintentoHttpsSegundos);
+        cliente.PeticionServidor(u"b?x=1"_s);
+        cliente.Peticion(u"c?x=1"_s, ClienteBackend::ReintentoHttps::Ahora);
+        QCOMPARE(winInet.URLs().size(), 3);
+    }
+
+    // Over the real transports, with an HTTPS server the desk trusts through an added authority
+    // (verification on): HTTPS fails once, requests go to HTTP, an order rejected while the try
+    // is due is answered exactly once and over HTTP, and the desk is back on HTTPS within the
+    // period.
+    void VuelveAHttpsSobreTransportesReales_data() {
+        QTest::addColumn<int>("metcon");
+        QTest::newRow("wininet") << 0;
+        QTest::newRow("inet") << 1;
+    }
+    void VuelveAHttpsSobreTransportesReales() {
+        QFETCH(int, metcon);
+        const QString sondeo = u"pedidosgprs/pedidosnuevos"_s;
+        const QString respuestas = u"pedidosgprs/respuestapedidos"_s;
+        // Two servers, so that each request shows which form it went to.
+        BackendFalso seguro;
+        BackendFalso plano;
+        seguro.Responder(sondeo, "#0#");
+        // The first request over HTTPS gets a server error with nothing in it.
+        seguro.ResponderEnCola(sondeo, QByteArray(), 500);
+        seguro.Responder(RutaSonda, "#1.6.2#");
+        plano.Responder(sondeo, "#0#");
+        plano.ResponderAlSoltar(respuestas, "ok");
+
+        Estado estado(seguro.URLHttpsConfiable(), plano.URLHttp());
+        estado.metcon = static_cast<qint16>(metcon);
+        estado.IdEstablecimientoActivo = 7;
+        estado.Credenciales.idEstablecimiento = 7;
+        estado.Credenciales.password = u"pw"_s;
+        estado.PedidoEnCurso = u"55"_s;
+        estado.Pedido.NumeroPedido = u"55"_s;
+        estado.Pedido.FormaEntrega = u"Recogen"_s;
+        estado.Pedido.Estado = u"Pendiente"_s;
+        estado.PedidoPendiente = true;
+        RelojFijo reloj;
+        PeticionWinInet winInet;
+        PeticionInet inet;
+        winInet.ConfiarAutoridades(seguro.CertificadoAutoridad());
+        inet.ConfiarAutoridades(seguro.CertificadoAutoridad());
+        ClienteBackend cliente(estado, reloj, winInet, inet);
+        RegistroDialogos dialogos;
+        const GanchosRespuesta ganchos{};
+        const QString ruta = u"pedidosgprs/pedidosnuevos?restid=7&password=x"_s;
+        const auto rutas = [](const BackendFalso& backend) {
+            QStringList lista;
+            for (const BackendFalso::Peticion& p : backend.Peticiones()) {
+                lista.append(p.ruta);
+            }
+            return lista;
+        };
+
+        QTest::ignoreMessage(QtInfoMsg, LogAHttp);
+        QCOMPARE(cliente.PeticionServidor(ruta), u"#0#"_s);
+        QCOMPARE(estado.URLBase, plano.URLHttp());
+        reloj.AvanzarSegundos(60);
+        QCOMPARE(cliente.PeticionServidor(ruta), u"#0#"_s);
+        QCOMPARE(rutas(seguro), QStringList({sondeo}));
+        QCOMPARE(rutas(plano), QStringList({sondeo, sondeo}));
+
+        // The try is due, but the order's rejection is on its way; a poll sent while it waits
+        // must not try either.
+        reloj.AvanzarSegundos(ClienteBackend::ReintentoHttpsSegundos);
+        QString anidado;
+        QTimer::singleShot(0, [&] {
+            anidado = cliente.PeticionServidor(ruta);
+            plano.Soltar(respuestas);
+        });
+        QVERIFY(RechazarPedido(estado, cliente, dialogos, ganchos, estado.Pedido, u"Cerrado"_s,
+                               u"Cerrado"_s));
+        QCOMPARE(anidado, u"#0#"_s);
+        QCOMPARE(dialogos.Textos(), QStringList());
+        QCOMPARE(rutas(seguro), QStringList({sondeo}));
+        QCOMPARE(plano.Consultas(respuestas).size(), 1);
+        QCOMPARE(plano.Consultas(sondeo).size(), 3);
+        QCOMPARE(estado.URLBase, plano.URLHttp());
+
+        // The next request tries HTTPS, which answers: it and everything after go there.
+        QTest::ignoreMessage(QtInfoMsg, LogAHttps);
+        QCOMPARE(cliente.PeticionServidor(ruta), u"#0#"_s);
+        QCOMPARE(estado.URLBase, seguro.URLHttpsConfiable());
+        QCOMPARE(cliente.PeticionServidor(ruta), u"#0#"_s);
+        QCOMPARE(rutas(seguro), QStringList({sondeo, RutaSonda, sondeo, sondeo}));
+        QCOMPARE(seguro.Consultas(RutaSonda),
+                 QStringList({u"idEstablecimiento=7&passwordconfig=pw&fha=2022080591303"_s}));
+        QCOMPARE(plano.Peticiones().size(), 4);
+        // The order was answered exactly once, whichever form.
+        QCOMPARE(seguro.Consultas(respuestas).size() + plano.Consultas(respuestas).size(), 1);
     }
 
     void URLParaRegistroOcultaContrasenas_data() {

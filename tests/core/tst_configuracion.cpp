@@ -20,6 +20,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -196,6 +198,13 @@ public:
     QStringList llamadas; // hooks run, in order
 };
 
+// st_mode's permission bits, or -1 when the file is missing.
+int Modo(const QString& ruta) {
+    struct stat datos {};
+    return ::stat(QFile::encodeName(ruta).constData(), &datos) == 0 ? int(datos.st_mode & 07777)
+                                                                    : -1;
+}
+
 QByteArray LeerArchivo(const QString& ruta) {
     QFile archivo(ruta);
     return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
@@ -314,16 +323,38 @@ private slots:
         QCOMPARE(info.size(), 1);
         QCOMPARE(info[0][0].toString(), QString());
 
-        // A failure now stays on HTTP and is not repeated.
+        // The next download tries the HTTPS form first; a server error there is no answer, and
+        // the one over HTTP is not repeated.
         e.backend.Responder(RutaConfig, BackendFalso::Error500());
         QVERIFY(!e.configuracion.ObtenerConfiguracion());
-        QCOMPARE(e.backend.Peticiones().size(), 3);
+        QCOMPARE(e.backend.Peticiones().size(), 4);
         QCOMPARE(e.estado.URLBase, e.estado.URLBaseHttp);
     }
 
+    // On HTTP, the next download goes over HTTPS again without waiting for any period; when it
+    // answers, the desk is back on HTTPS and that answer is the configuration.
+    void descargaDevuelveAHttps() {
+        Entorno e(Bases::DosFormas);
+        e.backend.ResponderEnCola(RutaConfig, BackendFalso::Error500());
+        e.Responder(ConfigCompleta());
+        QTest::ignoreMessage(QtInfoMsg,
+                             "HTTPS failed, switching to HTTP; HTTPS will be tried again");
+        QVERIFY(e.configuracion.ObtenerConfiguracion());
+        QCOMPARE(e.estado.URLBase, e.estado.URLBaseHttp);
+
+        QSignalSpy caidas(&e.estado, &Estado::ConexionCaida);
+        QTest::ignoreMessage(QtInfoMsg, "HTTPS answers again, switching back to HTTPS");
+        QVERIFY(e.configuracion.ObtenerConfiguracion());
+        QCOMPARE(e.estado.URLBase, e.estado.URLBaseHttps);
+        QCOMPARE(e.backend.Peticiones().size(), 3);
+        QCOMPARE(e.backend.Peticiones().at(2).consulta, ConsultaConfig);
+        QCOMPARE(caidas.size(), 0);
+    }
+
     // With an HTTPS address that never answers, the client falls back to HTTP; a server error
-    // there is the end of it, and later downloads go to HTTP directly.
-    void httpsSinRespuestaPasaAHttpParaSiempre() {
+    // there is the end of it. Later downloads try HTTPS first (it fails without reaching the
+    // backend nor showing the connection down) and stay on HTTP.
+    void httpsSinRespuestaPasaAHttp() {
         Entorno e(Bases::HttpsQueFalla);
         e.backend.Responder(RutaConfig, BackendFalso::Error500());
 
@@ -332,10 +363,12 @@ private slots:
         QCOMPARE(e.backend.Peticiones().size(), 1);
 
         e.Responder(ConfigCompleta());
+        QSignalSpy caidas(&e.estado, &Estado::ConexionCaida);
         QVERIFY(e.configuracion.ObtenerConfiguracion());
         QCOMPARE(e.backend.Peticiones().size(), 2);
         QCOMPARE(e.backend.Peticiones().at(1).consulta, ConsultaConfig);
         QCOMPARE(e.estado.URLBase, e.backend.URLHttp());
+        QCOMPARE(caidas.size(), 0);
     }
 
     // Over HTTP a value that cannot be converted ends the download with its description; the
@@ -399,11 +432,15 @@ private slots:
     void metconDistintoReescribeConfigTxt() {
         Entorno e;
         QVERIFY(!GuardarCredenciales(e.estado.Credenciales, e.plataforma).HayError());
+        QVERIFY(QFile::setPermissions(e.ConfigTxt(), QFileDevice::ReadOwner |
+                                                         QFileDevice::WriteOwner |
+                                                         QFileDevice::ReadOther));
         QJsonObject config = ConfigCompleta();
         config.insert(u"metcon"_s, 1);
         e.Responder(config);
 
         QVERIFY(e.configuracion.ObtenerConfiguracion());
+        QCOMPARE(Modo(e.ConfigTxt()), 0600);
         const Credenciales guardadas = DecodificarRegistroCredenciales(LeerArchivo(e.ConfigTxt()));
         QCOMPARE(guardadas.metcon, qint16(1));
         QCOMPARE(guardadas.idEstablecimiento, 1234);

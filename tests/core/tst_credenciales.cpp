@@ -1,6 +1,7 @@
 // config.txt: the credentials record, its scrambled password and the repairs made at start.
 
 #include "core/AlmacenCredenciales.h"
+#include "core/Arranque.h"
 #include "core/Estado.h"
 #include "platform/PlataformaLinux.h"
 
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -48,6 +51,37 @@ void EscribirArchivo(const QString& ruta, const QByteArray& bytes) {
     QFile f(ruta);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// st_mode's permission bits, or -1 when the file is missing.
+int Modo(const QString& ruta) {
+    struct stat datos {};
+    return ::stat(QFile::encodeName(ruta).constData(), &datos) == 0 ? int(datos.st_mode & 07777)
+                                                                    : -1;
+}
+
+void PonerModo(const QString& ruta, int modo) {
+    QCOMPARE(::chmod(QFile::encodeName(ruta).constData(), mode_t(modo)), 0);
+}
+
+// No umask to hide a file written readable by others.
+struct SinMascara {
+    SinMascara() : anterior(::umask(0)) {}
+    ~SinMascara() { ::umask(anterior); }
+    mode_t anterior;
+};
+
+QByteArray RegistroCorrecto(const QString& clave) {
+    return Registro()
+        .Entero32(12)
+        .Texto("")
+        .Texto("")
+        .Texto("")
+        .Texto(CodificarPassword(u"pw"_s, clave).toLatin1())
+        .Entero16(1)
+        .Entero16(0)
+        .Entero16(4)
+        .bytes;
 }
 
 } // namespace
@@ -240,6 +274,74 @@ private slots:
         QCOMPARE(escrito, CodificarRegistroCredenciales(c));
         QVERIFY(!escrito.contains("enclaro"));
         QCOMPARE(QDir(carpeta->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // Every write leaves config.txt owner-only: a new file, and one that was readable by others.
+    void guardarSoloDelPropietario_data() {
+        QTest::addColumn<int>("anterior"); // -1: no file yet
+        QTest::newRow("nuevo") << -1;
+        QTest::newRow("0644") << 0644;
+        QTest::newRow("0666") << 0666;
+        QTest::newRow("0600") << 0600;
+    }
+    void guardarSoloDelPropietario() {
+        QFETCH(int, anterior);
+        const SinMascara mascara;
+        const QString ruta = QDir(carpeta->path()).filePath(u"config.txt"_s);
+        if (anterior >= 0) {
+            EscribirArchivo(ruta, "viejo");
+            PonerModo(ruta, anterior);
+        }
+        PlataformaLinux plataforma;
+        Credenciales c;
+        c.idEstablecimiento = 3;
+        c.passwordCodificada = CodificarPassword(u"pw"_s, Clave);
+        c.numconfig = 2;
+        QVERIFY(!GuardarCredenciales(c, plataforma).HayError());
+        QCOMPARE(Modo(ruta), 0600);
+        QCOMPARE(LeerArchivo(ruta), CodificarRegistroCredenciales(c));
+    }
+
+    // The start tightens a config.txt that group or others may read or write, without rewriting
+    // it; a file that needs a repair is rewritten owner-only as well.
+    void arranqueRestringeConfig_data() {
+        QTest::addColumn<int>("anterior");
+        QTest::addColumn<bool>("reparar");
+        QTest::newRow("0644") << 0644 << false;
+        QTest::newRow("0640") << 0640 << false;
+        QTest::newRow("0604") << 0604 << false;
+        QTest::newRow("0620") << 0620 << false;
+        QTest::newRow("0600") << 0600 << false;
+        QTest::newRow("0400") << 0400 << false;
+        QTest::newRow("0666 con reparacion") << 0666 << true;
+    }
+    void arranqueRestringeConfig() {
+        QFETCH(int, anterior);
+        QFETCH(bool, reparar);
+        const SinMascara mascara;
+        const QString ruta = QDir(carpeta->path()).filePath(u"config.txt"_s);
+        QByteArray original = RegistroCorrecto(Clave);
+        if (reparar) {
+            original[original.size() - 2] = 12; // numconfig out of 1 to 9
+        }
+        EscribirArchivo(ruta, original);
+        PonerModo(ruta, anterior);
+        PlataformaLinux plataforma;
+        Estado estado(u"https://x/api/"_s, u"http://x/api/"_s);
+
+        const ResultadoInicio inicio =
+            InicializarProceso(estado, plataforma, [&] { LeerCredenciales(estado, plataforma); });
+
+        QCOMPARE(inicio, ResultadoInicio::ModoNormal);
+        QCOMPARE(estado.Credenciales.idEstablecimiento, 12);
+        QCOMPARE(estado.Credenciales.password, u"pw"_s);
+        // Owner-only, and an owner who had made it read-only keeps it so.
+        QCOMPARE(Modo(ruta), anterior == 0400 ? 0400 : 0600);
+        if (reparar) {
+            QCOMPARE(DecodificarRegistroCredenciales(LeerArchivo(ruta)).numconfig, qint16(1));
+        } else {
+            QCOMPARE(LeerArchivo(ruta), original);
+        }
     }
 
 private:

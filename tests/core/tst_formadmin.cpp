@@ -27,6 +27,8 @@
 #include <memory>
 #include <optional>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -41,6 +43,13 @@ std::optional<QByteArray> Leer(const QString& ruta) {
         return std::nullopt;
     }
     return archivo.readAll();
+}
+
+// st_mode's permission bits, or -1 when the file is missing.
+int Modo(const QString& ruta) {
+    struct stat datos {};
+    return ::stat(QFile::encodeName(ruta).constData(), &datos) == 0 ? int(datos.st_mode & 07777)
+                                                                    : -1;
 }
 
 QColor ColorFondo(QWidget& control) {
@@ -440,6 +449,11 @@ void PruebaFormAdmin::loginCorrecto() {
         RegistrarInicioWindows(e->estado, e->plataforma, e->rutas);
     }
     const auto escritorioAntes = Leer(e->rutas.escritorio);
+    // Left readable by everybody (an older version, a copy): the login's write closes it.
+    QVERIFY(QFile::setPermissions(e->Config(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ReadGroup |
+                                                   QFileDevice::ReadOther));
+    QCOMPARE(Modo(e->Config()), 0644);
     FormAdmin& form = e->Abrir();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(e->Inicio().isChecked(), !marcada);
@@ -456,6 +470,7 @@ void PruebaFormAdmin::loginCorrecto() {
     const auto bytes = Leer(e->Config());
     QVERIFY(bytes);
     QVERIFY(!bytes->contains(AWindows1252(password)));
+    QCOMPARE(Modo(e->Config()), 0600);
     const Credenciales guardadas = DecodificarRegistroCredenciales(*bytes);
     QCOMPARE(guardadas.idEstablecimiento, 321);
     QCOMPARE(guardadas.password, QString());

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -30,6 +32,20 @@ void Escribir(const QString& ruta, const QByteArray& bytes) {
     QVERIFY(archivo.open(QIODevice::WriteOnly));
     archivo.write(bytes);
 }
+
+// st_mode's permission bits, or -1 when the file is missing.
+int Modo(const QString& ruta) {
+    struct stat datos {};
+    return ::stat(QFile::encodeName(ruta).constData(), &datos) == 0 ? int(datos.st_mode & 07777)
+                                                                    : -1;
+}
+
+// No umask to hide a file written readable by others.
+struct SinMascara {
+    SinMascara() : anterior(::umask(0)) {}
+    ~SinMascara() { ::umask(anterior); }
+    mode_t anterior;
+};
 
 } // namespace
 
@@ -115,6 +131,25 @@ private slots:
         // A missing file is created empty.
         QVERIFY(QFile::exists(ruta));
         QCOMPARE(Leer(ruta), existe ? contenido : QByteArray());
+    }
+
+    // The file is the owner's alone when created, and again after each rewrite, whatever its
+    // mode was and whatever the umask.
+    void soloDelPropietario() {
+        const SinMascara mascara;
+        CarpetaProgramaTemporal carpeta;
+        PlataformaPrueba plataforma(carpeta);
+        const QString ruta = RutaUltimosImpresos(plataforma);
+        Estado estado{QString(), QString()};
+        QVERIFY(!CargarUltimosImpresos(estado, plataforma).HayError());
+        QCOMPARE(Modo(ruta), 0600);
+        for (const int anterior : {0644, 0666, 0600}) {
+            QCOMPARE(::chmod(QFile::encodeName(ruta).constData(), mode_t(anterior)), 0);
+            estado.PedidosImpresos = AnadirPedidoImpreso(estado.PedidosImpresos, u"7"_s);
+            QVERIFY(!GuardarUltimosImpresos(estado, plataforma).HayError());
+            QCOMPARE(Modo(ruta), 0600);
+        }
+        QCOMPARE(Leer(ruta), QByteArray("7"));
     }
 
     void carpetaInexistenteDaError() {
