@@ -119,8 +119,10 @@ private slots:
         QTest::addColumn<QString>("texto");
         QTest::addColumn<bool>("saltos");
         QTest::addColumn<QString>("limpio");
-        QTest::newRow("ESC, GS, NUL")
-            << QString::fromUtf16(u"a\x1B@b\x1DV\x00" u"c", 8) << false << u"a @b V c"_s;
+        QTest::newRow("ESC, GS, NUL") << QString::fromUtf16(u"a\x1B@b\x1DV\x00"
+                                                            u"c",
+                                                            8)
+                                      << false << u"a @b V c"_s;
         QTest::newRow("DEL y C1") << u"x\x7Fy\u0081z\u009D"_s << false << u"x y z "_s;
         QTest::newRow("orden hostil") << Hostil << false << HostilLimpio;
         QTest::newRow("saltos fuera") << u"a\r\nb\tc"_s << false << u"a  b c"_s;
