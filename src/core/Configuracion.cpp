@@ -252,7 +252,7 @@ std::optional<ErrorConversion> Configuracion::MigrarImpresoraAntigua() {
     cliente.PeticionServidor(
         u"pedidosgprs/actualizarConfigImpresora?"_s + Identificacion(c, true) +
         u"&numeroimpresora=1&nombreimpresora="_s + CodificarURL(r.NombreImpresora) +
-        u"&tipoimpresion="_s + r.TipoImpresion + u"&numerocopiasaceptado="_s +
+        u"&tipoimpresion="_s + CodificarURL(r.TipoImpresion) + u"&numerocopiasaceptado="_s +
         Entero(r.NumeroCopiasAceptado) + u"&numerocopiasrechazado="_s +
         Entero(r.NumeroCopiasRechazado) + u"&anchopapel="_s + Entero(r.AnchoPapel) + u"&fuente="_s +
         CodificarURL(r.Font) + u"&factorfuente="_s + TextoDecimalConsulta(r.FactorFuente) +

@@ -2,16 +2,14 @@
 
 #include "core/ClienteBackend.h"
 #include "core/Estado.h"
-#include "core/TextoURL.h"
 #include "orders/LeerPedido.h"
 #include "orders/ObtenerPedido.h"
 #include "platform/Dialogos.h"
 
 std::optional<PedidoLeido> ObtenerPedidoAnterior(const Estado& estado, ClienteBackend& cliente,
                                                  Dialogos& dialogos, const QString& numeroPedido) {
-    // The number comes from a backend list line: encoded, it can only ever be a value.
-    const QString respuesta =
-        cliente.PeticionServidor(ConsultaObtenerPedido(estado, CodificarURL(numeroPedido)));
+    // The number comes from a backend list line; the request encodes it, so it is only a value.
+    const QString respuesta = cliente.PeticionServidor(ConsultaObtenerPedido(estado, numeroPedido));
     // "error" and empty answers fail the framing as well.
     if (!EsTextoPedido(respuesta)) {
         return std::nullopt;

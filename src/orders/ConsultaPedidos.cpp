@@ -88,8 +88,13 @@ QString ConsultaPedidosNuevos(const Estado& estado) {
 }
 
 QString ConsultaPedidosAceptados(const Estado& estado) {
+    // The numbers come from the backend: each one is encoded, the commas between them stay.
+    QStringList numeros = estado.PedidosImpresos.split(u',');
+    for (QString& numero : numeros) {
+        numero = CodificarURL(numero);
+    }
     return ConsultaComun(estado, u"pedidosaceptadosimprimir"_s) + u"&pedexec="_s +
-           estado.PedidosImpresos;
+           numeros.join(u',');
 }
 
 ConsultaPedidos::ConsultaPedidos(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,

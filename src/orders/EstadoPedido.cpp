@@ -16,8 +16,9 @@ QString ConsultaEstado(const Estado& estado, const QString& operacion, const QSt
     const Credenciales& c = estado.Credenciales;
     return u"pedidosgprs/"_s + operacion + u"?idEstablecimiento="_s +
            QString::number(c.idEstablecimiento) + u"&passwordconfig="_s + CodificarURL(c.password) +
-           u"&numconfig="_s + QString::number(c.numconfig) + u"&"_s + clave + u"="_s + valor +
-           u"&modeloImpresora=3&version="_s + QString::fromLatin1(VersionPrograma);
+           u"&numconfig="_s + QString::number(c.numconfig) + u"&"_s + clave + u"="_s +
+           CodificarURL(valor) + u"&modeloImpresora=3&version="_s +
+           QString::fromLatin1(VersionPrograma);
 }
 
 bool EstadoMayorQueUno(const QString& estado) {

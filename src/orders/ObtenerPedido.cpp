@@ -13,8 +13,9 @@ QString ConsultaObtenerPedido(const Estado& estado, const QString& numeroPedido)
     const Credenciales& c = estado.Credenciales;
     return u"pedidosgprs/obtenerPedido?idEstablecimiento="_s +
            QString::number(c.idEstablecimiento) + u"&passwordconfig="_s + CodificarURL(c.password) +
-           u"&numconfig="_s + QString::number(c.numconfig) + u"&idPedidoEst="_s + numeroPedido +
-           u"&modeloImpresora=3&version="_s + QString::fromLatin1(VersionPrograma);
+           u"&numconfig="_s + QString::number(c.numconfig) + u"&idPedidoEst="_s +
+           CodificarURL(numeroPedido) + u"&modeloImpresora=3&version="_s +
+           QString::fromLatin1(VersionPrograma);
 }
 
 std::optional<QString> ObtenerPedido(const Estado& estado, ClienteBackend& cliente,

@@ -158,9 +158,9 @@ QString ConsultaAceptarPedido(const Estado& estado, const Pedido& pedido) {
     // TiempoEstimado is always set from a whole number of minutes before sending.
     const int minutos = pedido.TiempoEstimado.toInt();
     return u"pedidosgprs/respuestapedidos?a="_s + QString::number(estado.IdEstablecimientoActivo) +
-           u"&o="_s + pedido.NumeroPedido + u"&ak=Accepted&m="_s + QString::number(minutos) +
-           u"_Minutos&dt=nousado&u=nousado&p="_s + CodificarURL(estado.ConfigGeneral.pgprs) +
-           u"&re="_s + pedido.TipoReparto;
+           u"&o="_s + CodificarURL(pedido.NumeroPedido) + u"&ak=Accepted&m="_s +
+           QString::number(minutos) + u"_Minutos&dt=nousado&u=nousado&p="_s +
+           CodificarURL(estado.ConfigGeneral.pgprs) + u"&re="_s + CodificarURL(pedido.TipoReparto);
 }
 
 bool AceptarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
@@ -215,8 +215,9 @@ bool AceptarConMinutos(Estado& estado, ClienteBackend& cliente, Dialogos& dialog
 
 QString ConsultaRechazarPedido(const Estado& estado, const Pedido& pedido, const QString& motivo) {
     return u"pedidosgprs/respuestapedidos?a="_s + QString::number(estado.IdEstablecimientoActivo) +
-           u"&o="_s + pedido.NumeroPedido + u"&ak=Rejected&m="_s + CodificarURL(motivo) +
-           u"&dt=nousado&u=nousado&p="_s + CodificarURL(estado.ConfigGeneral.pgprs);
+           u"&o="_s + CodificarURL(pedido.NumeroPedido) + u"&ak=Rejected&m="_s +
+           CodificarURL(motivo) + u"&dt=nousado&u=nousado&p="_s +
+           CodificarURL(estado.ConfigGeneral.pgprs);
 }
 
 bool RechazarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,

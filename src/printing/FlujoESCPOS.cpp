@@ -81,6 +81,20 @@ bool EsEnteroDecimal(QStringView texto) {
 
 } // namespace
 
+QString LimpiarControles(const QString& texto, bool conservarSaltos) {
+    QString resultado = texto;
+    for (QChar& c : resultado) {
+        const char16_t u = c.unicode();
+        if (conservarSaltos && (u == u'\r' || u == u'\n')) {
+            continue;
+        }
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) {
+            c = u' ';
+        }
+    }
+    return resultado;
+}
+
 QString ReemplazarCaracEspeciales(const QString& texto) {
     static const std::pair<QString, QString> reemplazos[] = {
         {u"ç"_s, u"c"_s}, {u"Ç"_s, u"C"_s},    {u"€"_s, QString()}, {u"á"_s, u"a"_s},
@@ -219,7 +233,11 @@ void ConexionESCPOS::EnviarComando(const QString& comando) {
 
 void ConexionESCPOS::EnviarLinea(const QString& texto, bool ReemplazarCaracEsp,
                                  bool ReemplazarCaracEscPosPC858) {
-    const QString limpio = ReemplazarCaracEsp ? ReemplazarCaracEspeciales(texto) : texto;
+    // The last guard before the wire: whatever a layout forgot, only the record's commands are
+    // control bytes on the port.
+    const QString sinControles = LimpiarControles(texto, true);
+    const QString limpio =
+        ReemplazarCaracEsp ? ReemplazarCaracEspeciales(sinControles) : sinControles;
     Escribir(CodificarTextoESCPOS(limpio, ReemplazarCaracEscPosPC858) + '\n');
 }
 
@@ -230,7 +248,9 @@ void ConexionESCPOS::LineaEnBlanco() {
 void ConexionESCPOS::LineaConImporte(const QString& izquierda, const QString& importe, int columnas,
                                      bool ReemplazarCaracEsp, bool ReemplazarCaracEscPosPC858) {
     const auto codificar = [&](const QString& texto) {
-        return CodificarTextoESCPOS(ReemplazarCaracEsp ? ReemplazarCaracEspeciales(texto) : texto,
+        const QString sinControles = LimpiarControles(texto, true);
+        return CodificarTextoESCPOS(ReemplazarCaracEsp ? ReemplazarCaracEspeciales(sinControles)
+                                                       : sinControles,
                                     ReemplazarCaracEscPosPC858);
     };
     // Lengths are taken from the bytes: the printer breaks lines by bytes, and a character

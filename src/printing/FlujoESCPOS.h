@@ -18,6 +18,12 @@ class PuertoImpresora;
 inline constexpr int ErrorComandoNoNumerico = 13;
 inline constexpr int ErrorComandoFueraDeRango = 6;
 
+// Text from an order, a message, a menu or a setting is data, never printer commands: every C0
+// control character, DEL and every C1 control (which includes the bytes Windows-1252 leaves
+// undefined) becomes a blank. With conservarSaltos, CR and LF stay: the layout's own line breaks,
+// once the outside text in it has been cleaned without them.
+QString LimpiarControles(const QString& texto, bool conservarSaltos = false);
+
 // "ç" to "c", "€" removed, "´" to a blank, ... in a fixed order.
 QString ReemplazarCaracEspeciales(const QString& texto);
 

@@ -33,7 +33,7 @@ void EscritorTicket::Normal() {
 }
 
 void EscritorTicket::Separador() {
-    Linea(impresora.SeparadorLineas);
+    Linea(LimpiarControles(impresora.SeparadorLineas));
 }
 
 void EscritorTicket::Linea(const QString& texto) {
@@ -90,6 +90,29 @@ ErrorEjecucion EscritorTicket::Cerrar(ErrorEjecucion previo) {
         entorno_.dialogos.Avisar(MensajeFalloTicket(error, impresora.NombreImpresora));
     }
     return error;
+}
+
+Pedido PedidoParaTicket(const Pedido& pedido) {
+    Pedido limpio = pedido;
+    for (QString* texto : {&limpio.NumeroPedido,    &limpio.ImporteEnvio,
+                           &limpio.ComisionPaypal,  &limpio.ImporteDescuento,
+                           &limpio.Total,           &limpio.Cliente,
+                           &limpio.Telefono,        &limpio.FormaEntrega,
+                           &limpio.RealizadoEl,     &limpio.Para,
+                           &limpio.ParaComplemento, &limpio.PedidosAnteriores,
+                           &limpio.EstadoPago,      &limpio.MetodoPago,
+                           &limpio.Cambio,          &limpio.Comentarios,
+                           &limpio.Estado,          &limpio.TiempoEstimado,
+                           &limpio.MotivoRechazo,   &limpio.CodigoPromocion,
+                           &limpio.TotalBruto,      &limpio.TipoReparto}) {
+        *texto = LimpiarControles(*texto);
+    }
+    for (LineaProducto& producto : limpio.Productos) {
+        producto.Nombre = LimpiarControles(producto.Nombre);
+        producto.Precio = LimpiarControles(producto.Precio);
+        producto.LineasCocina = LimpiarControles(producto.LineasCocina);
+    }
+    return limpio;
 }
 
 QString Limpiar(const ClassConfigImpresora& impresora, const QString& texto) {
@@ -185,8 +208,9 @@ void BloqueEstado(EscritorTicket& t, const Pedido& pedido) {
 
 } // namespace
 
-ErrorEjecucion TicketClienteESCPOS(const ClassConfigImpresora& impresora, const Pedido& pedido,
+ErrorEjecucion TicketClienteESCPOS(const ClassConfigImpresora& impresora, const Pedido& original,
                                    const ConfigGeneral& config, EntornoTicket entorno) {
+    const Pedido pedido = PedidoParaTicket(original);
     EscritorTicket t(impresora, entorno);
     t.Abrir();
     if (impresora.NumLineasBlancoInicio > 0) {
@@ -194,12 +218,12 @@ ErrorEjecucion TicketClienteESCPOS(const ClassConfigImpresora& impresora, const 
         t.LineasEnBlanco(impresora.NumLineasBlancoInicio);
     }
     t.Grande();
-    t.Linea(config.nombre);
+    t.Linea(LimpiarControles(config.nombre));
     t.Normal();
     t.Separador();
     t.FechaHora();
     t.Grande();
-    t.Linea(config.textocabecera);
+    t.Linea(LimpiarControles(config.textocabecera));
     t.Normal();
     t.Separador();
     t.Grande();
@@ -275,7 +299,7 @@ ErrorEjecucion TicketClienteESCPOS(const ClassConfigImpresora& impresora, const 
 
     t.Normal();
     t.Separador();
-    t.Linea(config.textopiepagina);
+    t.Linea(LimpiarControles(config.textopiepagina));
     t.LineasEnBlanco(impresora.NumLineasBlancoFinal);
     t.ComandosFinales();
     return t.Cerrar();

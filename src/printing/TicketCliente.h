@@ -70,6 +70,10 @@ private:
     std::optional<ConexionESCPOS> conexion_;
 };
 
+// The order as a ticket may print it: every text of it cleaned of control characters, line
+// breaks included, before any layout adds its own.
+Pedido PedidoParaTicket(const Pedido& pedido);
+
 // Plain replacement when the record asks for it.
 QString Limpiar(const ClassConfigImpresora& impresora, const QString& texto);
 

@@ -273,7 +273,7 @@ void CabeceraCocinaESCPOS(EscritorTicket& t, const Pedido& pedido) {
         if (imp.NombreImpresoraGrande) {
             t.Grande();
         }
-        t.Linea(imp.NombreImpresora);
+        t.Linea(LimpiarControles(imp.NombreImpresora));
     }
     t.Normal();
     t.FechaHora();
@@ -294,7 +294,8 @@ void CabeceraCocinaESCPOS(EscritorTicket& t, const Pedido& pedido) {
 
 ErrorEjecucion TicketCocinaESCPOS(const ClassConfigImpresora& impresora, const Pedido& pedido,
                                   EntornoTicket entorno) {
-    return TicketCocina(impresora, pedido, entorno).Imprimir();
+    const Pedido limpio = PedidoParaTicket(pedido);
+    return TicketCocina(impresora, limpio, entorno).Imprimir();
 }
 
 ErrorEjecucion PedidoConcierneCocina(const ClassConfigImpresora& impresora, const Pedido& pedido,

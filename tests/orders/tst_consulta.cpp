@@ -141,6 +141,10 @@ private slots:
         QTest::newRow("solo impresion con mensajes")
             << qint16(2) << false << u"12,11"_s << RutaAceptados
             << comun + u"&pedexec=12,11"_s + Sello;
+        // Numbers from the backend with "&", "=", "#" and a blank stay values of pedexec.
+        QTest::newRow("solo impresion, numeros con simbolos")
+            << qint16(1) << false << u"7 & #1,x=2"_s << RutaAceptados
+            << comun + u"&pedexec=7+%26+%231,x%3D2"_s + Sello;
     }
     void consultaLlevaSusClavesEnOrden() {
         QFETCH(qint16, modo);

@@ -6,6 +6,8 @@
 #include "core/PeticionInet.h"
 #include "core/PeticionWinInet.h"
 #include "core/TextoURL.h"
+#include "orders/EstadoPedido.h"
+#include "orders/ObtenerPedido.h"
 #include "orders/RespuestaPedido.h"
 #include "support/BackendFalso.h"
 #include "support/RegistroDialogos.h"
@@ -22,6 +24,26 @@ namespace {
 
 const QString RutaRespuesta = u"pedidosgprs/respuestapedidos"_s;
 const QString Sello = u"&fha=2022080590703"_s;
+const QString RutaEstado = u"pedidosgprs/obtenerEstadoPedido"_s;
+const QString RutaPedido = u"pedidosgprs/obtenerPedido"_s;
+
+// A query as a server reads it: its keys in order, and the decoded values of one key.
+QStringList Claves(const QString& consulta) {
+    QStringList claves;
+    for (const QString& par : consulta.split(u'&')) {
+        claves.append(par.section(u'=', 0, 0));
+    }
+    return claves;
+}
+QStringList Valores(const QString& consulta, const QString& clave) {
+    QStringList valores;
+    for (const QString& par : consulta.split(u'&')) {
+        if (par.section(u'=', 0, 0) == clave) {
+            valores.append(DecodificarURL(par.section(u'=', 1)));
+        }
+    }
+    return valores;
+}
 
 struct Entorno {
     Entorno()
@@ -150,6 +172,56 @@ private slots:
         QCOMPARE(e.estado.Pedido.MotivoRechazo, u"Otro"_s);
         QCOMPARE(e.llamadas,
                  (QStringList{u"ocultar"_s, u"imprimir Rechazado|1|0"_s, u"minimizar"_s}));
+        QVERIFY(e.dialogos.Cajas().isEmpty());
+    }
+
+    // An order number with "&", "#" and a blank (and a delivery code with them) is one value of
+    // one key in every request about the order: its acceptance, its rejection, its status check
+    // and its download.
+    void numeroConSimbolosLlegaEntero() {
+        const QString numero = u"7 & #1"_s;
+        const QString reparto = u"ES&re=BZ #"_s;
+        Entorno e;
+        e.estado.Pedido.NumeroPedido = numero;
+        e.estado.PedidoEnCurso = numero;
+        e.estado.Pedido.TipoReparto = reparto;
+        e.backend.Responder(RutaRespuesta, "ok");
+        // Still waiting on the backend: not withdrawn.
+        e.backend.Responder(RutaEstado, "#1#");
+
+        Pedido aceptado = e.estado.Pedido;
+        aceptado.TiempoEstimado = u"15"_s;
+        QVERIFY(AceptarPedido(e.estado, e.cliente, e.dialogos, e.ganchos, aceptado));
+        QVERIFY(RechazarPedido(e.estado, e.cliente, e.dialogos, e.ganchos, e.estado.Pedido,
+                               u"Cerrado"_s, u"Cerrado"_s));
+        e.estado.PedidoPendiente = true;
+        SeguimientoPedido seguimiento(e.estado, e.cliente);
+        seguimiento.ComprobarPedidoActualizado();
+        Pedido descargado;
+        QVERIFY(!ObtenerPedido(e.estado, e.cliente, e.dialogos, numero, descargado).has_value());
+
+        const QStringList respuestas = e.Consultas();
+        QCOMPARE(respuestas.size(), 2);
+        QCOMPARE(Claves(respuestas[0]), (QStringList{u"a"_s, u"o"_s, u"ak"_s, u"m"_s, u"dt"_s,
+                                                     u"u"_s, u"p"_s, u"re"_s, u"fha"_s}));
+        QCOMPARE(Valores(respuestas[0], u"o"_s), QStringList{numero});
+        QCOMPARE(Valores(respuestas[0], u"re"_s), QStringList{reparto});
+        QCOMPARE(Valores(respuestas[0], u"m"_s), QStringList{u"15_Minutos"_s});
+        QCOMPARE(Claves(respuestas[1]),
+                 (QStringList{u"a"_s, u"o"_s, u"ak"_s, u"m"_s, u"dt"_s, u"u"_s, u"p"_s, u"fha"_s}));
+        QCOMPARE(Valores(respuestas[1], u"o"_s), QStringList{numero});
+
+        const QStringList claves = {
+            u"idEstablecimiento"_s, u"passwordconfig"_s, u"numconfig"_s, u"idPedidoEst"_s,
+            u"modeloImpresora"_s,   u"version"_s,        u"fha"_s};
+        const QStringList estados = e.backend.Consultas(RutaEstado);
+        QCOMPARE(estados.size(), 1);
+        QCOMPARE(Claves(estados[0]), claves);
+        QCOMPARE(Valores(estados[0], u"idPedidoEst"_s), QStringList{numero});
+        const QStringList descargas = e.backend.Consultas(RutaPedido);
+        QCOMPARE(descargas.size(), 1);
+        QCOMPARE(Claves(descargas[0]), claves);
+        QCOMPARE(Valores(descargas[0], u"idPedidoEst"_s), QStringList{numero});
         QVERIFY(e.dialogos.Cajas().isEmpty());
     }
 

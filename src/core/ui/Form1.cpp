@@ -1,5 +1,6 @@
 #include "core/ui/Form1.h"
 
+#include "core/ui/TextoPlano.h"
 #include "core/ui/Twips.h"
 
 #include "core/Estado.h"
@@ -125,12 +126,12 @@ void Form1::CrearControles() {
     MostrarTexto(*textModo, u"Modo impresión"_s, Rosa);
     textModo->hide();
 
-    picture1 = new QLabel(area);
+    picture1 = EtiquetaPlana(area);
     picture1->setObjectName(u"Picture1"_s);
     picture1->setGeometry(Rectangulo(2070, 720, 6000, 2400));
     picture1->setPixmap(DibujarLogotipo(picture1->size()));
 
-    labelInfo = new QLabel(area);
+    labelInfo = EtiquetaPlana(area);
     labelInfo->setObjectName(u"LabelInfo"_s);
     labelInfo->setAlignment(Qt::AlignCenter);
     labelInfo->setGeometry(Rectangulo(360, 3240, 9855, 495));
@@ -152,7 +153,7 @@ void Form1::CrearControles() {
                                 Rectangulo(8160, 3840, 1815, 615));
     botonCancelarCerrar->hide();
 
-    label1 = new QLabel(u"Productos Agotados:"_s, area);
+    label1 = EtiquetaPlana(u"Productos Agotados:"_s, area);
     label1->setObjectName(u"Label1"_s);
     label1->setGeometry(Rectangulo(240, 4560, 2295, 375));
     PonerColorFondo(*label1, Blanco);

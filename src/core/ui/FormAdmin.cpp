@@ -1,5 +1,6 @@
 #include "core/ui/FormAdmin.h"
 
+#include "core/ui/TextoPlano.h"
 #include "core/ui/Twips.h"
 
 #include "core/AlmacenCredenciales.h"
@@ -30,7 +31,7 @@ constexpr int AltoComboTwips = 315;
 // Labels have only a place: they take the size of their text.
 QLabel* Etiqueta(QWidget* padre, const QString& nombre, const QString& texto, int izquierda,
                  int arriba) {
-    auto* etiqueta = new QLabel(texto, padre);
+    auto* etiqueta = EtiquetaPlana(texto, padre);
     etiqueta->setObjectName(nombre);
     etiqueta->move(Pixeles(izquierda), Pixeles(arriba));
     etiqueta->adjustSize();

@@ -4,6 +4,7 @@
 #include "core/Estado.h"
 #include "core/ui/LlamarGancho.h"
 #include "core/ui/Logotipo.h"
+#include "core/ui/TextoPlano.h"
 #include "platform/Dialogos.h"
 #include "platform/Reloj.h"
 
@@ -46,7 +47,7 @@ QCheckBox* Casilla(QGroupBox& marco, QLayout& columna, const QString& nombre,
 
 // Backend texts are shown as they are, never as markup.
 QLabel* Etiqueta(QWidget& ventana, const QString& nombre, const QString& texto = QString()) {
-    auto* etiqueta = new QLabel(texto, &ventana);
+    auto* etiqueta = EtiquetaPlana(texto, &ventana);
     etiqueta->setObjectName(nombre);
     etiqueta->setTextFormat(Qt::PlainText);
     return etiqueta;

@@ -1,6 +1,7 @@
 #include "messages/ui/VistaMensaje.h"
 
 #include "core/Estado.h"
+#include "core/ui/TextoPlano.h"
 #include "messages/Mensaje.h"
 #include "orders/ObtenerPedido.h"
 
@@ -16,7 +17,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QLabel* Etiqueta(QWidget& padre, const QString& nombre, const QString& texto = {}) {
-    auto* etiqueta = new QLabel(texto, &padre);
+    auto* etiqueta = EtiquetaPlana(texto, &padre);
     etiqueta->setObjectName(nombre);
     etiqueta->setWordWrap(true);
     etiqueta->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -67,7 +68,7 @@ void CrearVistaMensaje(QWidget& ventana, bool conIndicacion) {
     marco->hide();
     columna->addWidget(marco);
 
-    auto* tuRespuesta = new QLabel(u"TU RESPUESTA:"_s, &ventana);
+    auto* tuRespuesta = EtiquetaPlana(u"TU RESPUESTA:"_s, &ventana);
     tuRespuesta->setFont(negrita);
     columna->addWidget(tuRespuesta);
     QPlainTextEdit* respuesta = Caja(ventana, u"TextRespuesta"_s, false);

@@ -4,6 +4,7 @@
 #include "core/ui/LlamarGancho.h"
 #include "core/ui/Logotipo.h"
 #include "core/ui/SiempreEncima.h"
+#include "core/ui/TextoPlano.h"
 #include "orders/ui/BloqueoRespuesta.h"
 
 #include <QLabel>
@@ -22,8 +23,8 @@ FormAceptarPedidoProg::FormAceptarPedidoProg(Estado& estado, ClienteBackend& cli
     setWindowIcon(IconoPrograma());
 
     auto* columna = new QVBoxLayout(this);
-    columna->addWidget(new QLabel(u"Programado para:"_s, this));
-    labelParaProg = new QLabel(this);
+    columna->addWidget(EtiquetaPlana(u"Programado para:"_s, this));
+    labelParaProg = EtiquetaPlana(this);
     labelParaProg->setObjectName(u"LabelParaProg"_s);
     columna->addWidget(labelParaProg);
     auto* aceptar = new QPushButton(u"Aceptar"_s, this);

@@ -4,6 +4,7 @@
 #include "core/ui/LlamarGancho.h"
 #include "core/ui/Logotipo.h"
 #include "core/ui/SiempreEncima.h"
+#include "core/ui/TextoPlano.h"
 #include "orders/ui/BloqueoRespuesta.h"
 #include "platform/Dialogos.h"
 
@@ -24,19 +25,19 @@ FormRechazarPedido::FormRechazarPedido(Estado& estado, ClienteBackend& cliente, 
     setWindowIcon(IconoPrograma());
 
     auto* columna = new QVBoxLayout(this);
-    auto* labMotivo = new QLabel(u"Motivo:"_s, this);
+    auto* labMotivo = EtiquetaPlana(u"Motivo:"_s, this);
     labMotivo->setObjectName(u"LabMotivo"_s);
     columna->addWidget(labMotivo);
     comMotivoRechazo = new QComboBox(this);
     comMotivoRechazo->setObjectName(u"comMotivoRechazo"_s);
     columna->addWidget(comMotivoRechazo);
-    auto* labMasInfo = new QLabel(u"Más información (opcional):"_s, this);
+    auto* labMasInfo = EtiquetaPlana(u"Más información (opcional):"_s, this);
     labMasInfo->setObjectName(u"labMasInfoRechazo"_s);
     columna->addWidget(labMasInfo);
     txtMasInfoRechazo = new QLineEdit(this);
     txtMasInfoRechazo->setObjectName(u"txtMasInfoRechazo"_s);
     columna->addWidget(txtMasInfoRechazo);
-    labInfoRechazoPago = new QLabel(this);
+    labInfoRechazoPago = EtiquetaPlana(this);
     labInfoRechazoPago->setObjectName(u"labInfoRechazoPago"_s);
     labInfoRechazoPago->setWordWrap(true);
     columna->addWidget(labInfoRechazoPago);

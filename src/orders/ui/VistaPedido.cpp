@@ -1,5 +1,6 @@
 #include "orders/ui/VistaPedido.h"
 
+#include "core/ui/TextoPlano.h"
 #include "core/ui/Twips.h"
 
 #include "core/ConfigGeneral.h"
@@ -38,14 +39,14 @@ template <class T> T* Control(QWidget& ventana, const QString& nombre) {
 // Header labels have only a place: they take the size of their caption.
 void Cabecera(QWidget& ventana, const QString& nombre, const QString& texto, int izquierda,
               int arriba) {
-    auto* etiqueta = new QLabel(texto, &ventana);
+    auto* etiqueta = EtiquetaPlana(texto, &ventana);
     etiqueta->setObjectName(nombre);
     etiqueta->move(Pixeles(izquierda), Pixeles(arriba));
     etiqueta->adjustSize();
 }
 
 void Valor(QWidget& ventana, const QString& nombre, const QRect& lugar) {
-    auto* etiqueta = new QLabel(&ventana);
+    auto* etiqueta = EtiquetaPlana(&ventana);
     etiqueta->setObjectName(nombre);
     etiqueta->setGeometry(lugar);
     etiqueta->setTextInteractionFlags(Qt::TextSelectableByMouse);

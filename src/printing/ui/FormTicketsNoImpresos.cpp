@@ -1,6 +1,7 @@
 #include "printing/ui/FormTicketsNoImpresos.h"
 
 #include "core/ui/Logotipo.h"
+#include "core/ui/TextoPlano.h"
 #include "platform/Dialogos.h"
 #include "printing/ColaImpresion.h"
 
@@ -65,7 +66,7 @@ FormTicketsNoImpresos::FormTicketsNoImpresos(ColaImpresion& cola, Dialogos& dial
     resize(760, 420);
 
     auto* columna = new QVBoxLayout(this);
-    labResumen = new QLabel(this);
+    labResumen = EtiquetaPlana(this);
     labResumen->setObjectName(u"labResumen"_s);
     labResumen->setTextFormat(Qt::PlainText);
     labResumen->setWordWrap(true);
@@ -118,7 +119,7 @@ void FormTicketsNoImpresos::Rellenar() {
         auto* item = new QTreeWidgetItem(lista, {t.nombreImpresora, t.tipo, t.numeroPedido,
                                                  Momento(t.creado), Momento(t.fallo), t.error});
         item->setData(0, RolId, QVariant::fromValue(t.id));
-        item->setToolTip(5, t.error);
+        item->setToolTip(5, TooltipPlano(t.error));
     }
     const QStringList resumen = ResumenImpresorasFallando(tickets);
     labResumen->setText(resumen.isEmpty() ? u"No hay tickets sin imprimir."_s

@@ -2,6 +2,7 @@
 
 #include "core/ui/LlamarGancho.h"
 #include "core/ui/Logotipo.h"
+#include "core/ui/TextoPlano.h"
 #include "products/ProductosAgotados.h"
 #include "products/ui/ListaProductosAgotados.h"
 
@@ -23,7 +24,7 @@ FormProductosRechazarIngredientesPedido::FormProductosRechazarIngredientesPedido
     setFixedSize(RectanguloTwips(0, 0, 9975, 6390).size());
 
     auto* label2 =
-        new QLabel(u"Indique que productos del pedido están agotados por favor:"_s, this);
+        EtiquetaPlana(u"Indique que productos del pedido están agotados por favor:"_s, this);
     label2->setObjectName(u"Label2"_s);
     label2->setGeometry(RectanguloTwips(120, 120, AnchoListaTwips, 375));
 

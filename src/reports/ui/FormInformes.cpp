@@ -2,6 +2,7 @@
 
 #include "core/ui/BotonColor.h"
 #include "core/ui/Logotipo.h"
+#include "core/ui/TextoPlano.h"
 #include "core/ui/Twips.h"
 #include "reports/TotalesVentas.h"
 
@@ -44,7 +45,7 @@ FormInformes::FormInformes(const QDate& hoy, Imprimir imprimir, QWidget* parent)
           &FormInformes::Command1_Click);
 
     const auto etiqueta = [this](const QString& nombre, const QString& texto, QRect lugar) {
-        auto* l = new QLabel(texto, this);
+        auto* l = EtiquetaPlana(texto, this);
         l->setObjectName(nombre);
         l->setTextFormat(Qt::PlainText);
         l->setGeometry(lugar);

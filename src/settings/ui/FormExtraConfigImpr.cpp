@@ -1,6 +1,7 @@
 #include "settings/ui/FormExtraConfigImpr.h"
 
 #include "core/Estado.h"
+#include "core/ui/TextoPlano.h"
 #include "platform/Dialogos.h"
 #include "settings/PantallaImpresora.h"
 #include "settings/ui/FiltroTeclas.h"
@@ -24,7 +25,7 @@ QCheckBox* Casilla(QWidget* padre, const QString& nombre, const QString& texto) 
 }
 
 QLabel* Nota(QWidget* padre, const QString& texto) {
-    auto* nota = new QLabel(texto, padre);
+    auto* nota = EtiquetaPlana(texto, padre);
     nota->setWordWrap(true);
     nota->setStyleSheet(u"color: #555555; margin-left: 20px;"_s);
     return nota;

@@ -1,5 +1,6 @@
 #include "settings/ui/PestannaImpresora.h"
 
+#include "core/ui/TextoPlano.h"
 #include "settings/ui/FiltroTeclas.h"
 
 #include <QCheckBox>
@@ -65,15 +66,15 @@ PestannaImpresora::PestannaImpresora(int numero, QWidget* parent)
 
     auto* arriba = new QGridLayout;
     arriba->addWidget(lista, 0, 0, 1, 4);
-    arriba->addWidget(new QLabel(u"Nº Copias Pedido Aceptado:"_s, this), 1, 0);
+    arriba->addWidget(EtiquetaPlana(u"Nº Copias Pedido Aceptado:"_s, this), 1, 0);
     arriba->addWidget(copiasAceptado, 1, 1);
-    arriba->addWidget(new QLabel(u"A Recoger:"_s, this), 1, 2);
+    arriba->addWidget(EtiquetaPlana(u"A Recoger:"_s, this), 1, 2);
     arriba->addWidget(copiasRecoger, 1, 3);
     if (numero == 1) {
-        arriba->addWidget(new QLabel(u"(Solo si es distinto nº que a domicilio)"_s, this), 2, 2, 1,
-                          2);
+        arriba->addWidget(EtiquetaPlana(u"(Solo si es distinto nº que a domicilio)"_s, this), 2, 2,
+                          1, 2);
     }
-    arriba->addWidget(new QLabel(u"Nº Copias Pedido Rechazado:"_s, this), 3, 0);
+    arriba->addWidget(EtiquetaPlana(u"Nº Copias Pedido Rechazado:"_s, this), 3, 0);
     arriba->addWidget(copiasRechazado, 3, 1);
     arriba->addWidget(frameTipo, 4, 0, 1, 2);
     auto* botones = new QHBoxLayout;

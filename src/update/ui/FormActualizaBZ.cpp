@@ -1,5 +1,6 @@
 #include "update/ui/FormActualizaBZ.h"
 
+#include "core/ui/TextoPlano.h"
 #include "core/ui/Twips.h"
 #include "update/DescargaActualizacion.h"
 
@@ -16,7 +17,7 @@ FormActualizaBZ::FormActualizaBZ(QWidget* parent) : QWidget(parent, Qt::Window) 
     setWindowTitle(u"Actualización BrinzolaPedidos"_s);
     setFixedSize(Pixeles(AnchoTwips), Pixeles(AltoTwips));
 
-    etiqueta = new QLabel(u"Descargando actualización, por favor espere..."_s, this);
+    etiqueta = EtiquetaPlana(u"Descargando actualización, por favor espere..."_s, this);
     etiqueta->setObjectName(u"Label1"_s);
     etiqueta->setTextFormat(Qt::PlainText);
     etiqueta->setGeometry(Rectangulo(240, 240, 5820, 375));
