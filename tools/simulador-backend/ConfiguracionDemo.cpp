@@ -165,7 +165,7 @@ ConfiguracionDemo::ConfiguracionDemo(const OpcionesSimulador& o) {
         {u"actualizaragotados"_s, 1},
         {u"configimpresoras"_s, QJsonArray{cliente, cocina}},
     };
-    // The bar: every accepted order's customer ticket, on a port of its own.
+    // The bar: a kitchen printer for every product, on a port of its own.
     if (!o.impresoraBarra.isEmpty()) {
         QJsonArray impresoras = objeto.value(u"configimpresoras"_s).toArray();
         impresoras.append(ImpresoraEscPos(3, u"Barra"_s, o.impresoraBarra));

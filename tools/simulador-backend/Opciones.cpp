@@ -183,8 +183,8 @@ Establecimiento de demostración:
   --impresora-cocina HOST:PUERTO
                            impresora de cocina (por defecto, la misma que la de tickets)
   --impresora-barra CONEXION
-                           tercera impresora ESC/POS ("Barra"), con el ticket de cada pedido
-                           aceptado: HOST:PUERTO o la ruta de un dispositivo
+                           tercera impresora ESC/POS ("Barra"), de cocina, para todos los
+                           productos: HOST:PUERTO o la ruta de un dispositivo
   --intervalo MS           intervalo de consulta de pedidos nuevos (5000)
   --intervalo-estado MS    intervalo de comprobación de pedidos retirados (5000)
   --aceptacion-automatica  sin las claves de aceptación: el programa acepta solo
