@@ -1,11 +1,13 @@
-// Parsing a menu-sized document (about 2 MB) with the desk's reader, next to nlohmann::json on
-// the same text. The desk's reader gets a QString, as it does after the response repair; nlohmann
-// gets the same text as UTF-8 bytes.
+// Parsing a menu-sized document (about 2 MB) with the desk's reader, next to nlohmann::json and
+// RapidJSON on the same text. The desk's reader gets a QString, as it does after the response
+// repair; the others get the same text as UTF-8 bytes. RapidJSON builds its whole document (DOM),
+// as the others do.
 
 #include "core/Json.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
 
 #include <QString>
 
@@ -121,6 +123,22 @@ void BM_NlohmannParse(benchmark::State& estado) {
 }
 BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
 
+void BM_RapidJSONParse(benchmark::State& estado) {
+    const std::string& carta = CartaUtf8();
+    for (auto _ : estado) {
+        rapidjson::Document raiz;
+        raiz.Parse(carta.data(), carta.size());
+        benchmark::DoNotOptimize(&raiz);
+        if (raiz.HasParseError() || raiz.Empty()) {
+            estado.SkipWithError("menu not read");
+            break;
+        }
+    }
+    estado.SetBytesProcessed(static_cast<int64_t>(estado.iterations()) *
+                             static_cast<int64_t>(carta.size()));
+}
+BENCHMARK(BM_RapidJSONParse)->Unit(benchmark::kMillisecond);
+
 // Console output plus the time of each benchmark, for the closing comparison.
 class ReporteConTiempos : public benchmark::ConsoleReporter {
 public:
@@ -164,15 +182,19 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     const auto propio = reporte.tiempos.find("BM_ParsearJSON");
-    const auto ajeno = reporte.tiempos.find("BM_NlohmannParse");
-    if (propio != reporte.tiempos.end() && ajeno != reporte.tiempos.end()) {
+    const auto nlohmann = reporte.tiempos.find("BM_NlohmannParse");
+    const auto rapid = reporte.tiempos.find("BM_RapidJSONParse");
+    if (propio != reporte.tiempos.end() && nlohmann != reporte.tiempos.end() &&
+        rapid != reporte.tiempos.end()) {
         const auto& p = propio->second;
-        const auto& n = ajeno->second;
+        const auto& n = nlohmann->second;
+        const auto& r = rapid->second;
         // CPU time is the steadier figure on a busy machine; both are shown.
-        std::printf("ParsearJSON %.2f ms (CPU %.2f ms), nlohmann::json %.2f ms (CPU %.2f ms)\n",
-                    p.real, p.cpu, n.real, n.cpu);
-        std::printf("Ratio ParsearJSON / nlohmann: %.2f real, %.2f CPU (goal: 1.50 or less)\n",
-                    p.real / n.real, p.cpu / n.cpu);
+        std::printf("ParsearJSON %.2f ms (CPU %.2f ms), nlohmann::json %.2f ms (CPU %.2f ms), "
+                    "RapidJSON %.2f ms (CPU %.2f ms)\n",
+                    p.real, p.cpu, n.real, n.cpu, r.real, r.cpu);
+        std::printf("Ratio ParsearJSON / nlohmann: %.2f CPU (goal: 0.5 or less)\n", p.cpu / n.cpu);
+        std::printf("Ratio ParsearJSON / RapidJSON: %.2f CPU (goal: 2 or less)\n", p.cpu / r.cpu);
     }
     return 0;
 }

@@ -296,6 +296,15 @@ private slots:
         // Customer ticket only: a pickup order of drinks alone would leave the kitchen out, so
         // the count is at least the one customer copy.
         QVERIFY(e.value(u"ticketsEsperados").toInt() >= 1);
+        // The tickets owed by printer name this order and add up to that count.
+        const QJsonObject debidos = e.value(u"ticketsDebidos").toObject();
+        QCOMPARE(debidos.value(u"Ticket Mostrador").toArray(),
+                 QJsonArray{p.NumeroPedido.toInt()});
+        qsizetype total = 0;
+        for (const QJsonValue& v : debidos) {
+            total += v.toArray().size();
+        }
+        QCOMPARE(total, e.value(u"ticketsEsperados").toInt());
 
         // The order as the history and the single-order request show it now.
         Pedido leido;

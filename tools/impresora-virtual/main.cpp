@@ -6,8 +6,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <cstdio>
 #include <optional>
@@ -38,6 +40,10 @@ Opciones:
   --tabla N       tabla de caracteres al encender y tras ESC @ (0, PC437, si no se indica).
                   Tablas conocidas: 0 PC437, 2 PC850, 3 PC860, 4 PC863, 5 PC865,
                   16 WPC1252, 17 PC866, 18 PC852, 19 PC858.
+  --apagada P     tras cada trabajo, con probabilidad P (de 0 a 1), la impresora se apaga:
+                  deja de escuchar y las conexiones se rechazan durante --apagada-ms.
+                  Cada apagado se anuncia en la salida de errores con "Apagada".
+  --apagada-ms N  duración de cada apagado en milisegundos (1000).
   --ayuda         muestra este texto.
 )";
 
@@ -47,6 +53,8 @@ struct Opciones {
     QString carpeta;
     bool eco = true;
     int tabla = 0;
+    double apagada = 0;
+    int apagadaMs = 1000;
 };
 
 void Error(const QString& texto) {
@@ -78,7 +86,8 @@ std::optional<Opciones> LeerOpciones(const QStringList& argumentos, int* salida)
             continue;
         }
         const bool conValor = opcion == u"--puerto"_s || opcion == u"--archivo"_s ||
-                              opcion == u"--carpeta"_s || opcion == u"--tabla"_s;
+                              opcion == u"--carpeta"_s || opcion == u"--tabla"_s ||
+                              opcion == u"--apagada"_s || opcion == u"--apagada-ms"_s;
         if (!conValor) {
             Error(u"Opción desconocida: "_s + opcion + u". Use --ayuda para ver las opciones."_s);
             *salida = 2;
@@ -106,6 +115,23 @@ std::optional<Opciones> LeerOpciones(const QStringList& argumentos, int* salida)
                 return std::nullopt;
             }
             opciones.tabla = *tabla;
+        } else if (opcion == u"--apagada"_s) {
+            bool valida = false;
+            const double parte = QString(valor).replace(u',', u'.').toDouble(&valida);
+            if (!valida || parte < 0 || parte > 1) {
+                Error(u"La probabilidad de --apagada debe estar entre 0 y 1: "_s + valor);
+                *salida = 2;
+                return std::nullopt;
+            }
+            opciones.apagada = parte;
+        } else if (opcion == u"--apagada-ms"_s) {
+            const std::optional<int> ms = Entero(valor, 1, 3600000);
+            if (!ms) {
+                Error(u"--apagada-ms debe ser un número de 1 a 3600000: "_s + valor);
+                *salida = 2;
+                return std::nullopt;
+            }
+            opciones.apagadaMs = *ms;
         } else if (opcion == u"--archivo"_s) {
             opciones.archivo = valor;
         } else {
@@ -179,6 +205,24 @@ int main(int argc, char* argv[]) {
               u": "_s + servidor.errorString());
         return 1;
     }
+    const quint16 puerto = servidor.serverPort();
+    // A printer switched off refuses connections, which the sender sees at once: unlike bytes
+    // dropped after the kernel took them, a failure every sender can tell from a printed job.
+    const auto quizaApagar = [&] {
+        if (opciones->apagada <= 0 || !servidor.isListening() ||
+            QRandomGenerator::global()->generateDouble() >= opciones->apagada) {
+            return;
+        }
+        servidor.close();
+        Error(u"Apagada durante "_s + QString::number(opciones->apagadaMs) + u" ms"_s);
+        QTimer::singleShot(opciones->apagadaMs, &servidor, [&servidor, puerto] {
+            if (!servidor.listen(QHostAddress::LocalHost, puerto)) {
+                Error(u"No se puede volver a escuchar en 127.0.0.1:"_s + QString::number(puerto) +
+                      u": "_s + servidor.errorString());
+                QCoreApplication::exit(1);
+            }
+        });
+    };
     QObject::connect(&servidor, &QTcpServer::newConnection, &servidor, [&] {
         while (QTcpSocket* conexion = servidor.nextPendingConnection()) {
             auto* trabajo = new QByteArray;
@@ -198,9 +242,10 @@ int main(int argc, char* argv[]) {
                 }
                 delete trabajo;
                 conexion->deleteLater();
+                quizaApagar();
             });
         }
     });
-    Error(u"Escuchando en 127.0.0.1:"_s + QString::number(servidor.serverPort()));
+    Error(u"Escuchando en 127.0.0.1:"_s + QString::number(puerto));
     return app.exec();
 }

@@ -165,6 +165,12 @@ ConfiguracionDemo::ConfiguracionDemo(const OpcionesSimulador& o) {
         {u"actualizaragotados"_s, 1},
         {u"configimpresoras"_s, QJsonArray{cliente, cocina}},
     };
+    // The bar: a kitchen printer for every product, on a port of its own.
+    if (!o.impresoraBarra.isEmpty()) {
+        QJsonArray impresoras = objeto.value(u"configimpresoras"_s).toArray();
+        impresoras.append(ImpresoraEscPos(3, u"Barra"_s, o.impresoraBarra));
+        objeto.insert(u"configimpresoras"_s, impresoras);
+    }
     // Without these keys the desk accepts every order by itself.
     if (!o.aceptacionAutomatica) {
         objeto.insert(u"aceptarautodomicilio"_s, 0);

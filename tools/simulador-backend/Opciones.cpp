@@ -88,6 +88,8 @@ std::optional<OpcionesSimulador> LeerOpcionesServidor(const QStringList& argumen
             ok = valor(o.impresoraCliente);
         } else if (nombre == u"--impresora-cocina"_s) {
             ok = valor(o.impresoraCocina);
+        } else if (nombre == u"--impresora-barra"_s) {
+            ok = valor(o.impresoraBarra);
         } else if (nombre == u"--intervalo"_s) {
             ok = entero(1, 3600000, o.intervaloPedidosMs);
         } else if (nombre == u"--intervalo-estado"_s) {
@@ -180,6 +182,9 @@ Establecimiento de demostración:
   --impresora HOST:PUERTO  impresora de tickets ESC/POS (127.0.0.1:9100)
   --impresora-cocina HOST:PUERTO
                            impresora de cocina (por defecto, la misma que la de tickets)
+  --impresora-barra CONEXION
+                           tercera impresora ESC/POS ("Barra"), de cocina, para todos los
+                           productos: HOST:PUERTO o la ruta de un dispositivo
   --intervalo MS           intervalo de consulta de pedidos nuevos (5000)
   --intervalo-estado MS    intervalo de comprobación de pedidos retirados (5000)
   --aceptacion-automatica  sin las claves de aceptación: el programa acepta solo

@@ -36,6 +36,7 @@ struct OpcionesSimulador {
 
     QString impresoraCliente = QStringLiteral("127.0.0.1:9100");
     QString impresoraCocina; // empty: the customer printer's address
+    QString impresoraBarra;  // a third, kitchen printer of every product; empty: none
     int intervaloPedidosMs = 5000;
     int intervaloEstadoMs = 5000;
     bool aceptacionAutomatica = false; // leave the acceptance keys out

@@ -553,8 +553,8 @@ void Simulador::AnotarRespuestaConPaginaDeError(const QString& ruta, const Consu
     }
 }
 
-int Simulador::TicketsDe(const PedidoSim& p, bool aceptado) const {
-    int tickets = 0;
+QMap<QString, int> Simulador::TicketsPorImpresora(const PedidoSim& p, bool aceptado) const {
+    QMap<QString, int> tickets;
     for (const QJsonValue& v : config.Impresoras()) {
         const QJsonObject impresora = v.toObject();
         // Only raw ESC/POS printers reach the virtual printer.
@@ -565,9 +565,10 @@ int Simulador::TicketsDe(const PedidoSim& p, bool aceptado) const {
         if (copias <= 0) {
             continue;
         }
+        const QString nombre = DecodificarNombre(impresora.value(u"nombreimpresora").toString());
         const bool cocina = impresora.value(u"cocina").toBool();
         if (!cocina) {
-            tickets += copias;
+            tickets[nombre] += copias;
             continue;
         }
         if (p.CocinaAplazada()) {
@@ -578,7 +579,6 @@ int Simulador::TicketsDe(const PedidoSim& p, bool aceptado) const {
             continue;
         }
         // A kitchen printer prints only when some product concerns it.
-        const QString nombre = DecodificarNombre(impresora.value(u"nombreimpresora").toString());
         const QString categorias = impresora.value(u"categoriasids").toString();
         const QString excluidos = impresora.value(u"productosexcepids").toString();
         const QString incluidos = impresora.value(u"productosids").toString();
@@ -597,8 +597,16 @@ int Simulador::TicketsDe(const PedidoSim& p, bool aceptado) const {
                          ListaContiene(incluidos, l.idProducto);
         }
         if (concierne) {
-            tickets += copias;
+            tickets[nombre] += copias;
         }
+    }
+    return tickets;
+}
+
+int Simulador::TicketsDe(const PedidoSim& p, bool aceptado) const {
+    int tickets = 0;
+    for (const int copias : TicketsPorImpresora(p, aceptado)) {
+        tickets += copias;
     }
     return tickets;
 }
@@ -739,7 +747,17 @@ QJsonObject Simulador::Estadisticas() const {
     int pendientes = 0;
     int reentregados = 0;
     QJsonArray repetidos;
+    // The tickets each accepted order owes, by printer: one entry per copy.
+    QMap<QString, QJsonArray> debidosPorImpresora;
     for (const PedidoSim& p : pedidos) {
+        if (p.estado == EstadoPedidoSim::Aceptado) {
+            const QMap<QString, int> porImpresora = TicketsPorImpresora(p, true);
+            for (auto it = porImpresora.cbegin(); it != porImpresora.cend(); ++it) {
+                for (int copia = 0; copia < it.value(); ++copia) {
+                    debidosPorImpresora[it.key()].append(p.numero);
+                }
+            }
+        }
         if (p.estado == EstadoPedidoSim::Aceptado) {
             ++aceptados;
         } else if (p.estado == EstadoPedidoSim::Rechazado) {
@@ -757,6 +775,10 @@ QJsonObject Simulador::Estadisticas() const {
             ++reentregados;
         }
     }
+    QJsonObject debidos;
+    for (auto it = debidosPorImpresora.cbegin(); it != debidosPorImpresora.cend(); ++it) {
+        debidos.insert(it.key(), it.value());
+    }
     int mensajesRespondidos = 0;
     for (const MensajeSim& m : mensajes) {
         mensajesRespondidos += m.respondido ? 1 : 0;
@@ -772,6 +794,7 @@ QJsonObject Simulador::Estadisticas() const {
         {u"pedidosEntregadosMasDeUnaVez"_s, reentregados},
         {u"respuestasConPaginaDeError"_s, respuestasConError},
         {u"ticketsEsperados"_s, ticketsEsperados},
+        {u"ticketsDebidos"_s, debidos},
         {u"mensajes"_s, static_cast<int>(mensajes.size())},
         {u"mensajesRespondidos"_s, mensajesRespondidos},
         {u"cerrado"_s, cerradoHasta.isValid() && QDateTime::currentDateTime() < cerradoHasta}};

@@ -90,6 +90,8 @@ private:
     const PedidoSim* Pedido(int numero) const;
     bool EntregaDebida(const QDateTime& ultima, int entregas) const;
     int TicketsDe(const PedidoSim& p, bool aceptado) const;
+    // Copies by printer name (as the staff see it) of the tickets the desk prints for p.
+    QMap<QString, int> TicketsPorImpresora(const PedidoSim& p, bool aceptado) const;
     QList<const PedidoSim*> PedidosDelPeriodo(const QDate& desde, const QDate& hasta) const;
 
     OpcionesSimulador opciones;
