@@ -298,8 +298,7 @@ private slots:
         QVERIFY(e.value(u"ticketsEsperados").toInt() >= 1);
         // The tickets owed by printer name this order and add up to that count.
         const QJsonObject debidos = e.value(u"ticketsDebidos").toObject();
-        QCOMPARE(debidos.value(u"Ticket Mostrador").toArray(),
-                 QJsonArray{p.NumeroPedido.toInt()});
+        QCOMPARE(debidos.value(u"Ticket Mostrador").toArray(), QJsonArray{p.NumeroPedido.toInt()});
         qsizetype total = 0;
         for (const QJsonValue& v : debidos) {
             total += v.toArray().size();
