@@ -69,6 +69,22 @@ bool Imprimir(const GanchosRespuesta& ganchos, const Pedido& pedido) {
     return !ganchos.ImprimirPedido || ganchos.ImprimirPedido(pedido, true, false);
 }
 
+// An answer that arrived: the current order follows it while it is still this order, and a
+// pending order that is still this one is cleared (flag, poll, its windows).
+void TomarRespuesta(Estado& estado, const Pedido& pedido, const std::function<void()>& ocultar) {
+    if (estado.Pedido.NumeroPedido == pedido.NumeroPedido) {
+        estado.Pedido = pedido;
+    }
+    if (!EsPedidoPendiente(estado, pedido)) {
+        return;
+    }
+    estado.PedidoPendiente = false;
+    emit estado.ReanudarTimerPedidos();
+    if (ocultar) {
+        ocultar();
+    }
+}
+
 void AvisarFallo(Estado& estado, Dialogos& dialogos, QuienResponde quien, IconoDialogo icono,
                  const Pedido& pedido) {
     if (quien == QuienResponde::Automatico) {
@@ -184,17 +200,7 @@ bool AceptarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
         AvisarFallo(estado, dialogos, quien, IconoDialogo::Ninguno, pedido);
         return false;
     }
-    // The current order follows its answer while it is still this order.
-    if (estado.Pedido.NumeroPedido == pedido.NumeroPedido) {
-        estado.Pedido = pedido;
-    }
-    if (EsPedidoPendiente(estado, pedido)) {
-        estado.PedidoPendiente = false;
-        emit estado.ReanudarTimerPedidos();
-        if (ganchos.OcultarVentanasAceptacion) {
-            ganchos.OcultarVentanasAceptacion();
-        }
-    }
+    TomarRespuesta(estado, pedido, ganchos.OcultarVentanasAceptacion);
     if (!imprimirAntes) {
         Imprimir(ganchos, pedido);
     }
@@ -238,16 +244,7 @@ bool RechazarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
     }
     pedido.Estado = EstadoRechazado;
     pedido.MotivoRechazo = motivoMostrado;
-    if (estado.Pedido.NumeroPedido == pedido.NumeroPedido) {
-        estado.Pedido = pedido;
-    }
-    if (EsPedidoPendiente(estado, pedido)) {
-        estado.PedidoPendiente = false;
-        emit estado.ReanudarTimerPedidos();
-        if (ganchos.OcultarVentanasRechazo) {
-            ganchos.OcultarVentanasRechazo();
-        }
-    }
+    TomarRespuesta(estado, pedido, ganchos.OcultarVentanasRechazo);
     Imprimir(ganchos, pedido);
     if (estado.ConfigGeneral.minimizartrasresp && ganchos.MinimizarPrincipal) {
         ganchos.MinimizarPrincipal();

@@ -12,6 +12,7 @@
 #include "orders/ui/FormPedidoNuevo.h"
 #include "orders/ui/FormRechazarPedido.h"
 #include "printing/DecodificadorESCPOS.h"
+#include "support/ImpresoraPrueba.h"
 #include "support/Mostrador.h"
 
 #include <QComboBox>
@@ -32,33 +33,6 @@ namespace {
 const QString RutaPedidos = u"pedidosgprs/obtenerPedidos"_s;
 const QString RutaPedido = u"pedidosgprs/obtenerPedido"_s;
 const QString RutaMensajes = u"pedidosgprs/respuestamensajes"_s;
-
-// An ESC/POS printer on the network: every connection is one print job.
-class ImpresoraTcp {
-public:
-    ImpresoraTcp() { servidor.listen(QHostAddress::LocalHost); }
-
-    QString Conexion() const { return u"127.0.0.1:"_s + QString::number(servidor.serverPort()); }
-
-    // Every job received so far, decoded, in order. The desk writes each job and closes the
-    // connection before it goes on, so whatever was printed is already waiting here.
-    QStringList Trabajos() {
-        while (servidor.hasPendingConnections() || servidor.waitForNewConnection(100)) {
-            std::unique_ptr<QTcpSocket> conexion(servidor.nextPendingConnection());
-            QByteArray bytes;
-            while (conexion->waitForReadyRead(2000)) {
-                bytes += conexion->readAll();
-            }
-            bytes += conexion->readAll();
-            trabajos.append(DecodificarESCPOS(bytes));
-        }
-        return trabajos;
-    }
-
-private:
-    QTcpServer servidor;
-    QStringList trabajos;
-};
 
 QJsonObject Impresora(int numero, const QString& nombre, const ImpresoraTcp& destino, bool cocina,
                       const QString& categorias = QString()) {

@@ -29,7 +29,7 @@ public:
     // Every job received so far, decoded, in order. Waits a moment for a connection already on
     // its way; use it inside QTRY_* when tickets are sent by the print queue.
     QStringList Trabajos() {
-        while (servidor.hasPendingConnections() || servidor.waitForNewConnection(50)) {
+        while (servidor.hasPendingConnections() || servidor.waitForNewConnection(100)) {
             std::unique_ptr<QTcpSocket> conexion(servidor.nextPendingConnection());
             QByteArray bytes;
             while (conexion->waitForReadyRead(2000)) {
