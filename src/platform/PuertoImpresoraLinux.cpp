@@ -138,6 +138,19 @@ DestinoPuerto InterpretarPuerto(const QString& puerto, const QString& nombreEqui
         return destino;
     }
 
+    if (texto.startsWith(u"file:"_s, Qt::CaseInsensitive)) {
+        QString ruta = texto.mid(5);
+        if (ruta.startsWith(u"///"_s)) {
+            ruta = ruta.mid(2);
+        }
+        if (!ruta.startsWith(u'/') || ruta.startsWith(u"//"_s)) {
+            return Desconocido(u"después de file: debe ir la ruta completa del archivo"_s);
+        }
+        DestinoPuerto destino = Dispositivo(ruta, QString(), false);
+        destino.archivo = true;
+        return destino;
+    }
+
     if (texto.startsWith(u"tcp://"_s, Qt::CaseInsensitive)) {
         static const QRegularExpression hostPuerto(
             uR"(^(?:\[([^\]]+)\]|([^:/\[\]]+))(?::([0-9]*))?/?$)"_s);
@@ -223,6 +236,14 @@ ErrorEjecucion ErrorDispositivo(int codigo, const QString& ruta) {
         return {PlataformaLinux::ErrorAcceso,
                 u"Error al escribir en "_s + ruta + u" ("_s + DescripcionSistema(codigo) + u")"_s};
     }
+}
+
+ErrorEjecucion ArchivoNoEsPuerto(const QString& ruta) {
+    return {ErrorEjecucion::ArchivoNoEncontrado,
+            ruta +
+                u" es un archivo, no un puerto de impresora (para escribir los tickets en un "
+                u"archivo, indique file:"_s +
+                ruta + u")"_s};
 }
 
 class Descriptor {
@@ -418,10 +439,12 @@ ErrorEjecucion EnviarADispositivo(const DestinoPuerto& destino, const QByteArray
     if (S_ISDIR(info.st_mode)) {
         return {PlataformaLinux::ErrorAcceso, u"Es una carpeta: "_s + destino.ruta};
     }
-    // Never O_CREAT: a missing port is an error, not a new file. A plain file is appended to.
-    int flags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-    if (S_ISREG(info.st_mode)) {
-        flags |= O_APPEND;
+    // Never O_CREAT: a missing port is an error, not a new file. A plain file is appended to, and
+    // only when the port says "file:"; checked again on what was opened, in case the path changed.
+    const int flags =
+        O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | (destino.archivo ? O_APPEND : 0);
+    if (S_ISREG(info.st_mode) && !destino.archivo) {
+        return ArchivoNoEsPuerto(destino.ruta);
     }
     Descriptor fd;
     while (true) {
@@ -443,6 +466,10 @@ ErrorEjecucion EnviarADispositivo(const DestinoPuerto& destino, const QByteArray
             continue;
         }
         return ErrorDispositivo(codigo, destino.ruta);
+    }
+
+    if (!destino.archivo && (::fstat(fd.get(), &info) != 0 || S_ISREG(info.st_mode))) {
+        return ArchivoNoEsPuerto(destino.ruta);
     }
 
     const bool terminal = ::isatty(fd.get()) == 1;

@@ -27,6 +27,9 @@ struct DestinoPuerto {
     };
     Tipo tipo = Tipo::Desconocido;
     QString ruta; // Dispositivo: the path; ColaCups: the queue
+    // Dispositivo named with "file:": a plain file may take the tickets (appended). Without it a
+    // plain file is not a printer port, so a mistyped path never fills some file of the system.
+    bool archivo = false;
     bool conAjustes = false;
     AjustesSerie ajustes; // Dispositivo, when conAjustes; applied only to terminals
     QString host;         // Tcp
@@ -37,8 +40,9 @@ struct DestinoPuerto {
 };
 
 // "ComN[:ajustes]" is /dev/ttyS(N-1) and "LPTn" /dev/lp(n-1) (case does not matter); an absolute
-// path may carry ":ajustes"; "host:puerto" and "tcp://host[:puerto]" are raw TCP (9100 when
-// omitted); "\\HOST\cola" is the local queue when HOST is nombreEquipo or localhost.
+// path may carry ":ajustes"; "file:/ruta" (or "file:///ruta") is that path taken whole, a plain
+// file allowed; "host:puerto" and "tcp://host[:puerto]" are raw TCP (9100 when omitted);
+// "\\HOST\cola" is the local queue when HOST is nombreEquipo or localhost.
 DestinoPuerto InterpretarPuerto(const QString& puerto, const QString& nombreEquipo);
 
 // Raw bytes to printer ports on Linux. Everything a ticket does on the port (open, settings,

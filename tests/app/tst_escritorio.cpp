@@ -326,7 +326,7 @@ private slots:
                                              {u"numerocopiasaceptado"_s, 1},
                                              {u"numerocopiasrechazado"_s, 1},
                                              {u"separadorlineas"_s, u"-----"_s},
-                                             {u"epconexion"_s, impresora},
+                                             {u"epconexion"_s, u"file:"_s + impresora},
                                              {u"epnumcolumnas"_s, 42},
                                              {u"epcominicializar"_s, u"27,64"_s},
                                              {u"epcomcotarpapel"_s, u"29,86,66,0"_s}}});

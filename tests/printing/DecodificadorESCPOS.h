@@ -22,18 +22,20 @@ inline QByteArray LeerArchivoImpresora(const QString& ruta) {
     return archivo.readAll();
 }
 
-// An empty file that stands in for the printer device: the port appends to it.
+// An empty file that stands in for the printer device: a port "file:" + ruta appends to it.
 inline bool CrearArchivoImpresora(const QString& ruta) {
     QFile archivo(ruta);
     return archivo.open(QIODevice::WriteOnly);
 }
 
-// A 24-column printer with the usual commands; large print is double width, so 12 columns.
+// A 24-column printer with the usual commands; large print is double width, so 12 columns. An
+// absolute path is a file (or device) that takes the tickets: its port says "file:"; any other
+// text is the port as given.
 inline ClassConfigImpresora ImpresoraDePrueba(const QString& ruta) {
     ClassConfigImpresora imp;
     imp.TipoImpresion = QStringLiteral("EP");
     imp.NombreImpresora = QStringLiteral("Barra");
-    imp.EPConexion = ruta;
+    imp.EPConexion = ruta.startsWith(u'/') ? QStringLiteral("file:") + ruta : ruta;
     imp.EPNumColumnas = 24;
     imp.SeparadorLineas = QStringLiteral("====");
     imp.EPComInicializar = QStringLiteral("27,64");

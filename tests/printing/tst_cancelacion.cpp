@@ -166,8 +166,8 @@ private slots:
     // Slots are served in order and each once, whatever their copy counts.
     void UnaCopiaPorImpresoraEnOrden() {
         QVERIFY(CrearArchivoImpresora(Ruta(1)));
-        Preparar(6, true).EPConexion = Ruta(1);
-        Preparar(2, true).EPConexion = Ruta(1);
+        Preparar(6, true).EPConexion = u"file:"_s + Ruta(1);
+        Preparar(2, true).EPConexion = u"file:"_s + Ruta(1);
         tabla[2].NumLineasBlancoInicio = 1;
         Cancelar(PedidoCancelado(u"Recogen"_s));
         const QStringList tickets = Impreso(1).split(u"[CORTE]"_s);

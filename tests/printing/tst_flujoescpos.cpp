@@ -21,7 +21,7 @@ QByteArray LeerArchivo(const QString& ruta) {
     return archivo.readAll();
 }
 
-// A plain file stands in for the printer: the production port appends to it.
+// A plain file stands in for the printer: the production port appends to it under "file:".
 QString ImpresoraArchivo(const QTemporaryDir& carpeta) {
     const QString ruta = carpeta.filePath(u"impresora.bin"_s);
     QFile archivo(ruta);
@@ -225,7 +225,7 @@ private slots:
         QTemporaryDir carpeta;
         const QString ruta = ImpresoraArchivo(carpeta);
         PuertoImpresoraLinux puerto(std::chrono::milliseconds(2000));
-        ConexionESCPOS conexion = AbrirConexionESCPOS(puerto, ruta);
+        ConexionESCPOS conexion = AbrirConexionESCPOS(puerto, u"file:"_s + ruta);
         conexion.EnviarComando(u"27,64"_s);
         conexion.EnviarComando(u"27,116,19"_s);
         conexion.EnviarLinea(AjustarLineasESCPOS(u"uno dos tres"_s, 8, QString(), false), false,
@@ -247,7 +247,7 @@ private slots:
         QTemporaryDir carpeta;
         const QString ruta = ImpresoraArchivo(carpeta);
         PuertoImpresoraLinux puerto(std::chrono::milliseconds(2000));
-        ConexionESCPOS conexion = AbrirConexionESCPOS(puerto, ruta);
+        ConexionESCPOS conexion = AbrirConexionESCPOS(puerto, u"file:"_s + ruta);
         conexion.EnviarComando(u"27,64"_s);
         conexion.EnviarLinea(u"antes"_s, false, false);
         conexion.EnviarComando(u"27,256"_s);

@@ -191,7 +191,8 @@ private slots:
     void SlotsEnOrden() {
         for (auto [numero, cocina] :
              {std::pair{10, false}, std::pair{1, true}, std::pair{6, false}, std::pair{4, true}}) {
-            Preparar(numero, cocina, static_cast<qint16>(numero == 6 ? 2 : 1)).EPConexion = Ruta(1);
+            Preparar(numero, cocina, static_cast<qint16>(numero == 6 ? 2 : 1)).EPConexion =
+                u"file:"_s + Ruta(1);
         }
         Imprimir(false, false);
         QCOMPARE(Impreso(1), u"KKCCC"_s);

@@ -110,6 +110,13 @@ private slots:
                                           << u"/dev/ttyUSB0"_s << u"115200,o,8,2"_s << n << 0;
         QTest::newRow("ruta con dos puntos")
             << u"/tmp/a:b/c"_s << T::Dispositivo << u"/tmp/a:b/c"_s << n << n << 0;
+        QTest::newRow("archivo") << u"file:/tmp/tickets:9600"_s << T::Dispositivo
+                                 << u"/tmp/tickets:9600"_s << n << n << 0;
+        QTest::newRow("archivo con tres barras")
+            << u"FILE:///tmp/t.bin"_s << T::Dispositivo << u"/tmp/t.bin"_s << n << n << 0;
+        QTest::newRow("archivo relativo") << u"file:t.bin"_s << T::Desconocido << n << n << n << 0;
+        QTest::newRow("archivo de otro equipo")
+            << u"file://equipo/t.bin"_s << T::Desconocido << n << n << n << 0;
         QTest::newRow("blancos alrededor")
             << u"  LPT1 "_s << T::Dispositivo << u"/dev/lp0"_s << n << n << 0;
         QTest::newRow("host y puerto")
@@ -343,6 +350,42 @@ private slots:
         QVERIFY(QDir(carpeta.path()).isEmpty());
     }
 
+    // A plain file takes tickets only when the port says "file:"; any other plain file (a
+    // mistyped path, a file of the system) is no printer port and is left untouched.
+    void ArchivoNormal() {
+        QTemporaryDir carpeta;
+        const QString ruta = carpeta.filePath(u"tickets.bin"_s);
+        QFile archivo(ruta);
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        archivo.write("antes\n");
+        archivo.close();
+        PuertoImpresoraLinux puerto(1s);
+
+        const ErrorEjecucion rechazo = puerto.Enviar(ruta, "\x1b@uno");
+        QCOMPARE(rechazo.numero, ErrorEjecucion::ArchivoNoEncontrado);
+        QVERIFY(rechazo.descripcion.contains(u"file:"_s + ruta));
+        QCOMPARE(MensajeFalloTicket(rechazo, u"Cocina"_s),
+                 u"La conexión indicada para la impresora Cocina no se corresponde con ningún "
+                 u"puerto de impresora."_s);
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        QCOMPARE(archivo.readAll(), QByteArray("antes\n"));
+        archivo.close();
+
+        for (const QString& forma : {u"file:"_s + ruta, u"file://"_s + ruta}) {
+            const ErrorEjecucion error = puerto.Enviar(forma, "\x1b@dos");
+            QVERIFY2(!error.HayError(), qPrintable(error.descripcion));
+        }
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        QCOMPARE(archivo.readAll(), QByteArray("antes\n\x1b@dos\x1b@dos"));
+        archivo.close();
+
+        // "file:" never creates the file either.
+        const QString nueva = carpeta.filePath(u"nueva.bin"_s);
+        QCOMPARE(puerto.Enviar(u"file:"_s + nueva, "x").numero,
+                 ErrorEjecucion::ArchivoNoEncontrado);
+        QVERIFY(!QFile::exists(nueva));
+    }
+
     void OtrosFallosDelDispositivo() {
         QTemporaryDir carpeta;
         PuertoImpresoraLinux puerto(1s);
@@ -355,7 +398,7 @@ private slots:
         QVERIFY(archivo.open(QIODevice::WriteOnly));
         archivo.close();
         QVERIFY(archivo.setPermissions(QFileDevice::ReadOwner));
-        QCOMPARE(puerto.Enviar(ruta, "x").numero, ErrorEjecucion::PermisoDenegado);
+        QCOMPARE(puerto.Enviar(u"file:"_s + ruta, "x").numero, ErrorEjecucion::PermisoDenegado);
     }
 };
 

@@ -383,7 +383,7 @@ private slots:
         QCOMPARE(dialogos.Textos(),
                  QStringList{u"La conexión indicada para la impresora Barra no se corresponde "
                              "con ningún puerto de impresora."_s});
-        QVERIFY(!QFile::exists(imp.EPConexion));
+        QVERIFY(!QFile::exists(imp.EPConexion.mid(5))); // without "file:"
         dialogos.Olvidar();
     }
 

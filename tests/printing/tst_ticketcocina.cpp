@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(dialogos.Textos(), QStringList());
 
         // The same printer with a device that exists prints for the other kind of delivery.
-        imp.EPConexion = ruta;
+        imp.EPConexion = u"file:"_s + ruta;
         if (formaEnvio != 0) {
             p.FormaEntrega = formaEntrega == u"Recogen"_s ? u"Calle Mayor 1"_s : u"Recogen"_s;
             QVERIFY(Texto(imp, p).contains(u"6 X Nuggets\n"_s));

@@ -31,7 +31,7 @@ QJsonObject ImpresoraPrincipal(const QString& ruta) {
         {u"numerocopiasaceptado"_s, 1},
         {u"numerocopiasrechazado"_s, 0},
         {u"separadorlineas"_s, u"===="_s},
-        {u"epconexion"_s, ruta},
+        {u"epconexion"_s, u"file:"_s + ruta},
         {u"epnumcolumnas"_s, 24},
         {u"epcominicializar"_s, u"27,64"_s},
         {u"epcomconfigcaracteres"_s, u"27,116,16"_s},
@@ -76,7 +76,7 @@ private slots:
         backend->Responder(RutaNuevos, "sin novedad");
         backend->Responder(RutaTotales, Totales);
         m->Arrancar();
-        QCOMPARE(m->estado.ImpresorasConfiguradas[1].EPConexion, impresora);
+        QCOMPARE(m->estado.ImpresorasConfiguradas[1].EPConexion, u"file:"_s + impresora);
     }
     void cleanup() {
         m.reset();
