@@ -116,9 +116,13 @@ private slots:
 
         m.Arrancar();
         QCOMPARE(m.TextoCaja(u"TextEstablecimiento"_s), u"No configurado"_s);
-        QVERIFY(m.Principal().TimerPrimeraConfig().isActive());
+        QTimer& reintento = m.Principal().TimerPrimeraConfig();
+        QVERIFY(reintento.isActive());
+        QCOMPARE(reintento.interval(), 3000);
+        // The test fires the retry itself instead of waiting out its 3 seconds.
+        QVERIFY(QMetaObject::invokeMethod(&reintento, "timeout"));
         QTRY_COMPARE_WITH_TIMEOUT(m.TextoCaja(u"TextEstablecimiento"_s), u"Pizzería"_s, 8000);
-        QVERIFY(!m.Principal().TimerPrimeraConfig().isActive());
+        QVERIFY(!reintento.isActive());
         QCOMPARE(PeticionesA(*backend, RutaConfig).size(), 3);
     }
 

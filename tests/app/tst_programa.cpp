@@ -57,11 +57,6 @@ void PruebaPrograma::sinConfiguracionUnaSolaInstancia() {
     QVERIFY2(primero.waitForStarted(10000), qPrintable(primero.errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(HayCerrojo(carpeta), 20000);
 
-    // No config.txt: an unconfigured desk asks the backend nothing and keeps running.
-    QTest::qWait(2000);
-    QCOMPARE(primero.state(), QProcess::Running);
-    QVERIFY(backend.Peticiones().isEmpty());
-
     QProcess segundo;
     segundo.setProcessEnvironment(Entorno(carpeta, backend));
     segundo.start(Ejecutable, {});
@@ -70,7 +65,10 @@ void PruebaPrograma::sinConfiguracionUnaSolaInstancia() {
     QCOMPARE(segundo.exitCode(), 0);
     QCOMPARE(segundo.readAllStandardOutput(), QByteArray());
     QCOMPARE(segundo.readAllStandardError(), QByteArray());
+    // No config.txt: the first desk, unconfigured, keeps running and asks the backend nothing (the
+    // second one's start and end took long enough for a request to have shown).
     QCOMPARE(primero.state(), QProcess::Running);
+    QVERIFY(backend.Peticiones().isEmpty());
 
     // SIGTERM ends it as a close by the program: no question to wait for, no close request.
     primero.terminate();

@@ -2,6 +2,7 @@
 #include "core/Pedido.h"
 #include "platform/PuertoImpresoraLinux.h"
 #include "printing/ImprimirCancelacion.h"
+#include "support/AdministracionCups.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 
@@ -12,31 +13,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-struct Salida {
-    int codigo = -1;
-    QString texto;
-};
-
-Salida Ejecutar(const QString& programa, const QStringList& argumentos) {
-    QProcess proceso;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(u"LC_ALL"_s, u"C"_s);
-    proceso.setProcessEnvironment(entorno);
-    proceso.setProcessChannelMode(QProcess::MergedChannels);
-    proceso.start(programa, argumentos);
-    if (!proceso.waitForFinished(30000)) {
-        proceso.kill();
-        proceso.waitForFinished();
-        return {-1, programa + u": "_s + proceso.errorString()};
-    }
-    return {proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1,
-            QString::fromLocal8Bit(proceso.readAll()).trimmed()};
-}
-
-} // namespace
 
 // Shared printers "\\HOST\share" of this computer are raw jobs to its CUPS queue "share". The
 // queues here print through CUPS's parallel-port backend onto a plain file, which receives the
@@ -63,8 +39,8 @@ class TestCups : public QObject {
                                                  QFile::ReadGroup | QFile::WriteGroup)) {
             return {};
         }
-        const Salida alta =
-            Ejecutar(u"lpadmin"_s, {u"-p"_s, nombre, u"-E"_s, u"-v"_s, u"parallel:"_s + *archivo});
+        const ResultadoCups alta =
+            Lpadmin({u"-p"_s, nombre, u"-E"_s, u"-v"_s, u"parallel:"_s + *archivo});
         if (alta.codigo != 0) {
             qWarning().noquote() << "lpadmin:" << alta.texto;
             return {};
@@ -93,11 +69,11 @@ class TestCups : public QObject {
 
 private slots:
     void initTestCase() {
-        const Salida estado = Ejecutar(u"lpstat"_s, {u"-r"_s});
-        if (estado.codigo != 0 || estado.texto != u"scheduler is running"_s) {
-            QSKIP(qPrintable(u"no hay ningún servidor CUPS (cupsd) accesible en este equipo "
-                             "(lpstat -r: "_s +
-                             estado.texto + u"); scripts/test lo arranca"_s));
+        if (const QString motivo = MotivoSinServidorCups(); !motivo.isEmpty()) {
+            QSKIP(qPrintable(motivo));
+        }
+        if (const QString motivo = MotivoSinAdministracionCups(); !motivo.isEmpty()) {
+            QSKIP(qPrintable(motivo));
         }
         QVERIFY(carpeta.isValid());
         QVERIFY(QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::WriteOwner |
@@ -106,7 +82,7 @@ private slots:
     }
     void cleanupTestCase() {
         for (const QString& cola : std::as_const(colas)) {
-            Ejecutar(u"lpadmin"_s, {u"-x"_s, cola});
+            Lpadmin({u"-x"_s, cola});
         }
     }
 
@@ -114,7 +90,7 @@ private slots:
     void TrabajoRaw() {
         QString archivo;
         const QString cola = CrearCola(u"raw"_s, &archivo);
-        QVERIFY2(!cola.isEmpty(), "lpadmin no ha podido crear la cola (¿permisos de root?)");
+        QVERIFY2(!cola.isEmpty(), "lpadmin no ha podido crear la cola");
         QByteArray bytes;
         for (int i = 0; i < 512; ++i) {
             bytes.append(static_cast<char>(i % 256));

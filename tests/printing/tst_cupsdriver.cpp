@@ -10,6 +10,7 @@
 #include "printing/TicketClienteDriver.h"
 #include "printing/ui/PaginaImpresoraQt.h"
 #include "reports/ResumenVentas.h"
+#include "support/AdministracionCups.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 
@@ -117,8 +118,8 @@ class TestCupsDriver : public QObject {
                                                  QFile::ReadGroup | QFile::WriteGroup)) {
             return {};
         }
-        const Salida alta =
-            Ejecutar(u"lpadmin"_s, {u"-p"_s, nombre, u"-E"_s, u"-v"_s, u"parallel:"_s + *archivo});
+        const ResultadoCups alta =
+            Lpadmin({u"-p"_s, nombre, u"-E"_s, u"-v"_s, u"parallel:"_s + *archivo});
         if (alta.codigo != 0) {
             qWarning().noquote() << "lpadmin:" << alta.texto;
             return {};
@@ -157,11 +158,11 @@ class TestCupsDriver : public QObject {
 
 private slots:
     void initTestCase() {
-        const Salida estado = Ejecutar(u"lpstat"_s, {u"-r"_s});
-        if (estado.codigo != 0 || estado.texto.trimmed() != u"scheduler is running"_s) {
-            QSKIP(qPrintable(u"no hay ningún servidor CUPS (cupsd) accesible en este equipo "
-                             "(lpstat -r: "_s +
-                             estado.texto.trimmed() + u"); scripts/test lo arranca"_s));
+        if (const QString motivo = MotivoSinServidorCups(); !motivo.isEmpty()) {
+            QSKIP(qPrintable(motivo));
+        }
+        if (const QString motivo = MotivoSinAdministracionCups(); !motivo.isEmpty()) {
+            QSKIP(qPrintable(motivo));
         }
         QVERIFY(carpeta.isValid());
         QVERIFY(QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::WriteOwner |
@@ -170,7 +171,7 @@ private slots:
     }
     void cleanupTestCase() {
         for (const QString& cola : std::as_const(colas)) {
-            Ejecutar(u"lpadmin"_s, {u"-x"_s, cola});
+            Lpadmin({u"-x"_s, cola});
         }
     }
 
@@ -179,7 +180,7 @@ private slots:
     void ticketCliente() {
         QString archivo;
         const QString cola = CrearCola(u"cliente"_s, &archivo);
-        QVERIFY2(!cola.isEmpty(), "lpadmin no ha podido crear la cola (¿permisos de root?)");
+        QVERIFY2(!cola.isEmpty(), "lpadmin no ha podido crear la cola");
         PaginaImpresoraQt pagina;
         QVERIFY(pagina.ImpresorasInstaladas().contains(cola));
         const PaginaGrabada ticket =
@@ -253,8 +254,8 @@ private slots:
         const QString pausada = CrearCola(u"pausada"_s, &archivo);
         const QString rechaza = CrearCola(u"rechaza"_s, &archivo);
         QVERIFY(!pausada.isEmpty() && !rechaza.isEmpty());
-        QCOMPARE(Ejecutar(u"cupsdisable"_s, {pausada}).codigo, 0);
-        QCOMPARE(Ejecutar(u"cupsreject"_s, {rechaza}).codigo, 0);
+        QCOMPARE(AdministrarCups(u"cupsdisable"_s, {pausada}).codigo, 0);
+        QCOMPARE(AdministrarCups(u"cupsreject"_s, {rechaza}).codigo, 0);
 
         PaginaImpresoraQt pagina;
         QElapsedTimer cronometro;

@@ -5,6 +5,7 @@
 #include "settings/ui/FormImpresoras.h"
 #include "settings/ui/ImpresorasSistema.h"
 #include "settings/ui/PestannaImpresora.h"
+#include "support/AdministracionCups.h"
 #include "support/Mostrador.h"
 
 #include <QAction>
@@ -28,24 +29,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-int Ejecutar(const QString& programa, const QStringList& argumentos, QString* salida = nullptr) {
-    QProcess proceso;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(u"LC_ALL"_s, u"C"_s);
-    proceso.setProcessEnvironment(entorno);
-    proceso.setProcessChannelMode(QProcess::MergedChannels);
-    proceso.start(programa, argumentos);
-    if (!proceso.waitForFinished(30000)) {
-        proceso.kill();
-        proceso.waitForFinished();
-        return -1;
-    }
-    if (salida) {
-        *salida = QString::fromLocal8Bit(proceso.readAll()).trimmed();
-    }
-    return proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
-}
 
 // A pseudo-terminal pair: the desk writes to the slave as to a serial printer, the test reads
 // the master.
@@ -132,25 +115,23 @@ class PruebaPuertos : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(dispositivos.isValid());
-        QString estado;
-        if (Ejecutar(u"lpstat"_s, {u"-r"_s}, &estado) != 0 || estado != u"scheduler is running"_s) {
-            QSKIP(qPrintable(u"no hay ningún servidor CUPS (cupsd) accesible en este equipo "
-                             "(lpstat -r: "_s +
-                             estado + u"); scripts/test lo arranca"_s));
+        if (const QString motivo = MotivoSinServidorCups(); !motivo.isEmpty()) {
+            QSKIP(qPrintable(motivo));
+        }
+        if (const QString motivo = MotivoSinAdministracionCups(); !motivo.isEmpty()) {
+            QSKIP(qPrintable(motivo));
         }
         const QString nombre = u"brinzola_ajustes_%1"_s.arg(QCoreApplication::applicationPid());
         const QString archivo = dispositivos.filePath(nombre + u".bin"_s);
         QVERIFY(CrearArchivo(archivo));
-        QString salida;
-        QVERIFY2(Ejecutar(u"lpadmin"_s,
-                          {u"-p"_s, nombre, u"-E"_s, u"-v"_s, u"parallel:"_s + archivo},
-                          &salida) == 0,
-                 qPrintable(salida));
+        const ResultadoCups alta =
+            Lpadmin({u"-p"_s, nombre, u"-E"_s, u"-v"_s, u"parallel:"_s + archivo});
+        QVERIFY2(alta.codigo == 0, qPrintable(alta.texto));
         cola = nombre;
     }
     void cleanupTestCase() {
         if (!cola.isEmpty()) {
-            Ejecutar(u"lpadmin"_s, {u"-x"_s, cola});
+            Lpadmin({u"-x"_s, cola});
         }
     }
 

@@ -54,25 +54,27 @@ private slots:
         QVERIFY(!comandos->EnviarComando(u"Stop "_s + ruta).HayError());
     }
 
-    // The tone lasts 0.5 s: how much of it reaches the output tells whether a Play restarted it.
+    // The tone lasts 2 s: how much of it reaches the output tells whether a Play restarted it.
+    // The second Play follows as soon as the tone is heard, long before its end even on a
+    // loaded machine.
     void comandoPlaySigueMientrasSuenaYEmpiezaDeNuevoAlTerminar() {
         const QString tono = salida->Carpeta() + u"/tono.wav"_s;
-        QVERIFY(EscribirTono(tono, 0.5));
+        QVERIFY(EscribirTono(tono, 2.0));
 
         QVERIFY(!comandos->EnviarComando(u"Play "_s + tono).HayError());
-        QTest::qWait(250);
+        QVERIFY(salida->EsperarSonido(0));
         QVERIFY(mezclador->Sonando(FuenteSonido::Comandos));
         QVERIFY(!comandos->EnviarComando(u"Play "_s + tono).HayError());
-        QVERIFY(QTest::qWaitFor([&] { return !mezclador->Sonando(FuenteSonido::Comandos); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !mezclador->Sonando(FuenteSonido::Comandos); }, 6000));
         QVERIFY(salida->EsperarSalida(salida->Tamanno(), 0.1));
         const double unaVez = SalidaDiscoPrueba::Segundos(salida->FramesAudibles());
-        QVERIFY2(unaVez > 0.4 && unaVez < 0.6, qPrintable(QString::number(unaVez)));
+        QVERIFY2(unaVez > 1.9 && unaVez < 2.1, qPrintable(QString::number(unaVez)));
 
         QVERIFY(!comandos->EnviarComando(u"Play "_s + tono).HayError());
-        QVERIFY(QTest::qWaitFor([&] { return !mezclador->Sonando(FuenteSonido::Comandos); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !mezclador->Sonando(FuenteSonido::Comandos); }, 6000));
         QVERIFY(salida->EsperarSalida(salida->Tamanno(), 0.1));
         const double dosVeces = SalidaDiscoPrueba::Segundos(salida->FramesAudibles());
-        QVERIFY2(dosVeces > 0.9 && dosVeces < 1.1, qPrintable(QString::number(dosVeces)));
+        QVERIFY2(dosVeces > 3.9 && dosVeces < 4.1, qPrintable(QString::number(dosVeces)));
     }
 
     void comandoNoValido_data() {
@@ -119,32 +121,34 @@ private slots:
 
     void reproductorEstadoYFinDeReproduccion() {
         const QString tono = salida->Carpeta() + u"/tono.wav"_s;
-        QVERIFY(EscribirTono(tono, 0.6));
+        QVERIFY(EscribirTono(tono, 2.0));
         QCOMPARE(reproductor->TextoEstado(), u"Detenido"_s);
 
         reproductor->PonerURL(tono);
         QVERIFY(!reproductor->Reproducir().HayError());
         QVERIFY(reproductor->Reproduciendo());
         QCOMPARE(reproductor->TextoEstado(), u"Reproduciendo"_s);
-        QTest::qWait(300);
+        QVERIFY(salida->EsperarSonido(0));
         QVERIFY(!reproductor->Reproducir().HayError()); // still playing: goes on
 
         // The end is noticed by asking, with no callback from the audio thread.
-        QVERIFY(QTest::qWaitFor([&] { return reproductor->TextoEstado() == u"Detenido"_s; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return reproductor->TextoEstado() == u"Detenido"_s; }, 6000));
         QVERIFY(salida->EsperarSalida(salida->Tamanno(), 0.1));
-        const double unaVez = SalidaDiscoPrueba::Segundos(salida->FramesAudibles());
-        QVERIFY2(unaVez > 0.5 && unaVez < 0.7, qPrintable(QString::number(unaVez)));
+        const qint64 primera = salida->FramesAudibles();
+        const double unaVez = SalidaDiscoPrueba::Segundos(primera);
+        QVERIFY2(unaVez > 1.9 && unaVez < 2.1, qPrintable(QString::number(unaVez)));
 
-        // Played again after the end, from the beginning; stopped half-way.
+        // Played again after the end, from the beginning; stopped as soon as it is heard.
+        const qint64 antes = salida->Tamanno();
         QVERIFY(!reproductor->Reproducir().HayError());
-        QTest::qWait(200);
+        QVERIFY(salida->EsperarSonido(antes));
         reproductor->Detener();
         QCOMPARE(reproductor->TextoEstado(), u"Detenido"_s);
         const qint64 corte = salida->Tamanno() + SalidaDiscoPrueba::Margen;
         QVERIFY(salida->EsperarSalida(corte, 0.3));
         QCOMPARE(salida->FramesAudibles(corte), 0);
-        QVERIFY(salida->FramesAudibles() >
-                salida->FramesAudibles(corte) + qint64(0.65 * SalidaDiscoPrueba::Frecuencia));
+        const double segunda = SalidaDiscoPrueba::Segundos(salida->FramesAudibles() - primera);
+        QVERIFY2(segunda > 0 && segunda < 1.9, qPrintable(QString::number(segunda)));
     }
 
     void reproductorConVolumenCeroNoSeOye() {

@@ -352,26 +352,28 @@ private slots:
     // an ended one starts again.
     void reproductorNoSeReiniciaMientrasSuena() {
         Banco banco(true);
-        QVERIFY(EscribirTono(banco.Ruta(u"tono.wav"_s), 0.6));
+        // 2 s: the tick below comes as soon as the tone is heard, long before its end even on a
+        // loaded machine.
+        QVERIFY(EscribirTono(banco.Ruta(u"tono.wav"_s), 2.0));
         banco.estado.ConfigGeneral.tiporeproaudio = 1;
         banco.estado.ConfigGeneral.melodiapednuevo = u"tono.wav"_s;
         banco.melodia->Preparar();
 
         QVERIFY(banco.melodia->RepetirEnTick());
         banco.melodia->MantenerAlerta();
-        QTest::qWait(300);
+        QVERIFY(banco.salida->EsperarSonido(0));
         QVERIFY(!banco.melodia->RepetirEnTick());
         banco.melodia->MantenerAlerta();
-        QVERIFY(QTest::qWaitFor([&] { return banco.melodia->RepetirEnTick(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return banco.melodia->RepetirEnTick(); }, 6000));
         QVERIFY(banco.salida->EsperarSalida(banco.salida->Tamanno(), 0.1));
         const double unaVez = SalidaDiscoPrueba::Segundos(banco.salida->FramesAudibles());
-        QVERIFY2(unaVez > 0.5 && unaVez < 0.7, qPrintable(QString::number(unaVez)));
+        QVERIFY2(unaVez > 1.9 && unaVez < 2.1, qPrintable(QString::number(unaVez)));
 
         banco.melodia->MantenerAlerta();
-        QVERIFY(QTest::qWaitFor([&] { return banco.melodia->RepetirEnTick(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return banco.melodia->RepetirEnTick(); }, 6000));
         QVERIFY(banco.salida->EsperarSalida(banco.salida->Tamanno(), 0.1));
         const double dosVeces = SalidaDiscoPrueba::Segundos(banco.salida->FramesAudibles());
-        QVERIFY2(dosVeces > 1.1 && dosVeces < 1.3, qPrintable(QString::number(dosVeces)));
+        QVERIFY2(dosVeces > 3.9 && dosVeces < 4.1, qPrintable(QString::number(dosVeces)));
     }
 };
 
