@@ -230,16 +230,6 @@ bool ColaImpresion::EsperarVacia(int milisegundos) {
     return enCurso.empty();
 }
 
-QList<TicketEnCola> ColaImpresion::ParaGuardar() const {
-    QList<TicketEnCola> lista = noImpresos;
-    for (const auto& [id, ticket] : enCurso) {
-        TicketEnCola sinConfirmar = ticket;
-        sinConfirmar.error = TextoSinConfirmar();
-        lista.append(sinConfirmar);
-    }
-    return lista;
-}
-
 void ColaImpresion::GuardarPronto() {
     // Several tickets of one order are written to the file once, after the order was dispatched.
     if (guardadoPendiente || rutaArchivo.isEmpty()) {
@@ -254,8 +244,7 @@ void ColaImpresion::Guardar() {
     if (rutaArchivo.isEmpty()) {
         return;
     }
-    const QList<TicketEnCola> lista = ParaGuardar();
-    if (lista.isEmpty()) {
+    if (noImpresos.isEmpty() && enCurso.empty()) {
         if (QFile::exists(rutaArchivo) && !QFile::remove(rutaArchivo)) {
             qCWarning(lcCola) << "could not remove" << rutaArchivo;
         }
@@ -268,7 +257,19 @@ void ColaImpresion::Guardar() {
     }
     // Tickets hold customers' names, addresses and telephones.
     archivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    archivo.write(SerializarNoImpresos(lista));
+    // Unprinted tickets, then those still on their way, saved as unconfirmed.
+    EscritorNoImpresos escritor(archivo);
+    for (const TicketEnCola& ticket : std::as_const(noImpresos)) {
+        escritor.Escribir(ticket);
+    }
+    for (const auto& [id, ticket] : enCurso) {
+        TicketEnCola sinConfirmar = ticket;
+        sinConfirmar.error = TextoSinConfirmar();
+        escritor.Escribir(sinConfirmar);
+    }
+    if (!escritor.Terminar()) {
+        archivo.cancelWriting();
+    }
     if (!archivo.commit()) {
         qCWarning(lcCola) << "could not write" << rutaArchivo << archivo.errorString();
     }

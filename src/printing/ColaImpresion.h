@@ -82,7 +82,6 @@ private:
     void EnviarATrabajador(const TicketEnCola& ticket);
     void GuardarPronto();
     void Guardar();
-    QList<TicketEnCola> ParaGuardar() const;
 
     PuertoImpresora& puerto;
     const Reloj& reloj;

@@ -1,5 +1,6 @@
 #include "printing/TicketEnCola.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,25 +19,43 @@ QDateTime LeerFecha(const QJsonValue& valor) {
 
 } // namespace
 
+EscritorNoImpresos::EscritorNoImpresos(QIODevice& destino) : destino_(destino) {
+    correcto_ = destino_.write("[\n") == 2;
+}
+
+void EscritorNoImpresos::Escribir(const TicketEnCola& t) {
+    QJsonObject o;
+    o[u"id"_s] = QString::number(t.id);
+    o[u"slot"_s] = t.slot;
+    o[u"impresora"_s] = t.nombreImpresora;
+    o[u"conexion"_s] = t.conexion;
+    o[u"driver"_s] = t.driver;
+    o[u"tipo"_s] = t.tipo;
+    o[u"pedido"_s] = t.numeroPedido;
+    o[u"bytes"_s] = QString::fromLatin1(t.bytes.toBase64());
+    o[u"creado"_s] = Fecha(t.creado);
+    o[u"numeroError"_s] = t.numeroError;
+    o[u"error"_s] = t.error;
+    o[u"fallo"_s] = Fecha(t.fallo);
+    QByteArray texto = primero_ ? QByteArray() : QByteArrayLiteral(",\n");
+    texto += QJsonDocument(o).toJson(QJsonDocument::Compact);
+    primero_ = false;
+    correcto_ = destino_.write(texto) == texto.size() && correcto_;
+}
+
+bool EscritorNoImpresos::Terminar() {
+    return destino_.write("\n]\n") == 3 && correcto_;
+}
+
 QByteArray SerializarNoImpresos(const QList<TicketEnCola>& tickets) {
-    QJsonArray lista;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EscritorNoImpresos escritor(buffer);
     for (const TicketEnCola& t : tickets) {
-        QJsonObject o;
-        o[u"id"_s] = QString::number(t.id);
-        o[u"slot"_s] = t.slot;
-        o[u"impresora"_s] = t.nombreImpresora;
-        o[u"conexion"_s] = t.conexion;
-        o[u"driver"_s] = t.driver;
-        o[u"tipo"_s] = t.tipo;
-        o[u"pedido"_s] = t.numeroPedido;
-        o[u"bytes"_s] = QString::fromLatin1(t.bytes.toBase64());
-        o[u"creado"_s] = Fecha(t.creado);
-        o[u"numeroError"_s] = t.numeroError;
-        o[u"error"_s] = t.error;
-        o[u"fallo"_s] = Fecha(t.fallo);
-        lista.append(o);
+        escritor.Escribir(t);
     }
-    return QJsonDocument(lista).toJson(QJsonDocument::Indented);
+    escritor.Terminar();
+    return buffer.data();
 }
 
 QList<TicketEnCola> LeerNoImpresos(const QByteArray& contenido, QString* error) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -35,4 +36,19 @@ struct TicketEnCola {
 // file that replaces the old one, readable by the owner only (tickets carry customers' names,
 // addresses and telephones). A file that cannot be read gives an empty list and the reason.
 QByteArray SerializarNoImpresos(const QList<TicketEnCola>& tickets);
+
+// The same file written one ticket at a time, so that a long list (a printer dead for hours)
+// never needs its whole text in memory at once.
+class EscritorNoImpresos {
+public:
+    explicit EscritorNoImpresos(QIODevice& destino);
+    void Escribir(const TicketEnCola& ticket);
+    // Closes the array; false when the device refused any write.
+    bool Terminar();
+
+private:
+    QIODevice& destino_;
+    bool primero_ = true;
+    bool correcto_ = true;
+};
 QList<TicketEnCola> LeerNoImpresos(const QByteArray& contenido, QString* error = nullptr);
