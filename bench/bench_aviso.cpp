@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -56,14 +57,17 @@ public:
     Instante momento;
 };
 
+// Runs the event loop, sleeping while nothing happens, until condicion holds or limiteMs pass.
 bool EsperarHasta(const std::function<bool()>& condicion, int limiteMs) {
     QElapsedTimer reloj;
     reloj.start();
+    QTimer despertador; // bounds every wait, so the time limit is noticed
+    despertador.start(50);
     while (!condicion()) {
         if (reloj.elapsed() > limiteMs) {
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -166,6 +170,8 @@ void AvisoPedidoNuevo(benchmark::State& state) {
     state.counters["mediana_ms"] = mediana(latencias);
     state.counters["peor_ms"] = peor(latencias);
     state.counters["primero_ms"] = latencias.front(); // the window is created for it
+    state.counters["peor_tras_primero_ms"] =
+        *std::max_element(latencias.begin() + 1, latencias.end());
     state.counters["mostrada_mediana_ms"] = mediana(mostradas);
     state.counters["con_intervalo_mediana_ms"] = mediana(conIntervalo);
     state.counters["con_intervalo_peor_ms"] = peor(conIntervalo);
