@@ -13,33 +13,48 @@ const ValorJSON& ValorVacio() {
 }
 
 // Blocks of trees freed on this thread, kept for the next trees. Freeing a large tree hands its
-// memory back to the system, and touching fresh memory again (page faults) cost more than
+// memory back to the system, and touching fresh memory again (page faults) costs more than
 // reading the whole menu; kept here, it stays mapped. Bounded, so one huge answer does not keep
 // its memory for the rest of the run.
 constexpr std::size_t BloquesDeReserva = 64; // 16 MB
 
-std::vector<std::unique_ptr<std::byte[]>>& BloquesLibres() {
-    thread_local std::vector<std::unique_ptr<std::byte[]>> libres;
-    return libres;
+// Set once this thread's spare blocks are gone (at thread exit), for trees freed after them.
+thread_local bool reservaTerminada = false;
+
+struct ReservaBloques {
+    std::vector<std::unique_ptr<std::byte[]>> libres;
+    ~ReservaBloques() { reservaTerminada = true; }
+};
+
+// This thread's spare blocks; none once they are gone.
+std::vector<std::unique_ptr<std::byte[]>>* BloquesLibres() {
+    if (reservaTerminada) {
+        return nullptr;
+    }
+    thread_local ReservaBloques reserva;
+    return &reserva.libres;
 }
 
 } // namespace
 
 ValorJSON::Arbol::Bloque ValorJSON::Arbol::BloqueNuevo() {
-    auto& libres = BloquesLibres();
-    if (libres.empty()) {
+    auto* const libres = BloquesLibres();
+    if (libres == nullptr || libres->empty()) {
         return std::make_unique_for_overwrite<std::byte[]>(TamannoBloque);
     }
-    Bloque bloque = std::move(libres.back());
-    libres.pop_back();
+    Bloque bloque = std::move(libres->back());
+    libres->pop_back();
     return bloque;
 }
 
 ValorJSON::Arbol::~Arbol() {
-    auto& libres = BloquesLibres();
+    auto* const libres = BloquesLibres();
+    if (libres == nullptr) {
+        return;
+    }
     for (Bloque& bloque : bloques) {
-        if (libres.size() < BloquesDeReserva) {
-            libres.push_back(std::move(bloque));
+        if (libres->size() < BloquesDeReserva) {
+            libres->push_back(std::move(bloque));
         }
     }
 }
