@@ -87,11 +87,16 @@ private:
 
 // One value of a parsed document. Objects and arrays own their members; the tree does not change
 // after parsing, so references to members stay valid as long as the root lives.
+//
+// The whole tree lives in storage held by the root: members side by side in large blocks, and
+// strings and keys as views into the parsed text (kept by the root) or, when escapes or dropped
+// blanks change them, into the same blocks. Reading a menu thus costs no allocation per value,
+// and freeing it none per value either.
 class ValorJSON {
 public:
     ValorJSON() = default; // Empty
-    ValorJSON(ValorJSON&&) noexcept = default;
-    ValorJSON& operator=(ValorJSON&&) noexcept = default;
+    ValorJSON(ValorJSON&&) noexcept;
+    ValorJSON& operator=(ValorJSON&&) noexcept;
     ValorJSON(const ValorJSON&) = delete;
     ValorJSON& operator=(const ValorJSON&) = delete;
     ~ValorJSON();
@@ -111,14 +116,14 @@ public:
     // out of range or not a container.
     const ValorJSON& Item(int posicion) const;
     // Members of an object or array; 0 for anything else.
-    int Cantidad() const;
+    int Cantidad() const { return cantidad; }
     // Keys of an object in the order read; empty for anything else.
-    const QStringList& Claves() const;
+    QStringList Claves() const;
 
     // Members in order (array elements, object values); nothing for scalars.
-    using const_iterator = std::vector<ValorJSON>::const_iterator;
-    const_iterator begin() const;
-    const_iterator end() const;
+    using const_iterator = const ValorJSON*;
+    const_iterator begin() const { return miembros; }
+    const_iterator end() const { return miembros + cantidad; }
 
     // Strings as they are; numbers in plain decimal form ("1.5"); booleans "true" or "false";
     // an empty text for null, Empty, objects and arrays.
@@ -134,19 +139,20 @@ public:
 
 private:
     friend class LectorJSON;
-
-    struct Contenedor {
-        std::vector<ValorJSON> miembros;
-        QStringList claves;               // objects only, parallel to miembros
-        QHash<QString, qsizetype> indice; // objects only, once they are large
-    };
+    // The storage of a whole tree; only the root holds it.
+    struct Arbol;
+    using IndiceClaves = QHash<QStringView, qsizetype>;
 
     TipoJSON tipo = TipoJSON::Vacio;
     bool booleano = false; // Boolean value; for numbers, the sign
     qint32 exponente = 0;  // numbers
+    qint32 cantidad = 0;   // members of objects and arrays
     quint64 mantisa = 0;   // numbers up to 19 significant digits
-    QString texto;         // strings; the digits of longer numbers
-    std::unique_ptr<Contenedor> contenedor;
+    QStringView texto;     // strings; the digits of longer numbers
+    const ValorJSON* miembros = nullptr;
+    const QStringView* claves = nullptr;  // objects only, parallel to miembros
+    const IndiceClaves* indice = nullptr; // objects only, once they are large
+    std::unique_ptr<Arbol> arbol;
 };
 
 // Object when the first significant character is "{", array when it is "[", nothing otherwise.

@@ -1,8 +1,10 @@
 #include "core/Json.h"
 
+#include "core/JsonArbol.h"
+
 #include <algorithm>
-#include <array>
-#include <iterator>
+#include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -22,9 +24,26 @@ bool EsDigito(char16_t c) {
 // ProfundidadMaximaJSON, so no input can exhaust the stack.
 class LectorJSON {
 public:
-    explicit LectorJSON(QStringView texto) : p(texto.utf16()), fin(p + texto.size()) {}
+    static std::unique_ptr<ValorJSON> Leer(const QString& texto) {
+        auto arbol = std::make_unique<ValorJSON::Arbol>();
+        // The tree keeps the text its views point into. Text that Qt does not own (literals,
+        // raw data) is copied, so the tree never depends on memory it cannot keep alive.
+        arbol->fuente = texto.isEmpty() || texto.capacity() > 0
+                            ? texto
+                            : QString(texto.constData(), texto.size());
+        LectorJSON lector(*arbol);
+        std::unique_ptr<ValorJSON> raiz = lector.LeerRaiz();
+        if (raiz) {
+            raiz->arbol = std::move(arbol);
+        }
+        return raiz;
+    }
 
-    std::unique_ptr<ValorJSON> Leer() {
+private:
+    explicit LectorJSON(ValorJSON::Arbol& arbol)
+        : arbol(arbol), p(QStringView(arbol.fuente).utf16()), fin(p + arbol.fuente.size()) {}
+
+    std::unique_ptr<ValorJSON> LeerRaiz() {
         Saltar();
         if (p == fin || (*p != u'{' && *p != u'[')) {
             return nullptr;
@@ -38,15 +57,23 @@ public:
         return raiz;
     }
 
-private:
+    ValorJSON::Arbol& arbol;
     const char16_t* p;
     const char16_t* const fin;
     int profundidad = 0;
     // Members of the containers being read, innermost last.
     std::vector<ValorJSON> pilaValores;
-    std::vector<QString> pilaClaves;
+    std::vector<QStringView> pilaClaves;
+    // Keys and strings that differ from their run of the text are put together here first.
     std::u16string bufferClave;
-    std::array<QString, 512> clavesRecientes;
+    std::u16string bufferCadena;
+
+    // A copy of texto in the tree's storage.
+    QStringView Guardar(std::u16string_view texto) {
+        char16_t* const destino = arbol.Reservar<char16_t>(std::max<std::size_t>(texto.size(), 1));
+        std::memcpy(destino, texto.data(), texto.size() * sizeof(char16_t));
+        return QStringView(destino, static_cast<qsizetype>(texto.size()));
+    }
 
     bool Quedan(qsizetype n) const { return fin - p >= n; }
 
@@ -139,7 +166,7 @@ private:
         // Members gather on the shared stacks and move into the object, sized once, at its end.
         const size_t base = pilaValores.size();
         const size_t baseClaves = pilaClaves.size();
-        QHash<QString, qsizetype> indice; // once the object is large
+        ValorJSON::IndiceClaves indice; // once the object is large
         for (;;) {
             Saltar();
             if (p == fin) {
@@ -156,13 +183,13 @@ private:
             if (p == fin) {
                 break;
             }
-            QString clave = LeerClave();
+            const QStringView clave = LeerClave();
             ValorJSON miembro;
             if (!LeerValor(miembro) || Repetida(baseClaves, indice, clave)) {
                 break;
             }
             pilaValores.push_back(std::move(miembro));
-            pilaClaves.push_back(std::move(clave));
+            pilaClaves.push_back(clave);
             const auto cantidad = static_cast<qsizetype>(pilaClaves.size() - baseClaves);
             if (!indice.isEmpty()) {
                 indice.insert(pilaClaves.back(), cantidad - 1);
@@ -174,20 +201,22 @@ private:
             }
         }
         v.tipo = TipoJSON::Objeto;
-        v.contenedor = std::make_unique<ValorJSON::Contenedor>();
-        ValorJSON::Contenedor& c = *v.contenedor;
-        c.claves.reserve(static_cast<qsizetype>(pilaClaves.size() - baseClaves));
-        for (size_t i = baseClaves; i < pilaClaves.size(); ++i) {
-            c.claves.append(std::move(pilaClaves[i]));
+        const size_t cantidad = pilaClaves.size() - baseClaves;
+        if (cantidad > 0) {
+            QStringView* const claves = arbol.Reservar<QStringView>(cantidad);
+            std::uninitialized_copy(pilaClaves.begin() + static_cast<std::ptrdiff_t>(baseClaves),
+                                    pilaClaves.end(), claves);
+            v.claves = claves;
         }
         pilaClaves.resize(baseClaves);
-        Desapilar(base, c.miembros);
-        c.indice = std::move(indice);
+        Desapilar(base, v);
+        if (!indice.isEmpty()) {
+            v.indice = &arbol.indices.emplace_back(std::move(indice));
+        }
         --profundidad;
     }
 
-    bool Repetida(size_t base, const QHash<QString, qsizetype>& indice,
-                  const QString& clave) const {
+    bool Repetida(size_t base, const ValorJSON::IndiceClaves& indice, QStringView clave) const {
         if (!indice.isEmpty()) {
             return indice.contains(clave);
         }
@@ -195,10 +224,17 @@ private:
                          clave) != pilaClaves.end();
     }
 
-    void Desapilar(size_t base, std::vector<ValorJSON>& destino) {
-        destino.reserve(pilaValores.size() - base);
-        std::move(pilaValores.begin() + static_cast<std::ptrdiff_t>(base), pilaValores.end(),
-                  std::back_inserter(destino));
+    // The members on top of the stack move, side by side, into the tree's storage.
+    void Desapilar(size_t base, ValorJSON& contenedor) {
+        const size_t cantidad = pilaValores.size() - base;
+        if (cantidad > 0) {
+            ValorJSON* const miembros = arbol.Reservar<ValorJSON>(cantidad);
+            for (size_t i = 0; i < cantidad; ++i) {
+                new (miembros + i) ValorJSON(std::move(pilaValores[base + i]));
+            }
+            contenedor.miembros = miembros;
+            contenedor.cantidad = static_cast<qint32>(cantidad);
+        }
         pilaValores.resize(base);
     }
 
@@ -233,21 +269,38 @@ private:
             }
         }
         v.tipo = TipoJSON::Arreglo;
-        v.contenedor = std::make_unique<ValorJSON::Contenedor>();
-        Desapilar(base, v.contenedor->miembros);
+        Desapilar(base, v);
         --profundidad;
     }
 
     // Quotes of each kind toggle separately and are not part of the key; blanks are dropped even
-    // inside quotes; there are no escapes.
-    QString LeerClave() {
+    // inside quotes; there are no escapes. A key made of one run of the text is a view into it.
+    QStringView LeerClave() {
         Saltar();
-        bufferClave.clear();
+        const char16_t* primero = nullptr;
+        qsizetype largoPrimero = 0;
+        bool varios = false;
         bool dobles = false;
         bool simples = false;
         const char16_t* tramo = p;
         const auto cerrarTramo = [&] {
-            bufferClave.append(tramo, static_cast<size_t>(p - tramo));
+            const qsizetype largo = p - tramo;
+            if (largo == 0) {
+                return;
+            }
+            if (primero == nullptr) {
+                primero = tramo;
+                largoPrimero = largo;
+                return;
+            }
+            if (!varios) {
+                bufferClave.assign(primero, static_cast<size_t>(largoPrimero));
+                varios = true;
+            }
+            bufferClave.append(tramo, static_cast<size_t>(largo));
+        };
+        const auto clave = [&] {
+            return varios ? Guardar(bufferClave) : QStringView(primero, largoPrimero);
         };
         while (p < fin) {
             const char16_t c = *p;
@@ -259,14 +312,14 @@ private:
                 if (!abierta) {
                     Saltar();
                     if (p == fin || *p != u':') {
-                        return Compartida(bufferClave);
+                        return clave();
                     }
                 }
                 tramo = p;
             } else if (c == u':' && !dobles && !simples) {
                 cerrarTramo();
                 ++p;
-                return Compartida(bufferClave);
+                return clave();
             } else if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') {
                 cerrarTramo();
                 ++p;
@@ -276,22 +329,7 @@ private:
             }
         }
         cerrarTramo();
-        return Compartida(bufferClave);
-    }
-
-    // The same keys come back in every element of a list: hand out one shared copy of each
-    // recent key instead of a new one per member.
-    QString Compartida(std::u16string_view texto) {
-        size_t h = texto.size();
-        for (const char16_t c : texto) {
-            h = h * 31 + c;
-        }
-        QString& guardada = clavesRecientes[h % clavesRecientes.size()];
-        const QStringView vista(texto.data(), static_cast<qsizetype>(texto.size()));
-        if (guardada != vista) {
-            guardada = vista.toString();
-        }
-        return guardada;
+        return clave();
     }
 
     void LeerCadena(ValorJSON& v) {
@@ -305,54 +343,55 @@ private:
         };
         avanzar();
         if (p == fin || *p == delimitador) {
-            // No escapes: one copy of the whole run.
-            v.texto = QStringView(tramo, p).toString();
+            // No escapes: the run itself.
+            v.texto = QStringView(tramo, p);
             if (p < fin) {
                 ++p;
             }
             return;
         }
-        QString& s = v.texto;
-        s.reserve((p - tramo) + 16);
+        std::u16string& s = bufferCadena;
+        s.clear();
         for (;;) {
-            s.append(QStringView(tramo, p));
+            s.append(tramo, static_cast<size_t>(p - tramo));
             if (p == fin) {
-                return;
+                break;
             }
             if (*p == delimitador) {
                 ++p;
-                return;
+                break;
             }
             ++p; // the backslash
             if (p == fin) {
-                return;
+                break;
             }
             switch (const char16_t c = *p++) {
             case u'b':
-                s.append(QChar(8));
+                s.push_back(8);
                 break;
             case u'f':
-                s.append(QChar(12));
+                s.push_back(12);
                 break;
             case u'n':
-                s.append(QChar(10));
+                s.push_back(10);
                 break;
             case u'r':
-                s.append(QChar(13));
+                s.push_back(13);
                 break;
             case u't':
-                s.append(QChar(9));
+                s.push_back(9);
                 break;
             case u'u':
-                s.append(LeerCodigo());
+                s.push_back(LeerCodigo().unicode());
                 break;
             default:
-                s.append(QChar(c));
+                s.push_back(c);
                 break;
             }
             tramo = p;
             avanzar();
         }
+        v.texto = Guardar(s);
     }
 
     // The four characters after "\u", taken whatever they are.
@@ -394,7 +433,10 @@ private:
         }
         v.tipo = TipoJSON::Numero;
         v.mantisa = numero->mantisa;
-        v.texto = numero->digitos;
+        if (!numero->digitos.isEmpty()) {
+            v.texto = Guardar(std::u16string_view(QStringView(numero->digitos).utf16(),
+                                                  static_cast<size_t>(numero->digitos.size())));
+        }
         v.exponente = numero->exponente;
         v.booleano = numero->negativo;
         return true;
@@ -402,5 +444,5 @@ private:
 };
 
 std::unique_ptr<ValorJSON> ParsearJSON(const QString& texto) {
-    return LectorJSON(texto).Leer();
+    return LectorJSON::Leer(texto);
 }

@@ -81,59 +81,188 @@ bool EsEnteroDecimal(QStringView texto) {
 
 } // namespace
 
+namespace {
+
+bool EsControl(char16_t u, bool conservarSaltos) {
+    if (conservarSaltos && (u == u'\r' || u == u'\n')) {
+        return false;
+    }
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
+
+} // namespace
+
 QString LimpiarControles(const QString& texto, bool conservarSaltos) {
+    // Most texts have nothing to clean: they are handed back without a copy.
+    const char16_t* const inicio = QStringView(texto).utf16();
+    const char16_t* const fin = inicio + texto.size();
+    const char16_t* primero = inicio;
+    while (primero < fin && !EsControl(*primero, conservarSaltos)) {
+        ++primero;
+    }
+    if (primero == fin) {
+        return texto;
+    }
     QString resultado = texto;
-    for (QChar& c : resultado) {
-        const char16_t u = c.unicode();
-        if (conservarSaltos && (u == u'\r' || u == u'\n')) {
-            continue;
-        }
-        if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) {
-            c = u' ';
+    QChar* c = resultado.data() + (primero - inicio);
+    for (QChar* const final = resultado.data() + resultado.size(); c < final; ++c) {
+        if (EsControl(c->unicode(), conservarSaltos)) {
+            *c = u' ';
         }
     }
     return resultado;
 }
+
+namespace {
+
+// The replacement of one character: itself when it has none, 0 when it is removed. Replacements
+// are plain ASCII, which no rule matches, so one pass gives what the rules in turn would give.
+char16_t Reemplazo(char16_t c) {
+    switch (c) {
+    case u'ç':
+        return u'c';
+    case u'Ç':
+        return u'C';
+    case u'€':
+    case u'º':
+    case u'°':
+        return 0;
+    case u'á':
+        return u'a';
+    case u'é':
+        return u'e';
+    case u'í':
+        return u'i';
+    case u'ó':
+        return u'o';
+    case u'ú':
+    case u'ü':
+        return u'u';
+    case u'Á':
+        return u'A';
+    case u'É':
+        return u'E';
+    case u'Í':
+        return u'I';
+    case u'Ó':
+        return u'O';
+    case u'Ú':
+    case u'Ü':
+        return u'U';
+    case u'ñ':
+        return u'n';
+    case u'Ñ':
+        return u'N';
+    case u'¡':
+        return u'!';
+    case u'¿':
+        return u'?';
+    case u'´':
+        return u' ';
+    default:
+        return c;
+    }
+}
+
+} // namespace
 
 QString ReemplazarCaracEspeciales(const QString& texto) {
-    static const std::pair<QString, QString> reemplazos[] = {
-        {u"ç"_s, u"c"_s}, {u"Ç"_s, u"C"_s},    {u"€"_s, QString()}, {u"á"_s, u"a"_s},
-        {u"é"_s, u"e"_s}, {u"í"_s, u"i"_s},    {u"ó"_s, u"o"_s},    {u"ú"_s, u"u"_s},
-        {u"Á"_s, u"A"_s}, {u"É"_s, u"E"_s},    {u"Í"_s, u"I"_s},    {u"Ó"_s, u"O"_s},
-        {u"Ú"_s, u"U"_s}, {u"ñ"_s, u"n"_s},    {u"Ñ"_s, u"N"_s},    {u"ü"_s, u"u"_s},
-        {u"Ü"_s, u"U"_s}, {u"º"_s, QString()}, {u"°"_s, QString()}, {u"¡"_s, u"!"_s},
-        {u"¿"_s, u"?"_s}, {u"´"_s, u" "_s}};
-    QString resultado = texto;
-    for (const auto& [de, a] : reemplazos) {
-        resultado.replace(de, a);
+    const char16_t* const inicio = QStringView(texto).utf16();
+    const char16_t* const fin = inicio + texto.size();
+    const char16_t* primero = inicio;
+    while (primero < fin && Reemplazo(*primero) == *primero) {
+        ++primero;
     }
+    if (primero == fin) {
+        return texto;
+    }
+    QString resultado(texto.size(), Qt::Uninitialized);
+    QChar* destino = resultado.data();
+    for (const char16_t* c = inicio; c < fin; ++c) {
+        if (const char16_t r = Reemplazo(*c)) {
+            *destino++ = QChar(r);
+        }
+    }
+    resultado.truncate(destino - resultado.constData());
     return resultado;
 }
 
-QByteArray CodificarTextoESCPOS(const QString& texto, bool pc858) {
-    if (!pc858) {
-        return AWindows1252(texto);
-    }
-    // Character by character, so a byte the mapping produced is never looked at again.
-    QByteArray bytes;
-    bytes.reserve(texto.size());
-    QString resto;
-    for (const QChar c : texto) {
-        const int byte = BytePC858(c.unicode());
-        if (byte < 0) {
-            resto.append(c);
+namespace {
+
+// The bytes of texto appended to bytes: character by character, so a byte the PC858 mapping
+// produced is never looked at again; everything else as AWindows1252 writes it.
+void AnnadirTextoESCPOS(QByteArray& bytes, QStringView texto, bool pc858) {
+    const qsizetype antes = bytes.size();
+    bytes.resize(antes + texto.size());
+    char* destino = bytes.data() + antes;
+    const char16_t* c = texto.utf16();
+    const char16_t* const fin = c + texto.size();
+    while (c < fin) {
+        if (*c < 0x80) { // plain ASCII, the same byte in every mapping
+            *destino++ = static_cast<char>(*c++);
             continue;
         }
-        bytes.append(AWindows1252(resto));
-        resto.clear();
-        bytes.append(static_cast<char>(byte));
+        const int byte = pc858 ? BytePC858(*c) : -1;
+        if (byte >= 0) {
+            *destino++ = static_cast<char>(byte);
+            ++c;
+        } else if (QChar::isHighSurrogate(*c) && c + 1 < fin && QChar::isLowSurrogate(c[1])) {
+            // A character outside the basic plane is one "?", not two.
+            *destino++ = '?';
+            c += 2;
+        } else {
+            const int codigo = CodigoWindows1252(QChar(*c));
+            *destino++ = codigo < 0 ? '?' : static_cast<char>(codigo);
+            ++c;
+        }
     }
-    bytes.append(AWindows1252(resto));
+    bytes.truncate(destino - bytes.constData());
+}
+
+} // namespace
+
+QByteArray CodificarTextoESCPOS(const QString& texto, bool pc858) {
+    QByteArray bytes;
+    AnnadirTextoESCPOS(bytes, texto, pc858);
     return bytes;
 }
 
+namespace {
+
+// The common form of a command, "27,33,48": up to six values of plain digits within 0 to 255,
+// nothing else. Appends its bytes and answers true; anything else is left to the full reading.
+bool BytesDeComandoSimple(QStringView comando, QByteArray* bytes) {
+    char salida[6];
+    int cantidad = 0;
+    int valor = 0;
+    int cifras = 0;
+    for (const QChar c : comando) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9') {
+            valor = valor * 10 + (u - u'0');
+            if (++cifras > 3 || valor > 255) {
+                return false;
+            }
+        } else if (u == u',' && cifras > 0 && cantidad < 5) {
+            salida[cantidad++] = static_cast<char>(valor);
+            valor = 0;
+            cifras = 0;
+        } else {
+            return false;
+        }
+    }
+    if (cifras == 0) {
+        return false;
+    }
+    salida[cantidad++] = static_cast<char>(valor);
+    bytes->append(salida, cantidad);
+    return true;
+}
+
+} // namespace
+
 ErrorEjecucion BytesDeComando(const QString& comando, QByteArray* bytes) {
-    if (comando.isEmpty()) {
+    if (comando.isEmpty() || BytesDeComandoSimple(comando, bytes)) {
         return {};
     }
     const QStringList piezas = comando.split(u',');
@@ -216,7 +345,13 @@ QString MensajeFalloTicket(const ErrorEjecucion& error, const QString& nombreImp
 }
 
 ConexionESCPOS::ConexionESCPOS(PuertoImpresora& puerto, QString EPConexion)
-    : puerto_(puerto), conexion_(std::move(EPConexion)) {}
+    : puerto_(puerto), conexion_(std::move(EPConexion)) {
+    bytes_.reserve(8192); // a long customer ticket, without growing on the way
+}
+
+bool ConexionESCPOS::Escribiendo() const {
+    return !error_.HayError() && !cerrada_;
+}
 
 void ConexionESCPOS::Escribir(const QByteArray& bytes) {
     if (!error_.HayError() && !cerrada_) {
@@ -235,10 +370,14 @@ void ConexionESCPOS::EnviarLinea(const QString& texto, bool ReemplazarCaracEsp,
                                  bool ReemplazarCaracEscPosPC858) {
     // The last guard before the wire: whatever a layout forgot, only the record's commands are
     // control bytes on the port.
+    if (!Escribiendo()) {
+        return;
+    }
     const QString sinControles = LimpiarControles(texto, true);
     const QString limpio =
         ReemplazarCaracEsp ? ReemplazarCaracEspeciales(sinControles) : sinControles;
-    Escribir(CodificarTextoESCPOS(limpio, ReemplazarCaracEscPosPC858) + '\n');
+    AnnadirTextoESCPOS(bytes_, limpio, ReemplazarCaracEscPosPC858);
+    bytes_.append('\n');
 }
 
 void ConexionESCPOS::LineaEnBlanco() {
@@ -247,28 +386,35 @@ void ConexionESCPOS::LineaEnBlanco() {
 
 void ConexionESCPOS::LineaConImporte(const QString& izquierda, const QString& importe, int columnas,
                                      bool ReemplazarCaracEsp, bool ReemplazarCaracEscPosPC858) {
-    const auto codificar = [&](const QString& texto) {
+    if (!Escribiendo()) {
+        return;
+    }
+    const auto codificar = [&](const QString& texto, QByteArray& destino) {
         const QString sinControles = LimpiarControles(texto, true);
-        return CodificarTextoESCPOS(ReemplazarCaracEsp ? ReemplazarCaracEspeciales(sinControles)
-                                                       : sinControles,
-                                    ReemplazarCaracEscPosPC858);
+        AnnadirTextoESCPOS(
+            destino, ReemplazarCaracEsp ? ReemplazarCaracEspeciales(sinControles) : sinControles,
+            ReemplazarCaracEscPosPC858);
     };
     // Lengths are taken from the bytes: the printer breaks lines by bytes, and a character
-    // outside the basic plane leaves as a single "?".
-    const QByteArray textoBytes = codificar(izquierda);
-    const QByteArray importeBytes = codificar(importe);
-    const auto largo = static_cast<int>(textoBytes.size());
+    // outside the basic plane leaves as a single "?". The text goes straight to the stream; the
+    // amount waits until the padding before it is known.
+    const qsizetype inicio = bytes_.size();
+    codificar(izquierda, bytes_);
+    const auto largo = static_cast<int>(bytes_.size() - inicio);
+    QByteArray importeBytes;
+    codificar(importe, importeBytes);
     const auto a = static_cast<int>(importeBytes.size());
     if (columnas < 1) {
-        Escribir(textoBytes + '\n' + importeBytes + '\n');
+        bytes_.append('\n').append(importeBytes).append('\n');
         return;
     }
     const int libres = largo % columnas == 0 ? 0 : columnas - largo % columnas;
     if (libres < a) {
-        Escribir(textoBytes + '\n' + AWindows1252(Espacios(columnas - a)) + importeBytes + '\n');
+        bytes_.append('\n').append(qMax(columnas - a, 0), ' ');
     } else {
-        Escribir(textoBytes + AWindows1252(Espacios(libres - a)) + importeBytes + '\n');
+        bytes_.append(qMax(libres - a, 0), ' ');
     }
+    bytes_.append(importeBytes).append('\n');
 }
 
 ErrorEjecucion ConexionESCPOS::CerrarConexionESCPOS() {

@@ -77,6 +77,7 @@ public:
 
 private:
     void Escribir(const QByteArray& bytes);
+    bool Escribiendo() const;
 
     PuertoImpresora& puerto_;
     QString conexion_;

@@ -130,11 +130,74 @@ std::optional<double> LeerNumeroTicket(const QString& texto) {
     return valor;
 }
 
+namespace {
+
+// Characters where the expression below would behave other than the plain reading of it: line
+// ends, which "." does not match, and surrogates, which it takes in pairs.
+bool LecturaDirecta(QStringView texto) {
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 ||
+            u == 0x2029 || c.isSurrogate()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The list expression ":((.[^-]*),+(.[^-]*))" replaced by ": \n \1" everywhere, without the
+// expression: a ":" starts a match when a "," follows it, after at least one character and before
+// the next "-", and is not the last character of the text; the match then runs from the last
+// such "," over the character after it up to the next "-" (or the end), and the search goes on
+// from there. The replacement only puts " \n " after the ":".
+QString ListasEnLineaPropia(const QString& texto) {
+    const qsizetype n = texto.size();
+    QString resultado;
+    qsizetype copiado = 0;
+    qsizetype p = texto.indexOf(u':');
+    while (p >= 0 && p + 1 < n) {
+        qsizetype ultimaComa = -1;
+        qsizetype i = p + 2;
+        for (; i < n && texto[i] != u'-'; ++i) {
+            if (texto[i] == u',' && i < n - 1) {
+                ultimaComa = i;
+            }
+        }
+        if (ultimaComa < 0) {
+            p = texto.indexOf(u':', p + 1);
+            continue;
+        }
+        qsizetype fin = texto.indexOf(u'-', ultimaComa + 2);
+        if (fin < 0) {
+            fin = n;
+        }
+        if (resultado.isNull()) {
+            resultado.reserve(n + 16);
+        }
+        resultado.append(QStringView(texto).mid(copiado, p + 1 - copiado));
+        resultado.append(u" \n "_s);
+        copiado = p + 1;
+        p = fin < n ? texto.indexOf(u':', fin) : -1;
+    }
+    if (resultado.isNull()) {
+        return texto;
+    }
+    resultado.append(QStringView(texto).mid(copiado));
+    return resultado;
+}
+
+} // namespace
+
 QString ReformarOpciones(const QString& opciones) {
     // A value list after ":" (up to the next "-") moves to a line of its own.
-    static const QRegularExpression lista(u":((.[^-]*),+(.[^-]*))"_s);
-    QString resultado = opciones;
-    resultado.replace(lista, u": \n \\1"_s);
+    QString resultado;
+    if (LecturaDirecta(opciones)) {
+        resultado = ListasEnLineaPropia(opciones);
+    } else {
+        static const QRegularExpression lista(u":((.[^-]*),+(.[^-]*))"_s);
+        resultado = opciones;
+        resultado.replace(lista, u": \n \\1"_s);
+    }
     resultado.replace(u", "_s, u"\n  "_s);
     resultado.replace(u" - "_s, u"\n -"_s);
     return resultado;

@@ -355,6 +355,35 @@ private slots:
                  lineas);
     }
 
+    // Where a value list moves to its own line: after the ":" whose "," comes before the next
+    // "-" and is not the last character; a list swallows the options up to the "-" after the
+    // character that follows its last ",". A line end in the text leaves the rule to the regular
+    // expression it is written as.
+    void OpcionesEnLineas_data() {
+        QTest::addColumn<QString>("opciones");
+        QTest::addColumn<QString>("lineas");
+        QTest::newRow("dos listas y un valor")
+            << u" -Extras: Queso, azul - Salsas: Brava, Alioli - Pan: Integral"_s
+            << u" -Extras: \n  Queso\n  azul\n -Salsas: \n  Brava\n  Alioli\n -Pan: Integral"_s;
+        QTest::newRow("la coma tras el guion no cuenta")
+            << u" -Masa: Fina - Extras: Queso, Bacon"_s
+            << u" -Masa: Fina\n -Extras: \n  Queso\n  Bacon"_s;
+        QTest::newRow("coma pegada al guion")
+            << u" -Salsa: Brava,- Pan: Integral"_s << u" -Salsa: \n  Brava,- Pan: Integral"_s;
+        QTest::newRow("coma final sola") << u" -Extras: Queso,"_s << u" -Extras: Queso,"_s;
+        QTest::newRow("dos comas finales") << u" -Extras: Queso,,"_s << u" -Extras: \n  Queso,,"_s;
+        QTest::newRow("coma justo tras los dos puntos") << u" -Nota:,"_s << u" -Nota:,"_s;
+        QTest::newRow("dos puntos dentro de la lista")
+            << u" -Extras: Queso: curado, azul"_s << u" -Extras: \n  Queso: curado\n  azul"_s;
+        QTest::newRow("con salto de línea")
+            << u" -Extras: Queso\n, azul"_s << u" -Extras: \n  Queso\n\n  azul"_s;
+    }
+    void OpcionesEnLineas() {
+        QFETCH(QString, opciones);
+        QFETCH(QString, lineas);
+        QCOMPARE(ReformarOpciones(opciones), lineas);
+    }
+
     void ComentariosGrandesEnMayusculas() {
         ClassConfigImpresora imp = ImpresoraDePrueba(ruta);
         imp.ProductosYComentariosGrande = true;

@@ -214,8 +214,9 @@ struct BackendFalso::Impl {
         }
 
         std::unique_lock bloqueo(mutex);
-        peticiones.append(
-            {ruta, consulta, QString::fromLatin1(peticion.get_header_value("User-Agent"))});
+        peticiones.append({ruta, consulta,
+                           QString::fromLatin1(peticion.get_header_value("User-Agent")),
+                           std::chrono::steady_clock::now()});
         const Respuesta elegida = Elegir(ruta);
         switch (elegida.tipo) {
         case Respuesta::Tipo::Normal:

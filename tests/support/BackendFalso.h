@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 
 // A fake backend: a real HTTP server on 127.0.0.1 (cpp-httplib, on its own thread) that serves
@@ -16,6 +17,8 @@ public:
         QString ruta;     // path after "/api/", e.g. "pedidosgprs/pedidosnuevos"
         QString consulta; // raw query text after "?", exactly as sent
         QString agente;   // User-Agent header
+        // When the server took it and chose its answer: the moment that answer is served.
+        std::chrono::steady_clock::time_point recibida{};
     };
 
     BackendFalso();
