@@ -5,6 +5,10 @@
 #include "platform/PuertoImpresora.h"
 #include "printing/FlujoESCPOS.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {

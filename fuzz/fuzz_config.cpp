@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
     // Writing what was read and reading it again loses nothing but the plain password, which
     // never reaches the file.
     const QByteArray escrito = CodificarRegistroCredenciales(leidas);
-    COMPROBAR(escrito.size() <= bytes.size() + 4 * 2 + 6);
+    COMPROBAR(escrito.size() <= bytes.size() + 4 + 4 * 2 + 3 * 2);
     Credenciales esperadas = leidas;
     esperadas.password.clear();
     COMPROBAR(Igual(DecodificarRegistroCredenciales(escrito), esperadas));

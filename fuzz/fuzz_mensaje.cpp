@@ -2,6 +2,7 @@
 // and what the message window makes of it.
 #include "ComunFuzz.h"
 
+#include "core/Pedido.h"
 #include "core/TextoURL.h"
 #include "messages/Mensaje.h"
 
