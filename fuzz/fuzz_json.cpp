@@ -33,8 +33,11 @@ void ComprobarDecimal(const DecimalJSON& numero) {
     }
 }
 
+// profundidad: the containers that hold this value, itself included when it is one.
 void Recorrer(const ValorJSON& valor, int profundidad) {
-    COMPROBAR(profundidad <= ProfundidadMaximaJSON);
+    if (valor.EsObjeto() || valor.EsArreglo()) {
+        COMPROBAR(profundidad <= ProfundidadMaximaJSON);
+    }
     const QString texto = valor.Texto();
     (void)valor.Booleano();
     const std::optional<DecimalJSON> numero = valor.Numero();
