@@ -130,6 +130,9 @@ quint64 ColaImpresion::Encolar(TicketEnCola ticket) {
     ticket.numeroError = 0;
     ticket.error.clear();
     ticket.fallo = QDateTime();
+    // Tickets are laid out in a generously reserved buffer; one that waits hours for a dead
+    // printer keeps only its bytes.
+    ticket.bytes.squeeze();
     enCurso[ticket.id] = ticket;
     EnviarATrabajador(ticket);
     GuardarPronto();

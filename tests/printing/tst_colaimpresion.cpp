@@ -112,6 +112,23 @@ private slots:
         QVERIFY(impresora.Trabajos().isEmpty());
     }
 
+    // A ticket laid out in a large buffer and owed to a dead printer holds its bytes only: a
+    // printer off for an hour of a busy service keeps thousands of them.
+    void ticketRetenidoSinReservaSobrante() {
+        RelojFijo reloj;
+        PuertoImpresoraLinux puerto(std::chrono::seconds(3));
+        ColaImpresion cola(puerto, reloj, QString());
+        TicketEnCola ticket = Ticket(ConexionRechazada(), u"uno"_s);
+        ticket.bytes.reserve(8192);
+        cola.Encolar(ticket);
+        ticket = {};
+        QVERIFY(cola.EsperarVacia(10000));
+        QCOMPARE(cola.NoImpresos().size(), 1);
+        const QByteArray& retenidos = cola.NoImpresos().constFirst().bytes;
+        QCOMPARE(retenidos, QByteArray("uno\n"));
+        QVERIFY2(retenidos.capacity() < 64, qPrintable(QString::number(retenidos.capacity())));
+    }
+
     // The list and the tickets still on their way are kept in a file that only its owner can
     // read; after a restart both come back as unprinted, never sent again on their own.
     void sobreviveAlReinicio() {
