@@ -45,6 +45,7 @@ Escritorio::Escritorio(Estado& estado, const Servicios& servicios, ClienteBacken
     ConectarAjustes();
     ConectarInformes();
     ConectarHistorial();
+    ConectarBandeja();
 }
 
 Escritorio::~Escritorio() = default;
@@ -158,6 +159,8 @@ void Escritorio::ConectarPedidos() {
     Form1& principal = Principal();
     GanchosForm1& ganchos = principal.Ganchos();
     ganchos.ConsultarPedidosNuevos = [this] {
+        // Answers whose fate is not known yet are settled before anything else is polled.
+        ResolverBandeja();
         consulta.ConsultarPedidosNuevos();
     };
     ganchos.MantenerMelodia = [this] {

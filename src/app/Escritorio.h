@@ -51,6 +51,9 @@ class Plataforma;
 
 // Where the unprinted tickets are kept: ticketsnoimpresos.json in the program folder.
 QString RutaTicketsNoImpresos(const Plataforma& plataforma);
+// Where the answers' outbox is kept: bandejasalida.json in the program folder.
+QString RutaBandejaSalida(const Plataforma& plataforma);
+struct EntradaBandeja;
 class FormImpresoras;
 class FormExtraConfigImpr;
 class FormCategoriasCocina;
@@ -179,6 +182,13 @@ private:
     bool Visible(const QString& nombreVentana) const;
     // A tick of TimerMusica: ring again while an order or message waits for somebody.
     void MantenerAlerta();
+    // The answers' outbox: opened from the program folder; answers left sending or unknown are
+    // settled by the status request before each poll, and take effect once they are known.
+    void ConectarBandeja();
+    void ResolverBandeja();
+    void TomarRespuestaPropia(const EntradaBandeja& entrada);
+    // The information line says which answer is being checked while one is unknown.
+    void ActualizarInfoBandeja();
 
     Estado& estado;
     const Servicios& servicios;
@@ -208,5 +218,10 @@ private:
     // Sales reports and the driver page they print on.
     std::unique_ptr<PaginaImpresora> paginaDriver;
     std::unique_ptr<::InformesVentas> informes;
+    // The summaries the poll orders (IMPDIA, IMPSESION): their failures are notices, not boxes.
+    std::unique_ptr<::InformesVentas> informesAutomaticos;
+    bool resolviendoBandeja = false;
+    // The information line shows an answer being checked.
+    bool infoBandeja = false;
     ::Ventanas ventanas;
 };

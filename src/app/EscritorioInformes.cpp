@@ -33,35 +33,38 @@ FormInformes& Escritorio::VentanaInformes() {
 void Escritorio::ConectarInformes() {
     // Every summary goes through the print queue like the order tickets: the poll's "IMPDIA"
     // must not wait on a printer that is off, nor hold the poll with a box.
-    informes = std::make_unique<::InformesVentas>(
-        estado, cliente, servicios.dialogos, servicios.reloj,
-        [this](const ResumenImprimible& resumen) {
-            TicketEnCola ticket;
-            ticket.slot = 1;
-            ticket.nombreImpresora = resumen.impresora.NombreImpresora;
-            ticket.tipo = u"Resumen"_s;
-            if (resumen.escpos) {
-                ticket.conexion = resumen.impresora.EPConexion;
-                ticket.bytes = resumen.escpos->bytes;
-                if (resumen.escpos->error.HayError()) {
-                    estado.Notificar(MensajeFalloResumen(resumen.escpos->error));
-                }
-            } else if (resumen.pagina) {
-                ticket.driver = true;
-                ticket.conexion = resumen.impresora.NombreImpresora;
-                ticket.bytes = PaginaABytes(*resumen.pagina);
-            } else {
-                return;
+    const auto encolar = [this](const ResumenImprimible& resumen) {
+        TicketEnCola ticket;
+        ticket.slot = 1;
+        ticket.nombreImpresora = resumen.impresora.NombreImpresora;
+        ticket.tipo = u"Resumen"_s;
+        if (resumen.escpos) {
+            ticket.conexion = resumen.impresora.EPConexion;
+            ticket.bytes = resumen.escpos->bytes;
+            if (resumen.escpos->error.HayError()) {
+                estado.Notificar(MensajeFalloResumen(resumen.escpos->error));
             }
-            cola->Encolar(std::move(ticket));
-        });
+        } else if (resumen.pagina) {
+            ticket.driver = true;
+            ticket.conexion = resumen.impresora.NombreImpresora;
+            ticket.bytes = PaginaABytes(*resumen.pagina);
+        } else {
+            return;
+        }
+        cola->Encolar(std::move(ticket));
+    };
+    informes = std::make_unique<::InformesVentas>(estado, cliente, servicios.dialogos,
+                                                  servicios.reloj, encolar);
+    informesAutomaticos =
+        std::make_unique<::InformesVentas>(estado, cliente, avisosTicket, servicios.reloj, encolar);
     Principal().Ganchos().MostrarInformes = [this] {
         FormInformes& ventana = VentanaInformes();
         ventana.show();
         ventana.raise();
         ventana.activateWindow();
     };
+    // Ordered by the poll: nobody is there to close a box, which would hold the poll.
     consulta.Ganchos().ImprimirResumenVentas = [this](int opcion) {
-        informes->ImprimirResumenVentas(opcion);
+        informesAutomaticos->ImprimirResumenVentas(opcion);
     };
 }

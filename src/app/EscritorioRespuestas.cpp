@@ -52,6 +52,9 @@ GanchosRespuesta Escritorio::GanchosDeRespuesta() {
     ganchos.MinimizarPrincipal = [this] {
         Principal().setWindowState(Principal().windowState() | Qt::WindowMinimized);
     };
+    ganchos.ImprimirCancelacion = [this](const Pedido& pedido) {
+        ImprimirCancelacion(estado.ImpresorasConfiguradas, Trabajo(pedido));
+    };
     return ganchos;
 }
 

@@ -57,6 +57,19 @@ ClienteBackend::Respuesta ClienteBackend::Peticion(const QString& ruta, Reintent
     return {EnviarPeticion(estado.URLBase + ruta), false};
 }
 
+RespuestaTransporte ClienteBackend::EnviarRespuesta(const QString& ruta) {
+    const bool porHttps = estado.UsandoHttps();
+    const RespuestaTransporte respuesta = EnviarCompleta(estado.URLBase + ruta, true);
+    const bool fallo = respuesta.destino != DestinoPeticion::Respondida;
+    if (!fallo || respuesta.destino != DestinoPeticion::NoEnviada || !porHttps ||
+        !estado.UsandoHttps() || respuesta.noEnviada) {
+        return respuesta;
+    }
+    // Never left over HTTPS: the HTTP form is tried, as for any other request.
+    PasarAHttp();
+    return EnviarCompleta(estado.URLBase + ruta, true);
+}
+
 void ClienteBackend::PasarAHttp() {
     ultimoIntentoHttps = reloj.Ahora();
     if (!estado.UsandoHttps()) {
@@ -116,7 +129,7 @@ QString ClienteBackend::EnviarPeticion(const QString& url) {
     return Enviar(url, true);
 }
 
-QString ClienteBackend::Enviar(const QString& url, bool mostrarFallo) {
+RespuestaTransporte ClienteBackend::EnviarCompleta(const QString& url, bool mostrarFallo) {
     const QString completa = url + u"&fha="_s + SelloFecha(reloj.Ahora());
     const bool control = estado.metcon == 1;
     qCDebug(lcBackend).noquote() << (control ? "Inet" : "WinInet") << URLParaRegistro(completa);
@@ -139,7 +152,7 @@ QString ClienteBackend::Enviar(const QString& url, bool mostrarFallo) {
     case EfectoConexion::SinCambio:
         break;
     }
-    return respuesta.texto;
+    return respuesta;
 }
 
 QString ClienteBackend::SelloFecha(const QDateTime& momento) {

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/Transporte.h"
+
 #include <QDateTime>
 #include <QString>
 
 class Estado;
 class Reloj;
-class Transporte;
 
 // The only way to talk to the backend: one GET of URLBase + path + query, with the time stamp
 // last, through the transport that metcon selects, and the one HTTPS -> HTTP fallback.
@@ -42,6 +43,12 @@ public:
     QString PeticionServidor(const QString& ruta) { return Peticion(ruta).texto; }
     Respuesta Peticion(const QString& ruta, ReintentoHttps reintento = ReintentoHttps::SiToca);
 
+    // An answer that changes something at the backend (an order's answer, a message's reply),
+    // with everything the transport knows of its fate. It goes to the HTTP form after a failure
+    // on the HTTPS form only when it certainly never left (DestinoPeticion::NoEnviada): one that
+    // may have reached the server is never sent a second time here.
+    RespuestaTransporte EnviarRespuesta(const QString& ruta);
+
     // Switches to the HTTP form (logged) and starts the wait before HTTPS is tried again.
     void PasarAHttp();
 
@@ -55,7 +62,10 @@ public:
     static QString URLParaRegistro(const QString& url);
 
 private:
-    QString Enviar(const QString& url, bool mostrarFallo);
+    QString Enviar(const QString& url, bool mostrarFallo) {
+        return EnviarCompleta(url, mostrarFallo).texto;
+    }
+    RespuestaTransporte EnviarCompleta(const QString& url, bool mostrarFallo);
     bool PuedeReintentarHttps() const;
     bool ReintentoHttpsDebido();
     void ProbarHttps();

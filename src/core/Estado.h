@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BandejaSalida.h"
 #include "core/ClassConfigImpresora.h"
 #include "core/ConfigGeneral.h"
 #include "core/Credenciales.h"
@@ -91,9 +92,9 @@ public:
     // Orders whose tickets were printed before their acceptance was sent (imprimirantesaceptar),
     // newest last: a second try of a failed acceptance does not print them again.
     QStringList ImpresosAntesDeAceptar;
-    // Orders whose last answer failed in a way that may still have reached the backend: the next
-    // try asks the order's status first.
-    QStringList RespuestasInciertas;
+    // Every answer decided by this desk and its fate; kept in the program folder once the
+    // application opens its file.
+    BandejaSalida Bandeja;
 
     // An answer to an order is on its way to the backend. While it is, no other answer starts,
     // the answer windows' buttons are disabled and the order's status is not checked, so one

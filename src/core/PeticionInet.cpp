@@ -60,7 +60,7 @@ ControlInet::Resultado ControlInet::AbrirURL(const QString& url) {
 
     const QUrl direccion = QUrl::fromEncoded(URLParaEnviar(url), QUrl::StrictMode);
     if (!direccion.isValid()) {
-        return {ErrorPeticion, {}};
+        return {ErrorPeticion, {}, 0, DestinoPeticion::NoEnviada};
     }
     QNetworkRequest peticion(direccion);
     peticion.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
@@ -82,6 +82,7 @@ ControlInet::Resultado ControlInet::AbrirURL(const QString& url) {
     QByteArray cuerpo;
     bool excedido = false;
     bool agotado = false;
+    bool enviada = false;
 
     QEventLoop bucle;
     QTimer total;
@@ -100,6 +101,7 @@ ControlInet::Resultado ControlInet::AbrirURL(const QString& url) {
     connect(respuesta.get(), &QNetworkReply::finished, &bucle, &QEventLoop::quit);
     // Connected (and TLS done) once the request has gone out.
     connect(respuesta.get(), &QNetworkReply::requestSent, &conexion, &QTimer::stop);
+    connect(respuesta.get(), &QNetworkReply::requestSent, &bucle, [&enviada] { enviada = true; });
     const auto agotar = [&] {
         agotado = true;
         respuesta->abort();
@@ -114,24 +116,35 @@ ControlInet::Resultado ControlInet::AbrirURL(const QString& url) {
     }
     total.stop();
     conexion.stop();
+    // What the server may have seen of a request that got no whole response.
+    const DestinoPeticion sinRespuesta =
+        enviada ? DestinoPeticion::Incierta : DestinoPeticion::NoEnviada;
+    if (!respuesta->isFinished()) {
+        // The loop was ended from outside (the program is closing): nothing came back.
+        respuesta->abort();
+        qCDebug(lcInet) << objectName() << "wait ended before the response";
+        return {ErrorPeticion, {}, 0, sinRespuesta};
+    }
     if (!excedido && !agotado) {
         leer();
     }
 
     if (agotado) {
         qCDebug(lcInet) << objectName() << "request timed out";
-        return {ErrorTiempoAgotado, {}};
+        return {ErrorTiempoAgotado, {}, 0, sinRespuesta};
     }
     if (excedido) {
         qCDebug(lcInet) << objectName() << "body larger than" << limites.maxBytes << "bytes";
-        return {ErrorPeticion, {}};
+        return {ErrorPeticion, {}, 0, sinRespuesta};
     }
     if (!EsRespuestaHttp(*respuesta)) {
         // Only the error code: Qt's error text would carry the URL with its passwords.
         qCDebug(lcInet) << objectName() << "request failed:" << respuesta->error();
-        return {ErrorPeticion, {}};
+        return {ErrorPeticion, {}, 0, sinRespuesta};
     }
-    return {SinError, DesdeWindows1252(cuerpo)};
+    const int estadoHttp = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return {SinError, DesdeWindows1252(cuerpo), estadoHttp,
+            estadoHttp > 0 ? DestinoPeticion::Respondida : DestinoPeticion::Incierta};
 }
 
 PeticionInet::PeticionInet(LimitesPeticion limites, QObject* parent)
@@ -145,13 +158,13 @@ RespuestaTransporte PeticionInet::Obtener(const QString& url) {
         if (resultado.error == ControlInet::ErrorSigueEjecutando) {
             // Nothing was sent: an answer must not be taken as delivered, nor the address as
             // failing.
-            return {u"error"_s, EfectoConexion::SinCambio, true};
+            return {u"error"_s, EfectoConexion::SinCambio, true, 0, DestinoPeticion::NoEnviada};
         }
     }
     if (resultado.error != ControlInet::SinError) {
-        return {u"error"_s, EfectoConexion::SinConexion};
+        return {u"error"_s, EfectoConexion::SinConexion, false, 0, resultado.destino};
     }
     const EfectoConexion efecto =
         resultado.texto.isEmpty() ? EfectoConexion::SinConexion : EfectoConexion::EnLinea;
-    return {resultado.texto, efecto};
+    return {resultado.texto, efecto, false, resultado.estadoHttp, resultado.destino};
 }

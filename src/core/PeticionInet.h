@@ -21,6 +21,8 @@ public:
     struct Resultado {
         int error = SinError;
         QString texto; // one character per received byte (Windows-1252)
+        int estadoHttp = 0;
+        DestinoPeticion destino = DestinoPeticion::Respondida;
     };
 
     ControlInet(const QString& nombre, LimitesPeticion limites, QObject* parent = nullptr);

@@ -74,8 +74,9 @@ private:
     bool unido = false;
 };
 
+// A request that failed before anything could go out.
 RespuestaTransporte Fallo() {
-    return {u"error"_s, EfectoConexion::SinConexion};
+    return {u"error"_s, EfectoConexion::SinConexion, false, 0, DestinoPeticion::NoEnviada};
 }
 
 } // namespace
@@ -162,15 +163,22 @@ RespuestaTransporte PeticionWinInet::Obtener(const QString& url) {
     }
 
     int activas = 1;
+    const auto falloTrasEmpezar = [&] {
+        long enviados = 0;
+        curl_easy_getinfo(e, CURLINFO_REQUEST_SIZE, &enviados);
+        RespuestaTransporte fallo = Fallo();
+        fallo.destino = enviados > 0 ? DestinoPeticion::Incierta : DestinoPeticion::NoEnviada;
+        return fallo;
+    };
     while (true) {
         if (curl_multi_perform(multi.get(), &activas) != CURLM_OK) {
-            return Fallo();
+            return falloTrasEmpezar();
         }
         if (activas == 0) {
             break;
         }
         if (curl_multi_poll(multi.get(), nullptr, 0, EsperaPasoMs, nullptr) != CURLM_OK) {
-            return Fallo();
+            return falloTrasEmpezar();
         }
         // A timer tick or a click may arrive meanwhile, and may even start another request.
         if (QCoreApplication::instance() != nullptr) {
@@ -188,13 +196,19 @@ RespuestaTransporte PeticionWinInet::Obtener(const QString& url) {
     if (QCoreApplication::instance() != nullptr) {
         QCoreApplication::processEvents();
     }
+    long estadoHttp = 0;
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &estadoHttp);
     if (resultado != CURLE_OK) {
         // The error text names the host and port, never the query with its passwords.
         qCDebug(lcWinInet).noquote()
             << "request failed:" << curl_easy_strerror(resultado)
             << (descarga.excedido ? "(body too large)" : "") << mensajeError;
-        return Fallo();
+        // Bytes of the request written to the connection: none means the server never saw it
+        // (refused, host not found, TLS refused); any means it may have acted on it.
+        return falloTrasEmpezar();
     }
-    // The status code is ignored: an error page is returned as its text.
-    return {DesdeWindows1252(ArmarCuerpo(descarga.cuerpo)), EfectoConexion::EnLinea};
+    // An error page is still returned as its text, with its status beside it.
+    return {DesdeWindows1252(ArmarCuerpo(descarga.cuerpo)), EfectoConexion::EnLinea, false,
+            int(estadoHttp),
+            estadoHttp > 0 ? DestinoPeticion::Respondida : DestinoPeticion::Incierta};
 }

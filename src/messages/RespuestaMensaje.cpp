@@ -3,6 +3,7 @@
 #include "core/ClienteBackend.h"
 #include "core/Estado.h"
 #include "core/TextoURL.h"
+#include "orders/EnvioRespuesta.h"
 #include "platform/Dialogos.h"
 
 using namespace Qt::StringLiterals;
@@ -20,9 +21,35 @@ QString ConsultaRespuestaMensaje(const Estado& estado, qint32 id, const QString&
 
 bool EnviarRespuestaMensaje(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
                             const GanchosEnvioMensaje& ganchos, qint32 id, const QString& texto) {
-    if (RespuestaNoLlego(cliente.PeticionServidor(ConsultaRespuestaMensaje(estado, id, texto)))) {
+    EntradaBandeja entrada;
+    entrada.tipo = TipoRespuesta::Mensaje;
+    entrada.clave = QString::number(id);
+    entrada.respuesta = texto;
+    entrada.consulta = ConsultaRespuestaMensaje(estado, id, texto);
+    entrada.decidida = QDateTime::currentDateTime();
+    const ResultadoEnvio resultado = EnviarEntrada(estado, cliente, entrada);
+    const EntradaBandeja& e = resultado.entrada;
+    switch (resultado.fin) {
+    case ResultadoEnvio::Fin::NoGuardada:
+        dialogos.Avisar(TextoNoGuardada(e, resultado.error), IconoDialogo::Exclamacion);
+        return false;
+    case ResultadoEnvio::Fin::EnCurso:
+        return false;
+    case ResultadoEnvio::Fin::Anterior:
+    case ResultadoEnvio::Fin::Enviada:
+        break;
+    }
+    if (e.estado == EstadoEntrada::Desconocida || e.estado == EstadoEntrada::Enviando) {
+        dialogos.Avisar(TextoSinConfirmar(e), IconoDialogo::Exclamacion);
+        return false;
+    }
+    if (e.estado != EstadoEntrada::Entregada) {
         dialogos.Avisar(TextoSinConexionMensaje());
         return false;
+    }
+    // A message announced while the reply waited keeps its window and its pending state.
+    if (ganchos.EsMensajeActual && !ganchos.EsMensajeActual(id)) {
+        return true;
     }
     estado.MensajePendiente = false;
     if (ganchos.OcultarMensajeNuevo) {

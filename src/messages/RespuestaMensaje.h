@@ -16,6 +16,8 @@ struct GanchosEnvioMensaje {
     std::function<void()> OcultarMensajeNuevo;
     // Minimises the main window (minimizartrasresp).
     std::function<void()> MinimizarPrincipal;
+    // Whether message id is still the one on screen; left empty, it is.
+    std::function<bool(qint32 id)> EsMensajeActual;
 };
 
 // "No se ha podido responder al mensaje porque no hay conexión, ..."
@@ -27,9 +29,12 @@ QString TextoSinConexionMensaje();
 // other request that carries it.
 QString ConsultaRespuestaMensaje(const Estado& estado, qint32 id, const QString& texto);
 
-// Sends one answer. Any response that reached the backend (RespuestaNoLlego false) is a success:
-// the message is no longer pending, its window is hidden and, with minimizartrasresp, the main
-// window is minimised. Otherwise the no-connection box is shown and nothing changes.
+// Sends one answer through the outbox (EnviarEntrada). Delivered: when the message is still the
+// one on screen it is no longer pending, its window is hidden and, with minimizartrasresp, the
+// main window is minimised; a message announced meanwhile is left alone. Certainly not delivered:
+// the no-connection box. Unknown: the staff are told it could not be confirmed, the information
+// line says it is being checked, and the message stays pending until the status settles it (no
+// second reply goes out before). Not stored: nothing is sent and the staff are told.
 bool EnviarRespuestaMensaje(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
                             const GanchosEnvioMensaje& ganchos, qint32 id, const QString& texto);
 

@@ -112,7 +112,10 @@ void ConsultaPedidos::ConsultarPedidosNuevos() {
         return;
     }
     // Requests wait in an event loop, so a tick can arrive here while a poll is still waiting.
-    if (consultando || estado.PedidoPendiente || estado.MensajePendiente) {
+    // While an answer is on its way the poll waits too: an order it brought could not be
+    // answered (an automatic acceptance would have to be dropped) until that answer ends.
+    if (consultando || estado.PedidoPendiente || estado.MensajePendiente ||
+        estado.RespuestaEnCurso()) {
         return;
     }
     consultando = true;

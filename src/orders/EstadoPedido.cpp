@@ -3,6 +3,7 @@
 #include "core/ClienteBackend.h"
 #include "core/Estado.h"
 #include "core/TextoURL.h"
+#include "orders/EnvioRespuesta.h"
 #include "orders/LeerPedido.h"
 
 #include <QScopeGuard>
@@ -71,14 +72,34 @@ void SeguimientoPedido::ComprobarPedidoActualizado() {
     }
     comprobando = true;
     const auto fin = qScopeGuard([this] { comprobando = false; });
+    // The answer on its way settles its order or message itself; its own result decides.
+    if (estado.RespuestaEnCurso()) {
+        return;
+    }
     if (estado.PedidoPendiente) {
-        // The answer on its way settles the order itself; its own result decides.
-        if (!estado.RespuestaEnCurso()) {
-            ComprobarPedido();
-        }
+        ComprobarPedido();
     } else if (estado.MensajePendiente) {
         ComprobarMensaje();
     }
+}
+
+bool SeguimientoPedido::ResolverPropia(bool mensaje, const QString& clave,
+                                       const QString& respuesta) {
+    const std::optional<EntradaBandeja> propia = estado.Bandeja.Buscar(mensaje, clave);
+    if (!propia || !propia->PorResolver()) {
+        return false;
+    }
+    const EntradaBandeja resuelta = ResolverEntradaCon(estado, *propia, respuesta);
+    if (resuelta.estado == EstadoEntrada::Desconocida) {
+        return true; // still not known: nothing is withdrawn on a guess
+    }
+    if (resuelta.estado != EstadoEntrada::Entregada) {
+        return false; // not ours: an answer from elsewhere, withdrawn as such
+    }
+    if (ganchos.RespuestaPropiaEntregada) {
+        ganchos.RespuestaPropiaEntregada(resuelta);
+    }
+    return true;
 }
 
 void SeguimientoPedido::ComprobarPedido() {
@@ -86,6 +107,9 @@ void SeguimientoPedido::ComprobarPedido() {
     const QString respuesta = cliente.PeticionServidor(ConsultaEstadoPedido(estado, numero));
     if (!PedidoRetirado(respuesta) || !estado.PedidoPendiente ||
         estado.Pedido.NumeroPedido != numero || estado.RespuestaEnCurso()) {
+        return;
+    }
+    if (ResolverPropia(false, numero, respuesta)) {
         return;
     }
     if (ganchos.DetenerMelodia) {
@@ -103,9 +127,13 @@ void SeguimientoPedido::ComprobarMensaje() {
         return;
     }
     const QString id = ganchos.IdMensaje();
-    const RetiradaMensaje retirada =
-        MensajeRetirado(cliente.PeticionServidor(ConsultaEstadoMensaje(estado, id)));
-    if (!retirada.retirado || !estado.MensajePendiente || ganchos.IdMensaje() != id) {
+    const QString respuesta = cliente.PeticionServidor(ConsultaEstadoMensaje(estado, id));
+    const RetiradaMensaje retirada = MensajeRetirado(respuesta);
+    if (!retirada.retirado || !estado.MensajePendiente || ganchos.IdMensaje() != id ||
+        estado.RespuestaEnCurso()) {
+        return;
+    }
+    if (ResolverPropia(true, id, respuesta)) {
         return;
     }
     if (ganchos.GuardarRespuestaMensaje) {

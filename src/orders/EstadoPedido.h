@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/BandejaSalida.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,6 +24,9 @@ struct GanchosSeguimiento {
     // Stops TimerSilenciarMensaje and hides FormNoCancelarPed, FormRechazarPedido,
     // FormProductosRechazarIngredientesPedido and FormMensajeNuevo.
     std::function<void()> OcultarVentanasMensaje;
+    // The status shows that this desk's own answer, whose fate was unknown, did arrive: it takes
+    // effect as if it had just been sent (tickets printed once, windows hidden).
+    std::function<void(const EntradaBandeja& entrada)> RespuestaPropiaEntregada;
 };
 
 // Path and query of the two status requests, without the time stamp. The configuration password
@@ -50,6 +55,10 @@ RetiradaMensaje MensajeRetirado(const QString& respuesta);
 // - The withdrawal applies only when the same order (or message) is still pending once the
 //   response arrives: an answer given meanwhile has already hidden the windows, and an order
 //   announced since must not be withdrawn by the status of the previous one.
+// - Nothing is checked while an answer of this desk is on its way: its own result decides.
+// - "Answered" for an order or message whose own answer from this desk is unknown settles that
+//   answer first (compared with what was answered): when it is ours it takes effect as ours,
+//   tickets included; only another desk's answer withdraws it unprinted.
 class SeguimientoPedido {
 public:
     SeguimientoPedido(Estado& estado, ClienteBackend& cliente);
@@ -66,6 +75,9 @@ private:
     void ComprobarPedido();
     void ComprobarMensaje();
     void FinRetirada();
+    // An answered status for an order or message whose own answer is unknown: settles it. True
+    // when nothing more is to be done (ours took effect, or still unknown).
+    bool ResolverPropia(bool mensaje, const QString& clave, const QString& respuesta);
 
     Estado& estado;
     ClienteBackend& cliente;

@@ -4,8 +4,10 @@
 #include "core/Estado.h"
 #include "core/TextoURL.h"
 #include "orders/ContenidoPedido.h"
+#include "orders/EnvioRespuesta.h"
 #include "orders/EstadoPedido.h"
 #include "orders/LeerPedido.h"
+#include "orders/ObtenerPedido.h"
 #include "platform/Dialogos.h"
 #include "platform/Reloj.h"
 
@@ -25,44 +27,6 @@ void Recordar(QStringList& lista, const QString& numero) {
     while (lista.size() > MaximoRecordados) {
         lista.removeFirst();
     }
-}
-
-// Holds Estado::RespuestaEnCurso for the lifetime of one request.
-class EnVuelo {
-public:
-    explicit EnVuelo(Estado& estado) : estado(estado) { estado.EmpezarRespuesta(); }
-    ~EnVuelo() { estado.TerminarRespuesta(); }
-    EnVuelo(const EnVuelo&) = delete;
-    EnVuelo& operator=(const EnVuelo&) = delete;
-
-private:
-    Estado& estado;
-};
-
-// True when the backend has the order answered: the answer's own response, or, when that
-// failed, the order's status.
-bool EnviarRespuesta(Estado& estado, ClienteBackend& cliente, const QString& numeroPedido,
-                     const QString& consulta) {
-    QStringList& inciertas = estado.RespuestasInciertas;
-    // A failed earlier try may have arrived after all: never answer an order twice.
-    if (inciertas.contains(numeroPedido) &&
-        EstadoRemotoPedido(cliente.PeticionServidor(ConsultaEstadoPedido(estado, numeroPedido))) ==
-            EstadoRemoto::Respondido) {
-        inciertas.removeAll(numeroPedido);
-        return true;
-    }
-    if (!RespuestaNoLlego(cliente.PeticionServidor(consulta))) {
-        inciertas.removeAll(numeroPedido);
-        return true;
-    }
-    // Cut after sending, a gateway that gave up, a server error after storing: ask.
-    if (EstadoRemotoPedido(cliente.PeticionServidor(ConsultaEstadoPedido(estado, numeroPedido))) ==
-        EstadoRemoto::Respondido) {
-        inciertas.removeAll(numeroPedido);
-        return true;
-    }
-    Recordar(inciertas, numeroPedido);
-    return false;
 }
 
 bool Imprimir(const GanchosRespuesta& ganchos, const Pedido& pedido) {
@@ -85,15 +49,136 @@ void TomarRespuesta(Estado& estado, const Pedido& pedido, const std::function<vo
     }
 }
 
-void AvisarFallo(Estado& estado, Dialogos& dialogos, QuienResponde quien, IconoDialogo icono,
-                 const Pedido& pedido) {
+void Avisar(Estado& estado, Dialogos& dialogos, QuienResponde quien, const QString& texto,
+            IconoDialogo icono) {
+    if (quien == QuienResponde::Automatico) {
+        estado.Notificar(texto);
+        return;
+    }
+    dialogos.Avisar(texto, icono);
+}
+
+EntradaBandeja EntradaDe(TipoRespuesta tipo, const Pedido& pedido, const QString& consulta) {
+    EntradaBandeja e;
+    e.tipo = tipo;
+    e.clave = pedido.NumeroPedido;
+    e.respuesta = tipo == TipoRespuesta::Aceptacion ? u"Accepted"_s : u"Rejected"_s;
+    e.consulta = consulta;
+    e.decidida = QDateTime::currentDateTime();
+    e.tiempoEstimado = pedido.TiempoEstimado;
+    e.tipoReparto = pedido.TipoReparto;
+    e.fechaAceptado = pedido.FechaAceptado;
+    e.motivoMostrado = pedido.MotivoRechazo;
+    return e;
+}
+
+// The order as the entry answered it: its tickets show the answer that arrived.
+Pedido PedidoSegunEntrada(Pedido pedido, const EntradaBandeja& e) {
+    if (e.tipo == TipoRespuesta::Aceptacion) {
+        pedido.Estado = EstadoAceptado;
+        pedido.TiempoEstimado = e.tiempoEstimado;
+        pedido.TipoReparto = e.tipoReparto;
+        if (e.fechaAceptado.isValid()) {
+            pedido.FechaAceptado = e.fechaAceptado;
+        }
+    } else {
+        pedido.Estado = EstadoRechazado;
+        pedido.MotivoRechazo = e.motivoMostrado;
+    }
+    return pedido;
+}
+
+} // namespace
+
+void AplicarRespuestaEntregada(Estado& estado, const GanchosRespuesta& ganchos,
+                               const EntradaBandeja& entrada, const Pedido& base) {
+    const Pedido pedido = PedidoSegunEntrada(base, entrada);
+    const bool aceptacion = entrada.tipo == TipoRespuesta::Aceptacion;
+    TomarRespuesta(estado, pedido,
+                   aceptacion ? ganchos.OcultarVentanasAceptacion : ganchos.OcultarVentanasRechazo);
+    if (!entrada.impreso) {
+        const bool yaImpreso =
+            aceptacion && estado.ImpresosAntesDeAceptar.contains(pedido.NumeroPedido);
+        if (!yaImpreso) {
+            Imprimir(ganchos, pedido);
+        }
+        if (entrada.tipo == TipoRespuesta::Cancelacion && ganchos.ImprimirCancelacion) {
+            // The kitchen may already be preparing it.
+            ganchos.ImprimirCancelacion(pedido);
+        }
+        EntradaBandeja impresa = entrada;
+        impresa.impreso = true;
+        const ErrorEjecucion error = estado.Bandeja.Actualizar(impresa);
+        if (error.HayError()) {
+            estado.Notificar(error.descripcion);
+        }
+    }
+    estado.ImpresosAntesDeAceptar.removeAll(pedido.NumeroPedido);
+    if (estado.ConfigGeneral.minimizartrasresp && ganchos.MinimizarPrincipal) {
+        ganchos.MinimizarPrincipal();
+    }
+}
+
+std::optional<Pedido> PedidoDeEntrada(const Estado& estado, ClienteBackend& cliente,
+                                      Dialogos& dialogos, const EntradaBandeja& entrada) {
+    if (estado.Pedido.NumeroPedido == entrada.clave) {
+        return estado.Pedido;
+    }
+    Pedido leido;
+    if (!ObtenerPedido(estado, cliente, dialogos, entrada.clave, leido)) {
+        return std::nullopt;
+    }
+    return leido;
+}
+
+namespace {
+
+// What the staff (or the notices) learn of an answer, and what follows a delivered one.
+bool ConcluirRespuesta(Estado& estado, Dialogos& dialogos, const GanchosRespuesta& ganchos,
+                       const Pedido& pedido, const ResultadoEnvio& resultado, QuienResponde quien) {
+    const EntradaBandeja& e = resultado.entrada;
+    const IconoDialogo icono =
+        e.tipo == TipoRespuesta::Aceptacion ? IconoDialogo::Ninguno : IconoDialogo::Exclamacion;
+    switch (resultado.fin) {
+    case ResultadoEnvio::Fin::NoGuardada:
+        Avisar(estado, dialogos, quien, TextoNoGuardada(e, resultado.error),
+               IconoDialogo::Exclamacion);
+        return false;
+    case ResultadoEnvio::Fin::EnCurso:
+        if (quien == QuienResponde::Automatico) {
+            estado.Notificar(u"El pedido "_s + pedido.NumeroPedido +
+                             u" se aceptará automáticamente cuando termine la respuesta en "
+                             u"curso."_s);
+        }
+        return false;
+    case ResultadoEnvio::Fin::Anterior:
+    case ResultadoEnvio::Fin::Enviada:
+        break;
+    }
+    switch (e.estado) {
+    case EstadoEntrada::Entregada:
+        AplicarRespuestaEntregada(estado, ganchos, e, pedido);
+        if (resultado.fin == ResultadoEnvio::Fin::Anterior) {
+            // What this desk answered earlier did arrive: that answer stands.
+            estado.Notificar(u"La respuesta anterior al pedido "_s + e.clave +
+                             u" sí había llegado; no se ha enviado otra."_s);
+        }
+        return true;
+    case EstadoEntrada::Desconocida:
+    case EstadoEntrada::Enviando:
+        Avisar(estado, dialogos, quien, TextoSinConfirmar(e), IconoDialogo::Exclamacion);
+        return false;
+    case EstadoEntrada::Rechazada:
+        break;
+    }
     if (quien == QuienResponde::Automatico) {
         estado.Notificar(u"No se ha podido aceptar automáticamente el pedido "_s +
                          pedido.NumeroPedido +
                          u": no hay conexión. Se volverá a intentar en la próxima consulta."_s);
-        return;
+        return false;
     }
     dialogos.Avisar(TextoSinConexionRespuesta(), icono);
+    return false;
 }
 
 } // namespace
@@ -182,7 +267,10 @@ QString ConsultaAceptarPedido(const Estado& estado, const Pedido& pedido) {
 bool AceptarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
                    const GanchosRespuesta& ganchos, Pedido pedido, QuienResponde quien) {
     if (estado.RespuestaEnCurso()) {
-        return false;
+        return ConcluirRespuesta(
+            estado, dialogos, ganchos, pedido,
+            {ResultadoEnvio::Fin::EnCurso, EntradaDe(TipoRespuesta::Aceptacion, pedido, {}), {}},
+            quien);
     }
     pedido.Estado = EstadoAceptado;
     const bool imprimirAntes = estado.ConfigGeneral.imprimirantesaceptar;
@@ -190,25 +278,10 @@ bool AceptarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
         Imprimir(ganchos, pedido);
         Recordar(estado.ImpresosAntesDeAceptar, pedido.NumeroPedido);
     }
-    bool llego = false;
-    {
-        EnVuelo enVuelo(estado);
-        llego = EnviarRespuesta(estado, cliente, pedido.NumeroPedido,
-                                ConsultaAceptarPedido(estado, pedido));
-    }
-    if (!llego) {
-        AvisarFallo(estado, dialogos, quien, IconoDialogo::Ninguno, pedido);
-        return false;
-    }
-    TomarRespuesta(estado, pedido, ganchos.OcultarVentanasAceptacion);
-    if (!imprimirAntes) {
-        Imprimir(ganchos, pedido);
-    }
-    estado.ImpresosAntesDeAceptar.removeAll(pedido.NumeroPedido);
-    if (estado.ConfigGeneral.minimizartrasresp && ganchos.MinimizarPrincipal) {
-        ganchos.MinimizarPrincipal();
-    }
-    return true;
+    const ResultadoEnvio resultado = EnviarEntrada(
+        estado, cliente,
+        EntradaDe(TipoRespuesta::Aceptacion, pedido, ConsultaAceptarPedido(estado, pedido)));
+    return ConcluirRespuesta(estado, dialogos, ganchos, pedido, resultado, quien);
 }
 
 bool AceptarConMinutos(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
@@ -232,22 +305,13 @@ bool RechazarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
     if (estado.RespuestaEnCurso()) {
         return false;
     }
-    bool llego = false;
-    {
-        EnVuelo enVuelo(estado);
-        llego = EnviarRespuesta(estado, cliente, pedido.NumeroPedido,
-                                ConsultaRechazarPedido(estado, pedido, motivo));
-    }
-    if (!llego) {
-        dialogos.Avisar(TextoSinConexionRespuesta(), IconoDialogo::Exclamacion);
-        return false;
-    }
-    pedido.Estado = EstadoRechazado;
-    pedido.MotivoRechazo = motivoMostrado;
-    TomarRespuesta(estado, pedido, ganchos.OcultarVentanasRechazo);
-    Imprimir(ganchos, pedido);
-    if (estado.ConfigGeneral.minimizartrasresp && ganchos.MinimizarPrincipal) {
-        ganchos.MinimizarPrincipal();
-    }
-    return true;
+    // An order already accepted is cancelled: only a rejected/cancelled state proves it.
+    const TipoRespuesta tipo =
+        EsEstadoAceptado(pedido.Estado) ? TipoRespuesta::Cancelacion : TipoRespuesta::Rechazo;
+    Pedido rechazado = pedido;
+    rechazado.MotivoRechazo = motivoMostrado;
+    const ResultadoEnvio resultado =
+        EnviarEntrada(estado, cliente,
+                      EntradaDe(tipo, rechazado, ConsultaRechazarPedido(estado, pedido, motivo)));
+    return ConcluirRespuesta(estado, dialogos, ganchos, pedido, resultado, QuienResponde::Personal);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/BandejaSalida.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class ClienteBackend;
 class Dialogos;
@@ -23,6 +26,8 @@ struct GanchosRespuesta {
     std::function<void()> MinimizarPrincipal;
     // Hides the reject window and FormPedidoNuevo after a rejection went through.
     std::function<void()> OcultarVentanasRechazo;
+    // The cancellation ticket of an accepted order whose cancellation arrived.
+    std::function<void(const Pedido& pedido)> ImprimirCancelacion;
 };
 
 // One button of the minutes window: its caption and the minutes it sends.
@@ -78,11 +83,13 @@ enum class QuienResponde { Personal, Automatico };
 // acceptance) decided, and answers that copy's NumeroPedido: a poll, a status check or a window
 // that runs while the request waits can change the current order, never this answer or its
 // tickets. The desk-wide Estado::RespuestaEnCurso is held while the request is on its way; an
-// answer asked for meanwhile is refused (returns false and shows nothing).
+// answer asked for meanwhile is refused (returns false; an automatic one says so in a notice).
 //
-// An answer whose request failed may still have reached the backend (the connection was cut after
-// sending, the gateway timed out): the order's status is asked before anything is reported.
-// Answered there means this answer arrived; pending, or no status, means it did not.
+// Every answer goes through the outbox (EnviarEntrada): its fate comes from the transport and the
+// HTTP status; one that may have reached the backend is settled by the order's status compared
+// with this answer. While that cannot be settled the staff are told in plain words, the main
+// window's information line says the answer is being checked, nothing is printed, and the order
+// stays pending: no second answer is sent until the backend says the first did not arrive.
 //
 // After an answer that arrived, the pending order is cleared (pending flag, TimerPedidos, windows)
 // only when it is still the order that was answered; the tickets are always those of the copy.
@@ -106,6 +113,15 @@ bool AceptarConMinutos(Estado& estado, ClienteBackend& cliente, Dialogos& dialog
 bool RechazarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
                     const GanchosRespuesta& ganchos, Pedido pedido, const QString& motivo,
                     const QString& motivoMostrado);
+
+// What a delivered answer does: the current order follows it, a pending order that is still this
+// one is cleared and its windows hidden, its tickets are printed unless the entry says they were
+// (a cancellation's ticket too), and the entry is marked printed. base is the order answered.
+void AplicarRespuestaEntregada(Estado& estado, const GanchosRespuesta& ganchos,
+                               const EntradaBandeja& entrada, const Pedido& base);
+// The order an entry answered: the current order when it is that one, otherwise fetched.
+std::optional<Pedido> PedidoDeEntrada(const Estado& estado, ClienteBackend& cliente,
+                                      Dialogos& dialogos, const EntradaBandeja& entrada);
 
 // What the backend says of an order, from the status request's response: still waiting for an
 // answer (a state of 1 or less), answered, or unknown (the request failed, or the response is

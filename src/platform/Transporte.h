@@ -9,12 +9,29 @@
 
 enum class EfectoConexion { SinCambio, EnLinea, SinConexion };
 
+// How far a request got, as the transport saw it. Whether an answer to an order reached the
+// backend is decided from this and the HTTP status, never from the body alone.
+enum class DestinoPeticion {
+    // An HTTP response came back (whatever its status).
+    Respondida,
+    // Certainly never reached the server: refused, host not found, TLS refused before the request
+    // went out, both controls busy. Safe to send again.
+    NoEnviada,
+    // The request went out (or may have) and no whole response came back: cut after sending,
+    // time-out, the program ending during the wait, a body too large. The server may have acted
+    // on it.
+    Incierta,
+};
+
 struct RespuestaTransporte {
     QString texto; // body, one character per received byte (Windows-1252), or "error"
     EfectoConexion efecto = EfectoConexion::SinCambio;
     // The request never left: the transport was busy with others. Its text is "error", and it
     // says nothing about the address or the connection.
     bool noEnviada = false;
+    // HTTP status of the response; 0 without one.
+    int estadoHttp = 0;
+    DestinoPeticion destino = DestinoPeticion::Respondida;
 };
 
 // Bounds of every request; past any of them the request fails.

@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -283,6 +284,119 @@ private slots:
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QCOMPARE(buena->Trabajos().size(), 1);
         QVERIFY(m->dialogos.Cajas().isEmpty());
+    }
+
+    // An acceptance cut on its way back while the status request fails too: the staff are told it
+    // could not be confirmed, the information line says it is being checked, nothing prints.
+    // The withdrawal check's "answered" is this desk's own acceptance: the ticket prints once and
+    // the order goes, instead of being withdrawn unprinted.
+    void aceptacionDesconocidaConfirmadaPorLaRetirada() {
+        config.insert(u"configimpresoras"_s,
+                      QJsonArray{Impresora(1, u"Barra"_s, buena->Conexion())});
+        Anunciar(TextoPedido(u"8521"_s));
+        backend->CerrarConexion(RutaRespuesta);
+        backend->CerrarConexion(RutaEstadoPedido);
+        m->dialogos.Responder(RespuestaDialogo::Aceptar);
+        QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
+        QCOMPARE(m->dialogos.Textos(),
+                 QStringList{u"No se ha podido confirmar si el pedido 8521 se ha aceptado. "
+                             u"Compruébelo en Últimos Pedidos antes de volver a intentarlo."_s});
+        QVERIFY(m->estado.PedidoPendiente);
+        QCOMPARE(m->Principal().findChild<QLabel*>(u"LabelInfo"_s)->text(),
+                 u"Pedido 8521: comprobando si la respuesta ha llegado…"_s);
+
+        backend->Responder(RutaEstadoPedido, "#2#");
+        m->Principal().TimerPedActualizado_Timer();
+        QVERIFY(!m->estado.PedidoPendiente);
+        QVERIFY(!Visible(u"FormPedidoNuevo"_s));
+        QVERIFY(!Visible(u"FormAceptarPedido"_s));
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QCOMPARE(buena->Trabajos().size(), 1);
+        QVERIFY(buena->Trabajos().first().contains(u"8521"_s));
+        m->Principal().TimerPedActualizado_Timer();
+        m->Principal().TimerPedidos_Timer();
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QCOMPARE(buena->Trabajos().size(), 1);
+        QCOMPARE(Respuestas().size(), 1);
+        const QString info = m->Principal().findChild<QLabel*>(u"LabelInfo"_s)->text();
+        QVERIFY2(!info.contains(u"comprobando"_s), qPrintable(info));
+        QVERIFY2(info.endsWith(u"La respuesta al pedido 8521 ha llegado."_s), qPrintable(info));
+    }
+
+    // The desk ends while an answer's fate is unknown. The next start asks the order's status
+    // before polling, and the answer that arrived takes effect once: its ticket prints, nothing
+    // is sent again.
+    void reinicioConRespuestaDesconocida() {
+        config.insert(u"configimpresoras"_s,
+                      QJsonArray{Impresora(1, u"Barra"_s, buena->Conexion())});
+        Anunciar(TextoPedido(u"8531"_s));
+        backend->CerrarConexion(RutaRespuesta);
+        backend->CerrarConexion(RutaEstadoPedido);
+        m->dialogos.Responder(RespuestaDialogo::Aceptar);
+        QTest::mouseClick(AbrirAceptar().AceptarMinutos(5), Qt::LeftButton);
+        QVERIFY(m->estado.PedidoPendiente);
+        m.reset();
+        QVERIFY(buena->Trabajos().isEmpty());
+
+        backend->Responder(RutaEstadoPedido, "#2#");
+        backend->Responder(RutaPedido, PedidoAceptado(u"8531"_s));
+        Arrancar();
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QTRY_COMPARE(buena->Trabajos().size(), 1);
+        QVERIFY(buena->Trabajos().first().contains(u"8531"_s));
+        QVERIFY(buena->Trabajos().first().contains(u"30"_s)); // its own minutes
+        m->Principal().TimerPedidos_Timer();
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QCOMPARE(buena->Trabajos().size(), 1);
+        QCOMPARE(Respuestas().size(), 1);
+        QVERIFY(m->dialogos.Cajas().isEmpty());
+    }
+
+    // An order with automatic acceptance arrives while another answer (a past order's
+    // cancellation) is on its way: the poll waits for it, and the order is accepted at the next
+    // poll, never dropped.
+    void aceptacionAutomaticaEsperaSuTurno() {
+        config.insert(u"aceptarautodomicilio"_s, 20);
+        Arrancar();
+        backend->ResponderAlSoltar(RutaRespuesta, "ok");
+        backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8661"_s));
+        Pedido anterior;
+        anterior.NumeroPedido = u"8001"_s;
+        anterior.Estado = u"Aceptado"_s;
+        bool consultado = false;
+        QTimer::singleShot(0, [&] {
+            m->Principal().TimerPedidos_Timer(); // the poll timer ticks during the wait
+            consultado = true;
+            backend->Soltar(RutaRespuesta);
+        });
+        RechazarPedido(m->estado, m->cliente, m->dialogos, GanchosRespuesta{}, anterior,
+                       u"Cliente cancela"_s, u"Cliente cancela"_s);
+        QVERIFY(consultado);
+        QCOMPARE(Respuestas().size(), 1);
+        backend->Responder(RutaRespuesta, "ok");
+        m->Principal().TimerPedidos_Timer();
+        const QStringList r = Respuestas();
+        QCOMPARE(r.size(), 2);
+        QVERIFY(r[1].contains(u"&o=8661&ak=Accepted&m=20_Minutos"_s));
+        QVERIFY(!m->estado.PedidoPendiente);
+        QVERIFY(m->dialogos.Cajas().isEmpty());
+    }
+
+    // The poll's IMPDIA whose totals do not arrive opens no box: a notice, and the poll goes on.
+    void resumenAutomaticoSinCajas() {
+        config.insert(u"configimpresoras"_s,
+                      QJsonArray{Impresora(1, u"Barra"_s, buena->Conexion())});
+        Arrancar();
+        QSignalSpy avisos(&m->estado, &Estado::Notificacion);
+        backend->ResponderEnCola(RutaNuevos, "IMPDIA");
+        backend->CerrarConexion(u"pedidosgprs/obtenerTotales"_s);
+        backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8671"_s));
+        m->Principal().TimerPedidos_Timer();
+        QVERIFY(m->dialogos.Cajas().isEmpty());
+        QCOMPARE(avisos.size(), 1);
+        m->Principal().TimerPedidos_Timer();
+        QVERIFY(m->estado.PedidoPendiente);
+        QCOMPARE(m->estado.Pedido.NumeroPedido, u"8671"_s);
     }
 
     // The print-only desk: a printer that refuses the job never stops the poll or opens a box;

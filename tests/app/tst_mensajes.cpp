@@ -376,6 +376,7 @@ private slots:
         backend->ResponderEnCola(RutaNuevos, TextoMensaje(604, QString(), 1, u"US"_s));
         backend->Responder(RutaNuevos, "sin novedad");
         backend->CerrarConexion(RutaMensajes);
+        backend->Responder(RutaEstadoMensaje, "#1;#"); // still open: the reply did not arrive
         m.Arrancar();
         FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
         QVERIFY(nuevo && nuevo->isVisible());
@@ -398,8 +399,9 @@ private slots:
         backend->Responder(RutaMensajes, "ok");
         QTest::mouseClick(Control(*nuevo, u"butResponder"_s), Qt::LeftButton);
         const QList<BackendFalso::Peticion> respuestas = PeticionesA(*backend, RutaMensajes);
-        // The failed try also went through the one fallback to the plain address.
-        QCOMPARE(respuestas.size(), 3);
+        // A reply cut after it was sent is never sent again through the fallback: the status
+        // said it had not arrived, and only then did the second try go.
+        QCOMPARE(respuestas.size(), 2);
         for (const BackendFalso::Peticion& p : respuestas) {
             QVERIFY2(p.consulta.startsWith(u"a=31&im=604&mr=Llegar%E1+en+10+minutos&p=pg&fha="_s),
                      qPrintable(p.consulta));
@@ -409,6 +411,82 @@ private slots:
         QVERIFY(m.Principal().TimerPedidos().isActive());
         m.Principal().TimerMusica_Timer();
         QVERIFY(!m.mezclador.Sonando(FuenteSonido::Comandos));
+    }
+
+    // A reply waits for the backend while the withdrawal check and the poll tick: they leave
+    // the message alone (the reply's own result decides), so no next message is announced under
+    // it. The reply then clears its own message, and the next poll brings the next one.
+    void respuestaEnCursoNoSeLlevaElSiguiente() {
+        Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
+        QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
+        config.insert(u"intervaloescaneopedactualizado"_s, 20000);
+        Preparar(m, config);
+        backend->ResponderEnCola(RutaNuevos, "sin novedad");
+        backend->ResponderEnCola(RutaNuevos, TextoMensaje(601, QString(), 1, u"US"_s));
+        backend->ResponderEnCola(RutaNuevos, TextoMensaje(602, QString(), 1, u"US"_s));
+        backend->Responder(RutaNuevos, "sin novedad");
+        m.Arrancar();
+        m.Principal().TimerPedidos_Timer();
+        QVERIFY(m.estado.MensajePendiente);
+        FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
+        QVERIFY(nuevo && nuevo->isVisible());
+
+        backend->ResponderAlSoltar(RutaMensajes, "ok");
+        backend->Responder(RutaEstadoMensaje, "#2;Sin cebolla#");
+        bool hecho = false;
+        QTimer::singleShot(0, [&] {
+            m.Principal().TimerPedActualizado_Timer();
+            m.Principal().TimerPedidos_Timer();
+            hecho = true;
+            backend->Soltar(RutaMensajes);
+        });
+        Respuesta(*nuevo)->setPlainText(u"Sin cebolla"_s);
+        QTest::mouseClick(Control(*nuevo, u"butResponder"_s), Qt::LeftButton);
+        QVERIFY(hecho);
+        QCOMPARE(m.escritorio->MensajeActual()->id, 601);
+        QCOMPARE(m.escritorio->MensajeActual()->respuesta, u"Sin cebolla"_s);
+        QVERIFY(!m.estado.MensajePendiente);
+        QVERIFY(!nuevo->isVisible());
+
+        m.Principal().TimerPedidos_Timer();
+        QVERIFY(m.estado.MensajePendiente);
+        QCOMPARE(m.escritorio->MensajeActual()->id, 602);
+        QVERIFY(nuevo->isVisible());
+        QCOMPARE(PeticionesA(*backend, RutaMensajes).size(), 1);
+        QVERIFY(m.dialogos.Cajas().isEmpty());
+    }
+
+    // A reply whose fate is unknown (cut, no status) is not sent again; the withdrawal check that
+    // finds the message answered with this reply's text takes it as this desk's answer.
+    void respuestaDesconocidaConfirmadaPorSuTexto() {
+        Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
+        QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
+        config.insert(u"intervaloescaneopedactualizado"_s, 20000);
+        Preparar(m, config);
+        backend->ResponderEnCola(RutaNuevos, TextoMensaje(605, QString(), 1, u"US"_s));
+        backend->Responder(RutaNuevos, "sin novedad");
+        backend->CerrarConexion(RutaMensajes);
+        backend->CerrarConexion(RutaEstadoMensaje);
+        m.Arrancar();
+        FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
+        QVERIFY(nuevo && nuevo->isVisible());
+        Respuesta(*nuevo)->setPlainText(u"Sin cebolla"_s);
+        m.dialogos.Responder(RespuestaDialogo::Aceptar);
+        m.dialogos.Responder(RespuestaDialogo::Aceptar);
+        QTest::mouseClick(Control(*nuevo, u"butResponder"_s), Qt::LeftButton);
+        QTest::mouseClick(Control(*nuevo, u"butResponder"_s), Qt::LeftButton);
+        QCOMPARE(PeticionesA(*backend, RutaMensajes).size(), 1);
+        QCOMPARE(m.dialogos.Textos().size(), 2);
+        QVERIFY(m.dialogos.Textos().first().startsWith(
+            u"No se ha podido confirmar si la respuesta al mensaje 605 ha llegado."_s));
+        QVERIFY(m.estado.MensajePendiente);
+
+        backend->Responder(RutaEstadoMensaje, "#2;Sin cebolla#");
+        m.Principal().TimerPedActualizado_Timer();
+        QVERIFY(!m.estado.MensajePendiente);
+        QVERIFY(!nuevo->isVisible());
+        QCOMPARE(m.escritorio->MensajeActual()->respuesta, u"Sin cebolla"_s);
+        QCOMPARE(PeticionesA(*backend, RutaMensajes).size(), 1);
     }
 
 private:

@@ -70,6 +70,8 @@ private slots:
         impresora = std::make_unique<ImpresoraTcp>();
         config = ConfigRestaurante(u"Bar Pepe"_s);
         config.insert(u"intervaloescaneopedactualizado"_s, 20000);
+        // The order is still open at the backend: an answer that failed did not arrive.
+        backend->Responder(RutaEstadoPedido, "#1#");
         config.insert(u"configimpresoras"_s,
                       QJsonArray{QJsonObject{{u"numeroimpresora"_s, 1},
                                              {u"nombreimpresora"_s, u"Barra"_s},

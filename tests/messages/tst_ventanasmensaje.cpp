@@ -52,6 +52,9 @@ public:
     Entorno()
         : estado(backend.URLRechazada(), backend.URLHttp()), cliente(estado, reloj, winInet, inet) {
         estado.PasarAHttp();
+        // Still open at the backend: an answer that failed did not arrive.
+        backend.Responder(u"pedidosgprs/obtenerEstadoPedido"_s, "#1#");
+        backend.Responder(u"pedidosgprs/obtenerEstadoMensaje"_s, "#1;#");
         estado.IdEstablecimientoActivo = 31;
         estado.ConfigGeneral.pgprs = u"pg"_s;
         estado.MensajePendiente = true;
@@ -572,8 +575,9 @@ private slots:
         QCOMPARE(e.Consultas(RutaRespuestaPedido),
                  QStringList{u"a=31&o=77&ak=Rejected&m=Lo+sentimos&dt=nousado&u=nousado&p=pg"_s +
                              Sello});
-        QStringList esperadas{u"imprimir Rechazado @1"_s, u"ocultar historico @1"_s,
-                              u"cancelacion 77 @1"_s};
+        // The cancellation ticket goes with the answer once it is known to have arrived.
+        QStringList esperadas{u"imprimir Rechazado @1"_s, u"cancelacion 77 @1"_s,
+                              u"ocultar historico @1"_s};
         QFETCH(QString, respuesta);
         if (mensajePendiente) {
             esperadas.append(u"responder "_s + respuesta + u" @1"_s);

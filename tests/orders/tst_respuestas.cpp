@@ -226,7 +226,7 @@ private slots:
     }
 
     // The answer did not reach the backend: the transport failed, the server failed, or a
-    // gateway answered in its place. Nothing is taken as done.
+    // gateway answered in its place, and the order is still open. Nothing is taken as done.
     void rechazoSinConexion_data() {
         QTest::addColumn<QByteArray>("respuesta");
         QTest::newRow("transporte") << QByteArray("error");
@@ -237,6 +237,7 @@ private slots:
         QFETCH(QByteArray, respuesta);
         Entorno e;
         e.backend.Responder(RutaRespuesta, respuesta);
+        e.backend.Responder(RutaEstado, "#1#"); // still open: it did not arrive
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
 

@@ -43,6 +43,8 @@ public:
     Entorno()
         : estado(backend.URLRechazada(), backend.URLHttp()), cliente(estado, reloj, winInet, inet) {
         estado.PasarAHttp();
+        // The order is still open at the backend: an answer that failed did not arrive.
+        backend.Responder(u"pedidosgprs/obtenerEstadoPedido"_s, "#1#");
         estado.IdEstablecimientoActivo = 1234;
         estado.ConfigGeneral.pgprs = u"pg&1 x"_s;
         estado.ConfigGeneral.motivosrechazo = {u"Cerrado"_s, u"No hay ingredientes."_s};

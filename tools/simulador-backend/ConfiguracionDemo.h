@@ -28,6 +28,9 @@ public:
     // "pedidosgprs/actualizarConfigGeneral": the general keys of the query.
     void ActualizarGeneral(const Consulta& consulta);
 
+    // Sets one general key (the second desk's transport).
+    void PonerValor(const QString& clave, const QJsonValue& valor) { objeto.insert(clave, valor); }
+
     // The copies a printer entry prints for an order, as the desk's dispatch counts them.
     static int Copias(const QJsonObject& impresora, bool aceptado, bool recoger);
 

@@ -11,7 +11,10 @@ Fallos::Tipo Fallos::Elegir() {
     for (const auto& [parte, tipo] :
          {std::pair{opciones.parte502, Tipo::Pagina502},
           std::pair{opciones.parte500, Tipo::Error500}, std::pair{opciones.parteCorte, Tipo::Corte},
-          std::pair{opciones.parteCuelgue, Tipo::Cuelgue}}) {
+          std::pair{opciones.parteCuelgue, Tipo::Cuelgue},
+          std::pair{opciones.parteCorteTrasProcesar, Tipo::CorteTrasProcesar},
+          std::pair{opciones.parte503, Tipo::Pagina503},
+          std::pair{opciones.parte504, Tipo::Pagina504}}) {
         if (sorteo < parte) {
             return tipo;
         }
@@ -40,6 +43,12 @@ const char* Fallos::Nombre(Tipo tipo) {
         return "corte";
     case Tipo::Cuelgue:
         return "cuelgue";
+    case Tipo::CorteTrasProcesar:
+        return "corte-tras";
+    case Tipo::Pagina503:
+        return "503";
+    case Tipo::Pagina504:
+        return "504";
     }
     return "";
 }
@@ -47,5 +56,17 @@ const char* Fallos::Nombre(Tipo tipo) {
 const char* Fallos::Pagina502() {
     return "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n"
            "<center><h1>502 Bad Gateway</h1></center>\r\n<hr><center>nginx</center>\r\n"
+           "</body>\r\n</html>\r\n";
+}
+
+const char* Fallos::Pagina503() {
+    return "<html>\r\n<head><title>503 Service Temporarily Unavailable</title></head>\r\n"
+           "<body>\r\n<center><h1>503 Service Temporarily Unavailable</h1></center>\r\n"
+           "<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n";
+}
+
+const char* Fallos::Pagina504() {
+    return "<html>\r\n<head><title>504 Gateway Time-out</title></head>\r\n<body>\r\n"
+           "<center><h1>504 Gateway Time-out</h1></center>\r\n<hr><center>nginx</center>\r\n"
            "</body>\r\n</html>\r\n";
 }

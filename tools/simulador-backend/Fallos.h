@@ -9,7 +9,16 @@
 // Decides, request by request, which fault the backend shows.
 class Fallos {
 public:
-    enum class Tipo { Ninguno, Pagina502, Error500, Corte, Cuelgue };
+    enum class Tipo {
+        Ninguno,
+        Pagina502,
+        Error500,
+        Corte,
+        Cuelgue,
+        CorteTrasProcesar,
+        Pagina503,
+        Pagina504
+    };
 
     Fallos(const OpcionesFallos& opciones, unsigned semilla);
 
@@ -24,6 +33,8 @@ public:
     static const char* Nombre(Tipo tipo);
     // A gateway error page as a proxy in front of the backend answers it.
     static const char* Pagina502();
+    static const char* Pagina503();
+    static const char* Pagina504();
 
 private:
     OpcionesFallos opciones;

@@ -90,6 +90,12 @@ std::optional<OpcionesSimulador> LeerOpcionesServidor(const QStringList& argumen
             ok = valor(o.impresoraCocina);
         } else if (nombre == u"--impresora-barra"_s) {
             ok = valor(o.impresoraBarra);
+        } else if (nombre == u"--segundo-escritorio"_s) {
+            ok = valor(o.segundoEscritorio);
+            if (ok && o.segundoEscritorio.split(u',').size() != 3) {
+                error = u"--segundo-escritorio lleva tres impresoras: cliente,cocina,barra."_s;
+                ok = false;
+            }
         } else if (nombre == u"--intervalo"_s) {
             ok = entero(1, 3600000, o.intervaloPedidosMs);
         } else if (nombre == u"--intervalo-estado"_s) {
@@ -131,6 +137,12 @@ std::optional<OpcionesSimulador> LeerOpcionesServidor(const QStringList& argumen
             ok = parte(o.fallos.parteCorte);
         } else if (nombre == u"--fallo-cuelgue"_s) {
             ok = parte(o.fallos.parteCuelgue);
+        } else if (nombre == u"--fallo-corte-tras"_s) {
+            ok = parte(o.fallos.parteCorteTrasProcesar);
+        } else if (nombre == u"--fallo-503"_s) {
+            ok = parte(o.fallos.parte503);
+        } else if (nombre == u"--fallo-504"_s) {
+            ok = parte(o.fallos.parte504);
         } else if (nombre == u"--respuestas-sin-fallos"_s) {
             o.fallos.respuestasSinFallos = true;
         } else if (nombre == u"--cuelgue"_s) {
@@ -143,8 +155,7 @@ std::optional<OpcionesSimulador> LeerOpcionesServidor(const QStringList& argumen
             return std::nullopt;
         }
     }
-    if (o.fallos.parte502 + o.fallos.parte500 + o.fallos.parteCorte + o.fallos.parteCuelgue >
-        1.0 + 1e-9) {
+    if (o.fallos.Suma() > 1.0 + 1e-9) {
         error = u"La suma de las proporciones de fallos no puede pasar de 1."_s;
         return std::nullopt;
     }
@@ -199,10 +210,16 @@ Pedidos automáticos:
 
 Fallos (proporción de peticiones, de 0 a 1):
   --latencia MS[-MS]       retraso de cada respuesta
+  --segundo-escritorio C,K,B  configuración 2 del mismo establecimiento: sus impresoras de
+                           cliente, cocina y barra, y el transporte de control (metcon 1); sus
+                           respuestas se cuentan aparte
   --fallo-502 P            página "502 Bad Gateway"
   --fallo-500 P            respuesta {"status":500}
   --fallo-corte P          conexión cortada sin respuesta
   --fallo-cuelgue P        no responde durante --cuelgue S segundos (75) y corta
+  --fallo-corte-tras P     atiende la petición (la respuesta queda anotada) y corta la conexión
+  --fallo-503 P            página "503 Service Unavailable" sin atender la petición
+  --fallo-504 P            atiende la petición y contesta una página "504 Gateway Time-out"
   --respuestas-sin-fallos  las peticiones que cambian datos (respuestas a pedidos y mensajes,
                            cierre, agotados, configuración) no fallan nunca
 

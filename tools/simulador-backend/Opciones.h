@@ -13,12 +13,20 @@ struct OpcionesFallos {
     double parte500 = 0;
     double parteCorte = 0;
     double parteCuelgue = 0;
+    // The request is carried out, then the connection is cut: the client never learns it.
+    double parteCorteTrasProcesar = 0;
+    // A gateway's "503 Service Unavailable" page instead of the backend (nothing carried out).
+    double parte503 = 0;
+    // A gateway's "504 Gateway Time-out" page after the backend carried the request out.
+    double parte504 = 0;
     int cuelgueSegundos = 75; // longer than the desk's whole-request limit
     // Requests that change data (answers, closing, sold-out marks, stored settings) never fail:
     // no error page, cut or hang.
     bool respuestasSinFallos = false;
-    bool AlgunFallo() const {
-        return parte502 > 0 || parte500 > 0 || parteCorte > 0 || parteCuelgue > 0;
+    bool AlgunFallo() const { return Suma() > 0; }
+    double Suma() const {
+        return parte502 + parte500 + parteCorte + parteCuelgue + parteCorteTrasProcesar + parte503 +
+               parte504;
     }
 };
 
@@ -37,6 +45,9 @@ struct OpcionesSimulador {
     QString impresoraCliente = QStringLiteral("127.0.0.1:9100");
     QString impresoraCocina; // empty: the customer printer's address
     QString impresoraBarra;  // a third, kitchen printer of every product; empty: none
+    // A second desk of the same establishment (configuration number 2): its own three printers
+    // ("customer,kitchen,bar") and the control transport (metcon 1). Empty: one configuration.
+    QString segundoEscritorio;
     int intervaloPedidosMs = 5000;
     int intervaloEstadoMs = 5000;
     bool aceptacionAutomatica = false; // leave the acceptance keys out

@@ -51,6 +51,7 @@ struct PedidoSim {
     QString tipoReparto;
     QDateTime respondido;
     int aceptaciones = 0; // acceptance answers received
+    int aceptadoPor = 0;  // the desk (1 or 2) whose acceptance took effect
     int rechazos = 0;
     int entregas = 0; // times the poll handed it out
     QDateTime ultimaEntrega;

@@ -208,6 +208,9 @@ void Servidor::AtenderApi(const httplib::Request& peticion, httplib::Response& r
         CortarConexion(peticion);
         return;
     }
+    // The second desk runs on the control transport, whose agent is not the default one's.
+    const int escritorio =
+        peticion.get_header_value("User-Agent") == "API-Guide test program" ? 1 : 2;
     Fallos::Tipo fallo = fallos.Elegir();
     if (fallos.Opciones().respuestasSinFallos && OperacionesQueCambian.contains(ruta)) {
         fallo = Fallos::Tipo::Ninguno;
@@ -235,9 +238,29 @@ void Servidor::AtenderApi(const httplib::Request& peticion, httplib::Response& r
         Dormir(fallos.Opciones().cuelgueSegundos * 1000);
         CortarConexion(peticion);
         return;
+    case Fallos::Tipo::Pagina503:
+        Registrar(ruta, consultaCruda, Fallos::Nombre(fallo), 503);
+        respuesta.status = 503;
+        respuesta.set_content(Fallos::Pagina503(), "text/html");
+        return;
+    case Fallos::Tipo::CorteTrasProcesar:
+    case Fallos::Tipo::Pagina504: {
+        // Carried out by the backend; what went wrong was on the way back.
+        simulador.Atender(ruta, consulta, escritorio);
+        simulador.AnotarFalloTrasProcesar(ruta);
+        if (fallo == Fallos::Tipo::CorteTrasProcesar) {
+            Registrar(ruta, consultaCruda, Fallos::Nombre(fallo), 0);
+            CortarConexion(peticion);
+            return;
+        }
+        Registrar(ruta, consultaCruda, Fallos::Nombre(fallo), 504);
+        respuesta.status = 504;
+        respuesta.set_content(Fallos::Pagina504(), "text/html");
+        return;
+    }
     }
 
-    const RespuestaSim r = simulador.Atender(ruta, consulta);
+    const RespuestaSim r = simulador.Atender(ruta, consulta, escritorio);
     Registrar(ruta, consultaCruda, "", r.estadoHttp);
     respuesta.status = r.estadoHttp;
     respuesta.set_content(r.cuerpo, r.tipo);

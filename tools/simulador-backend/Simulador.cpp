@@ -75,6 +75,15 @@ Simulador::Simulador(const OpcionesSimulador& o)
     : opciones(o), config(o),
       generador(carta, o.semilla != 0 ? o.semilla : QRandomGenerator::system()->generate()),
       inicioSesion(QDateTime::currentDateTime()) {
+    if (!o.segundoEscritorio.isEmpty()) {
+        const QStringList impresoras = o.segundoEscritorio.split(u',');
+        OpcionesSimulador segundo = o;
+        segundo.impresoraCliente = impresoras.value(0);
+        segundo.impresoraCocina = impresoras.value(1);
+        segundo.impresoraBarra = impresoras.value(2);
+        config2.emplace(segundo);
+        config2->PonerValor(u"metcon"_s, 1);
+    }
     // Out of stock since this morning: the desk shows it under "Productos Agotados:".
     agotados.insert(205, QDateTime::currentDateTime().toString(u"yyyy-MM-dd 09:30:00"_s));
 }
@@ -151,11 +160,14 @@ QString Simulador::MensajeJSON(const MensajeSim& m) const {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-RespuestaSim Simulador::Atender(const QString& ruta, const Consulta& c) {
+RespuestaSim Simulador::Atender(const QString& ruta, const Consulta& c, int escritorio) {
     const std::lock_guard bloqueo(mutex);
     if (ruta == u"pedidosgprs/obtenerConfiguracionV2"_s) {
         if (!CredencialesConfig(c, true)) {
             return Texto(NoEncontrado);
+        }
+        if (config2 && c.value(u"numconfig"_s).texto == u"2"_s) {
+            return Json(config2->Objeto());
         }
         return Json(config.Objeto());
     }
@@ -169,7 +181,7 @@ RespuestaSim Simulador::Atender(const QString& ruta, const Consulta& c) {
         return PedidosAceptadosImprimir(c);
     }
     if (ruta == u"pedidosgprs/respuestapedidos"_s) {
-        return RespuestaPedidos(c);
+        return RespuestaPedidos(c, escritorio);
     }
     if (ruta == u"pedidosgprs/respuestamensajes"_s) {
         return RespuestaMensajes(c);
@@ -320,7 +332,7 @@ RespuestaSim Simulador::PedidosAceptadosImprimir(const Consulta& c) {
     return Texto(u"0"_s);
 }
 
-RespuestaSim Simulador::RespuestaPedidos(const Consulta& c) {
+RespuestaSim Simulador::RespuestaPedidos(const Consulta& c, int escritorio) {
     if (!CredencialesPedidos(c, u"a"_s, u"p"_s)) {
         return Texto(NoEncontrado);
     }
@@ -335,6 +347,7 @@ RespuestaSim Simulador::RespuestaPedidos(const Consulta& c) {
         ticketsEsperados += TicketsDe(*p, true);
         if (p->estado == EstadoPedidoSim::Pendiente) {
             p->estado = EstadoPedidoSim::Aceptado;
+            p->aceptadoPor = escritorio;
             p->minutos = m.section(u'_', 0, 0).toInt();
             p->tipoReparto = c.value(u"re"_s).texto;
             p->respondido = QDateTime::currentDateTime();
@@ -553,6 +566,14 @@ void Simulador::AnotarRespuestaConPaginaDeError(const QString& ruta, const Consu
     }
 }
 
+void Simulador::AnotarFalloTrasProcesar(const QString& ruta) {
+    if (ruta != u"pedidosgprs/respuestapedidos"_s && ruta != u"pedidosgprs/respuestamensajes"_s) {
+        return;
+    }
+    const std::lock_guard bloqueo(mutex);
+    ++respuestasPerdidasTrasProcesar;
+}
+
 QMap<QString, int> Simulador::TicketsPorImpresora(const PedidoSim& p, bool aceptado) const {
     QMap<QString, int> tickets;
     for (const QJsonValue& v : config.Impresoras()) {
@@ -747,6 +768,11 @@ QJsonObject Simulador::Estadisticas() const {
     int pendientes = 0;
     int reentregados = 0;
     QJsonArray repetidos;
+    // Orders that received more than one answer of any kind (acceptance or rejection).
+    QJsonArray variasRespuestas;
+    // Accepted orders by the desk whose acceptance took effect.
+    QJsonArray aceptadosPor1;
+    QJsonArray aceptadosPor2;
     // The tickets each accepted order owes, by printer: one entry per copy.
     QMap<QString, QJsonArray> debidosPorImpresora;
     for (const PedidoSim& p : pedidos) {
@@ -774,6 +800,12 @@ QJsonObject Simulador::Estadisticas() const {
         if (p.entregas > 1) {
             ++reentregados;
         }
+        if (p.aceptaciones + p.rechazos > 1) {
+            variasRespuestas.append(p.numero);
+        }
+        if (p.estado == EstadoPedidoSim::Aceptado) {
+            (p.aceptadoPor == 2 ? aceptadosPor2 : aceptadosPor1).append(p.numero);
+        }
     }
     QJsonObject debidos;
     for (auto it = debidosPorImpresora.cbegin(); it != debidosPorImpresora.cend(); ++it) {
@@ -793,6 +825,10 @@ QJsonObject Simulador::Estadisticas() const {
         {u"pedidosPendientes"_s, pendientes},
         {u"pedidosEntregadosMasDeUnaVez"_s, reentregados},
         {u"respuestasConPaginaDeError"_s, respuestasConError},
+        {u"respuestasPerdidasTrasProcesar"_s, respuestasPerdidasTrasProcesar},
+        {u"pedidosConVariasRespuestas"_s, variasRespuestas},
+        {u"aceptadosPorEscritorio"_s,
+         QJsonObject{{u"1"_s, aceptadosPor1}, {u"2"_s, aceptadosPor2}}},
         {u"ticketsEsperados"_s, ticketsEsperados},
         {u"ticketsDebidos"_s, debidos},
         {u"mensajes"_s, static_cast<int>(mensajes.size())},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "Carta.h"
 #include "ConfiguracionDemo.h"
 #include "Opciones.h"
@@ -44,11 +46,14 @@ public:
     explicit Simulador(const OpcionesSimulador& opciones);
 
     // ruta: the path after "/api/", e.g. "pedidosgprs/pedidosnuevos".
-    RespuestaSim Atender(const QString& ruta, const Consulta& consulta);
+    // escritorio: which desk sent it (1, or 2 for the second desk of --segundo-escritorio).
+    RespuestaSim Atender(const QString& ruta, const Consulta& consulta, int escritorio = 1);
     // A request answered by an injected error page: an order answer the desk takes as given
     // (any answer but a failed transfer) still prints there, so it counts towards the tickets
     // expected.
     void AnotarRespuestaConPaginaDeError(const QString& ruta, const Consulta& consulta);
+    // An answer carried out whose response was then lost (cut, or a 504 page).
+    void AnotarFalloTrasProcesar(const QString& ruta);
 
     // Events driven from outside (admin endpoint, automatic mode).
     int NuevoPedido(const PeticionPedido& peticion);
@@ -74,7 +79,7 @@ public:
 private:
     RespuestaSim Pedidosnuevos(const Consulta& c);
     RespuestaSim PedidosAceptadosImprimir(const Consulta& c);
-    RespuestaSim RespuestaPedidos(const Consulta& c);
+    RespuestaSim RespuestaPedidos(const Consulta& c, int escritorio);
     RespuestaSim RespuestaMensajes(const Consulta& c);
     RespuestaSim CerrarAbrir(const Consulta& c);
     RespuestaSim Totales(const Consulta& c);
@@ -97,6 +102,8 @@ private:
     OpcionesSimulador opciones;
     Carta carta;
     ConfiguracionDemo config;
+    // Configuration number 2 of the second desk, when there is one.
+    std::optional<ConfiguracionDemo> config2;
     GeneradorPedidos generador;
 
     mutable std::mutex mutex;
@@ -111,6 +118,7 @@ private:
     int pedidosAutomaticos = 0;
     int ticketsEsperados = 0;
     int respuestasConError = 0;
+    int respuestasPerdidasTrasProcesar = 0;
     QString versionPublicada = QStringLiteral("1.6.2");
     QString datosActualizacion; // empty: nothing published
 };

@@ -130,8 +130,16 @@ bool FormMensajeNuevo::ResponderMensaje(const QString& texto) {
         hide();
         LlamarGancho(ocultar);
     };
-    if (!EnviarRespuestaMensaje(estado, cliente, dialogos, envio, mensaje->id, texto)) {
+    envio.EsMensajeActual = [this](qint32 id) {
+        return mensaje && mensaje->id == id && estado.MensajePendiente;
+    };
+    const qint32 id = mensaje->id;
+    if (!EnviarRespuestaMensaje(estado, cliente, dialogos, envio, id, texto)) {
         return false;
+    }
+    // The reply went; the window may show a message announced meanwhile, which keeps its state.
+    if (!mensaje || mensaje->id != id) {
+        return true;
     }
     LlamarGancho(ganchos.DetenerMelodia);
     timerSilenciar->stop();

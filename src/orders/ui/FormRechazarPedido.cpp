@@ -140,6 +140,10 @@ bool FormRechazarPedido::EnviarCancelacion() {
         hide();
         LlamarGancho(ocultar);
     };
+    // Printed with the answer, once it is known to have arrived.
+    if (!respuesta.ImprimirCancelacion) {
+        respuesta.ImprimirCancelacion = ganchos.ImprimirCancelacion;
+    }
     const QString motivo = TextoMotivoRechazo(comMotivoRechazo->currentText(), masInfo);
     // What the tickets and order views show as the reason: the chosen entry, or the typed text
     // when no entry was chosen (entry 0 only says "choose a reason").
@@ -159,8 +163,6 @@ bool FormRechazarPedido::EnviarCancelacion() {
 
 void FormRechazarPedido::CancelacionAceptado(const Pedido& cancelado, const QString& masInfo) {
     LlamarGancho(ganchos.TrasCancelarAceptado);
-    // The kitchen may already be preparing it.
-    LlamarGancho(ganchos.ImprimirCancelacion, cancelado);
     const AvisoCancelacion aviso = AvisoDeCancelacion(cancelado.EstadoPago, masInfo);
     // The message stays pending until its answer has gone: a failed answer leaves it on screen to
     // be sent again rather than dropping it while the poll resumes.

@@ -25,7 +25,7 @@ struct GanchosRechazo {
     // After cancelling an order that was not pending: hide the history windows.
     std::function<void()> TrasCancelarAceptado;
     // After cancelling an order that was not pending: the cancellation ticket of that order on
-    // the kitchen printers that had a part of it.
+    // the kitchen printers that had a part of it (used when Respuesta has none).
     std::function<void(const Pedido& pedido)> ImprimirCancelacion;
     // After cancelling an order that was not pending while a message waits for its answer:
     // answer it with respuesta; false when that answer could not be sent.

@@ -1,0 +1,112 @@
+// The answers' outbox wired to the desk: its file in the program folder, the information line,
+// and the answers whose fate became known after they were sent (at start, at each poll, at the
+// withdrawal check), which take effect then, once.
+
+#include "app/Escritorio.h"
+
+#include "core/Estado.h"
+#include "core/ui/Form1.h"
+#include "messages/RespuestaMensaje.h"
+#include "messages/ui/FormMensajeNuevo.h"
+#include "orders/EnvioRespuesta.h"
+#include "orders/RespuestaPedido.h"
+#include "platform/Plataforma.h"
+#include "platform/Reloj.h"
+#include "platform/Servicios.h"
+
+#include <QScopeGuard>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+QString RutaBandejaSalida(const Plataforma& plataforma) {
+    return plataforma.CarpetaPrograma() + u"/bandejasalida.json"_s;
+}
+
+void Escritorio::ConectarBandeja() {
+    QObject::connect(&estado.Bandeja, &BandejaSalida::Cambiada, &Principal(),
+                     [this] { ActualizarInfoBandeja(); });
+    const ErrorEjecucion error =
+        estado.Bandeja.Abrir(RutaBandejaSalida(servicios.plataforma), servicios.reloj.Ahora());
+    if (error.HayError()) {
+        estado.Notificar(error.descripcion);
+    }
+    seguimiento.Ganchos().RespuestaPropiaEntregada = [this](const EntradaBandeja& entrada) {
+        TomarRespuestaPropia(entrada);
+    };
+}
+
+void Escritorio::ActualizarInfoBandeja() {
+    for (const EntradaBandeja& e : estado.Bandeja.Entradas()) {
+        if (e.estado == EstadoEntrada::Desconocida) {
+            estado.MostrarInfo(TextoComprobando(e));
+            infoBandeja = true;
+            return;
+        }
+    }
+    if (infoBandeja) {
+        infoBandeja = false;
+        estado.MostrarInfo(QString());
+    }
+}
+
+void Escritorio::ResolverBandeja() {
+    if (resolviendoBandeja || estado.RespuestaEnCurso() || estado.IdEstablecimientoActivo == 0) {
+        return;
+    }
+    resolviendoBandeja = true;
+    const auto fin = qScopeGuard([this] { resolviendoBandeja = false; });
+    // A copy: every request below waits, and the outbox may change meanwhile.
+    const QList<EntradaBandeja> pendientes = estado.Bandeja.Pendientes();
+    for (const EntradaBandeja& antes : pendientes) {
+        if (estado.Bandeja.Buscar(antes.EsMensaje(), antes.clave) != antes) {
+            continue; // answered again or settled meanwhile
+        }
+        EntradaBandeja e = antes;
+        if (e.PorResolver()) {
+            e = ResolverEntrada(estado, cliente, e);
+        }
+        if (e.estado == EstadoEntrada::Entregada) {
+            TomarRespuestaPropia(e);
+        }
+    }
+}
+
+void Escritorio::TomarRespuestaPropia(const EntradaBandeja& entrada) {
+    if (entrada.EsMensaje()) {
+        const bool enPantalla =
+            estado.MensajePendiente && mensajeActual && mensajeActual->idTexto == entrada.clave;
+        if (!enPantalla) {
+            return;
+        }
+        mensajeActual->respuesta = RespuestaGuardada(entrada.respuesta);
+        melodia.DetenerMelodia();
+        if (FormMensajeNuevo* ventana = MensajeNuevoCargado()) {
+            ventana->TimerSilenciarMensaje().stop();
+        }
+        Ocultar(u"FormNoCancelarPed"_s);
+        Ocultar(u"FormMensajeNuevo"_s);
+        estado.MensajePendiente = false;
+        emit estado.ReanudarTimerPedidos();
+        return;
+    }
+    if (entrada.impreso) {
+        return;
+    }
+    // Its tickets need the order: the one on screen, or fetched again (after a restart).
+    const std::optional<Pedido> pedido = PedidoDeEntrada(estado, cliente, avisosTicket, entrada);
+    if (!pedido) {
+        estado.Notificar(u"La respuesta al pedido "_s + entrada.clave +
+                         u" ha llegado, pero el pedido no se ha podido leer para imprimirlo; se "
+                         u"volverá a intentar."_s);
+        return;
+    }
+    const bool eraNuevo = estado.PedidoPendiente && estado.Pedido.NumeroPedido == entrada.clave;
+    AplicarRespuestaEntregada(estado, GanchosDeRespuesta(), entrada, *pedido);
+    if (eraNuevo) {
+        TrasResponderPedidoNuevo();
+        Ocultar(u"FormRechazarPedido"_s);
+        Ocultar(u"FormProductosRechazarIngredientesPedido"_s);
+    }
+    estado.Notificar(u"La respuesta al pedido "_s + entrada.clave + u" ha llegado."_s);
+}

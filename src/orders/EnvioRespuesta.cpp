@@ -1,0 +1,276 @@
+#include "orders/EnvioRespuesta.h"
+
+#include "core/ClienteBackend.h"
+#include "core/Estado.h"
+#include "core/TextoURL.h"
+#include "orders/EstadoPedido.h"
+#include "orders/LeerPedido.h"
+
+#include <QLoggingCategory>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcEnvio, "desk.outbox", QtInfoMsg)
+
+// Holds Estado::RespuestaEnCurso for the lifetime of one request.
+class EnVuelo {
+public:
+    explicit EnVuelo(Estado& estado) : estado(estado) { estado.EmpezarRespuesta(); }
+    ~EnVuelo() { estado.TerminarRespuesta(); }
+    EnVuelo(const EnVuelo&) = delete;
+    EnVuelo& operator=(const EnVuelo&) = delete;
+
+private:
+    Estado& estado;
+};
+
+bool SoloDigitos(const QString& texto) {
+    if (texto.isEmpty()) {
+        return false;
+    }
+    for (const QChar c : texto) {
+        if (c < u'0' || c > u'9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "pedido 1234" / "mensaje 601" for the staff's texts.
+QString Nombre(const EntradaBandeja& e) {
+    return (e.EsMensaje() ? u"mensaje "_s : u"pedido "_s) + e.clave;
+}
+
+QString NombreEstado(EstadoEntrada estado) {
+    switch (estado) {
+    case EstadoEntrada::Enviando:
+        return u"sending"_s;
+    case EstadoEntrada::Entregada:
+        return u"delivered"_s;
+    case EstadoEntrada::Rechazada:
+        return u"refused"_s;
+    case EstadoEntrada::Desconocida:
+        return u"unknown"_s;
+    }
+    return {};
+}
+
+void Guardar(Estado& estado, const EntradaBandeja& entrada) {
+    const ErrorEjecucion error = estado.Bandeja.Actualizar(entrada);
+    if (error.HayError()) {
+        // The newer state stays in memory; the staff see that the record is behind.
+        estado.Notificar(error.descripcion);
+    }
+}
+
+} // namespace
+
+bool EsNegativaBackend(const QString& texto) {
+    QString t = texto.trimmed();
+    if (t.size() >= 2 && t.startsWith(u'"') && t.endsWith(u'"')) {
+        t = t.mid(1, t.size() - 2);
+    }
+    return t.startsWith(u"No se ha encontrado"_s) || t == u"Acción desconocida"_s;
+}
+
+EstadoEntrada DestinoDeEnvio(const RespuestaTransporte& respuesta) {
+    switch (respuesta.destino) {
+    case DestinoPeticion::NoEnviada:
+        return EstadoEntrada::Rechazada;
+    case DestinoPeticion::Incierta:
+        return EstadoEntrada::Desconocida;
+    case DestinoPeticion::Respondida:
+        break;
+    }
+    const int http = respuesta.estadoHttp;
+    if (http >= 500) {
+        return EstadoEntrada::Desconocida; // the server or a gateway failed: it may have acted
+    }
+    // 0: a transport that gives no status (a scripted one in tests); the body alone then.
+    if (http != 0 && (http < 200 || http > 299)) {
+        return EstadoEntrada::Rechazada; // turned down before acting on it
+    }
+    const QString& texto = respuesta.texto;
+    if (EsNegativaBackend(texto)) {
+        return EstadoEntrada::Rechazada;
+    }
+    if (texto == u"error"_s || texto == u"{\"status\":500}"_s ||
+        texto.contains(u"<title>50"_s, Qt::CaseInsensitive)) {
+        return EstadoEntrada::Desconocida;
+    }
+    return EstadoEntrada::Entregada;
+}
+
+EstadoPedidoBackend LeerEstadoPedidoBackend(const QString& respuesta) {
+    if (!EsTextoPedido(respuesta)) {
+        return EstadoPedidoBackend::SinDatos;
+    }
+    const QString numero = QString(respuesta).remove(u'#');
+    if (!SoloDigitos(numero)) {
+        return EstadoPedidoBackend::SinDatos;
+    }
+    bool ok = false;
+    const qulonglong n = numero.toULongLong(&ok);
+    if (!ok) {
+        return EstadoPedidoBackend::OtraRespuesta;
+    }
+    switch (n) {
+    case 0:
+        return EstadoPedidoBackend::SinDatos; // no such order
+    case 1:
+        return EstadoPedidoBackend::Abierto;
+    case 2:
+        return EstadoPedidoBackend::Aceptado;
+    case 3:
+        return EstadoPedidoBackend::Rechazado;
+    default:
+        return EstadoPedidoBackend::OtraRespuesta;
+    }
+}
+
+EstadoEntrada ResolverConEstadoPedido(TipoRespuesta tipo, EstadoPedidoBackend estado) {
+    if (estado == EstadoPedidoBackend::SinDatos) {
+        return EstadoEntrada::Desconocida;
+    }
+    switch (tipo) {
+    case TipoRespuesta::Aceptacion:
+        return estado == EstadoPedidoBackend::Aceptado ? EstadoEntrada::Entregada
+                                                       : EstadoEntrada::Rechazada;
+    case TipoRespuesta::Rechazo:
+    case TipoRespuesta::Cancelacion:
+        return estado == EstadoPedidoBackend::Rechazado ? EstadoEntrada::Entregada
+                                                        : EstadoEntrada::Rechazada;
+    case TipoRespuesta::Mensaje:
+        break;
+    }
+    return EstadoEntrada::Desconocida;
+}
+
+EstadoEntrada ResolverConEstadoMensaje(const QString& respuestaEstado, const QString& nuestra) {
+    if (!EsTextoPedido(respuestaEstado)) {
+        return EstadoEntrada::Desconocida;
+    }
+    const QString texto = CorregirUTF8(respuestaEstado).remove(u'#');
+    const qsizetype separador = texto.indexOf(u';');
+    const QString numero = separador < 0 ? texto : texto.left(separador);
+    if (!SoloDigitos(numero)) {
+        return EstadoEntrada::Desconocida;
+    }
+    const qulonglong n = numero.toULongLong();
+    if (n == 0) {
+        return EstadoEntrada::Desconocida;
+    }
+    if (n == 1) {
+        return EstadoEntrada::Rechazada;
+    }
+    const QString guardada = separador < 0 ? QString() : texto.mid(separador + 1).trimmed();
+    const QString mia = nuestra.trimmed();
+    const bool igual = guardada == mia || (mia.isEmpty() && guardada == u"Visto"_s);
+    return igual ? EstadoEntrada::Entregada : EstadoEntrada::Rechazada;
+}
+
+EntradaBandeja ResolverEntradaCon(Estado& estado, EntradaBandeja entrada,
+                                  const QString& respuestaEstado) {
+    const EstadoEntrada destino =
+        entrada.EsMensaje()
+            ? ResolverConEstadoMensaje(respuestaEstado, entrada.respuesta)
+            : ResolverConEstadoPedido(entrada.tipo, LeerEstadoPedidoBackend(respuestaEstado));
+    entrada.estado = destino;
+    qCInfo(lcEnvio).noquote() << "answer to" << Nombre(entrada)
+                              << "resolved by status:" << NombreEstado(entrada.estado);
+    if (estado.Bandeja.Buscar(entrada.EsMensaje(), entrada.clave) != entrada) {
+        Guardar(estado, entrada);
+    }
+    return entrada;
+}
+
+EntradaBandeja ResolverEntrada(Estado& estado, ClienteBackend& cliente, EntradaBandeja entrada) {
+    const QString consulta = entrada.EsMensaje() ? ConsultaEstadoMensaje(estado, entrada.clave)
+                                                 : ConsultaEstadoPedido(estado, entrada.clave);
+    // No answer starts while the desk asks about one (unless the asking is part of a send).
+    std::optional<EnVuelo> enVuelo;
+    if (!estado.RespuestaEnCurso()) {
+        enVuelo.emplace(estado);
+    }
+    const QString respuesta = cliente.PeticionServidor(consulta);
+    return ResolverEntradaCon(estado, std::move(entrada), respuesta);
+}
+
+ResultadoEnvio EnviarEntrada(Estado& estado, ClienteBackend& cliente, EntradaBandeja entrada) {
+    if (estado.RespuestaEnCurso()) {
+        return {ResultadoEnvio::Fin::EnCurso, entrada, {}};
+    }
+    BandejaSalida& bandeja = estado.Bandeja;
+    if (const std::optional<EntradaBandeja> anterior =
+            bandeja.Buscar(entrada.EsMensaje(), entrada.clave)) {
+        if (anterior->PorResolver()) {
+            // May have arrived: never send a second answer before the backend says it did not.
+            const EntradaBandeja resuelta = ResolverEntrada(estado, cliente, *anterior);
+            const bool cancelaAceptado = resuelta.estado == EstadoEntrada::Entregada &&
+                                         resuelta.tipo == TipoRespuesta::Aceptacion &&
+                                         entrada.tipo == TipoRespuesta::Cancelacion;
+            if (resuelta.estado != EstadoEntrada::Rechazada && !cancelaAceptado) {
+                return {ResultadoEnvio::Fin::Anterior, resuelta, {}};
+            }
+        } else if (anterior->estado == EstadoEntrada::Entregada &&
+                   !(anterior->tipo == TipoRespuesta::Aceptacion &&
+                     entrada.tipo == TipoRespuesta::Cancelacion)) {
+            // Already answered by this desk; only an accepted order may still be cancelled.
+            return {ResultadoEnvio::Fin::Anterior, *anterior, {}};
+        }
+    }
+
+    entrada.estado = EstadoEntrada::Enviando;
+    if (const ErrorEjecucion error = bandeja.Anotar(entrada); error.HayError()) {
+        return {ResultadoEnvio::Fin::NoGuardada, entrada, error};
+    }
+    {
+        EnVuelo enVuelo(estado);
+        const RespuestaTransporte respuesta = cliente.EnviarRespuesta(entrada.consulta);
+        entrada.estado = DestinoDeEnvio(respuesta);
+        qCInfo(lcEnvio).noquote() << "answer to" << Nombre(entrada) << "sent: HTTP"
+                                  << respuesta.estadoHttp << NombreEstado(entrada.estado);
+        if (entrada.estado == EstadoEntrada::Desconocida) {
+            // Cut after sending, a gateway that gave up, a server error after storing: ask.
+            return {ResultadoEnvio::Fin::Enviada, ResolverEntrada(estado, cliente, entrada), {}};
+        }
+    }
+    Guardar(estado, entrada);
+    return {ResultadoEnvio::Fin::Enviada, entrada, {}};
+}
+
+QString TextoComprobando(const EntradaBandeja& entrada) {
+    return (entrada.EsMensaje() ? u"Mensaje "_s : u"Pedido "_s) + entrada.clave +
+           u": comprobando si la respuesta ha llegado…"_s;
+}
+
+QString TextoSinConfirmar(const EntradaBandeja& entrada) {
+    QString hecho;
+    switch (entrada.tipo) {
+    case TipoRespuesta::Aceptacion:
+        hecho = u"se ha aceptado"_s;
+        break;
+    case TipoRespuesta::Rechazo:
+        hecho = u"se ha rechazado"_s;
+        break;
+    case TipoRespuesta::Cancelacion:
+        hecho = u"se ha cancelado"_s;
+        break;
+    case TipoRespuesta::Mensaje:
+        return u"No se ha podido confirmar si la respuesta al mensaje "_s + entrada.clave +
+               u" ha llegado. Se seguirá comprobando antes de enviar otra."_s;
+    }
+    return u"No se ha podido confirmar si el pedido "_s + entrada.clave + u" "_s + hecho +
+           u". Compruébelo en Últimos Pedidos antes de volver a intentarlo."_s;
+}
+
+QString TextoNoGuardada(const EntradaBandeja& entrada, const ErrorEjecucion& error) {
+    return u"No se ha podido guardar la respuesta al "_s + Nombre(entrada) + u" ("_s +
+           error.descripcion +
+           u"), así que no se ha enviado. Compruebe el espacio en disco y "
+           u"vuelva a intentarlo."_s;
+}
