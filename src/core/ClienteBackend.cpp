@@ -59,7 +59,7 @@ ClienteBackend::Respuesta ClienteBackend::Peticion(const QString& ruta, Reintent
 
 RespuestaTransporte ClienteBackend::EnviarRespuesta(const QString& ruta) {
     const bool porHttps = estado.UsandoHttps();
-    const RespuestaTransporte respuesta = EnviarCompleta(estado.URLBase + ruta, true);
+    const RespuestaTransporte respuesta = EnviarCompleta(estado.URLBase + ruta, true, true);
     const bool fallo = respuesta.destino != DestinoPeticion::Respondida;
     if (!fallo || respuesta.destino != DestinoPeticion::NoEnviada || !porHttps ||
         !estado.UsandoHttps() || respuesta.noEnviada) {
@@ -67,7 +67,7 @@ RespuestaTransporte ClienteBackend::EnviarRespuesta(const QString& ruta) {
     }
     // Never left over HTTPS: the HTTP form is tried, as for any other request.
     PasarAHttp();
-    return EnviarCompleta(estado.URLBase + ruta, true);
+    return EnviarCompleta(estado.URLBase + ruta, true, true);
 }
 
 void ClienteBackend::PasarAHttp() {
@@ -129,17 +129,24 @@ QString ClienteBackend::EnviarPeticion(const QString& url) {
     return Enviar(url, true);
 }
 
-RespuestaTransporte ClienteBackend::EnviarCompleta(const QString& url, bool mostrarFallo) {
+RespuestaTransporte ClienteBackend::EnviarCompleta(const QString& url, bool mostrarFallo,
+                                                   bool unaVez) {
     const QString completa = url + u"&fha="_s + SelloFecha(reloj.Ahora());
     const bool control = estado.metcon == 1;
     qCDebug(lcBackend).noquote() << (control ? "Inet" : "WinInet") << URLParaRegistro(completa);
 
     Transporte& transporte = control ? transporteInet : transporteWinInet;
     ++enEspera;
-    const RespuestaTransporte respuesta = transporte.Obtener(completa);
+    const RespuestaTransporte respuesta =
+        unaVez ? transporte.ObtenerUnaVez(completa) : transporte.Obtener(completa);
     --enEspera;
     ultimaNoEnviada = respuesta.noEnviada;
-    switch (respuesta.efecto) {
+    AplicarEfecto(respuesta.efecto, mostrarFallo);
+    return respuesta;
+}
+
+void ClienteBackend::AplicarEfecto(EfectoConexion efecto, bool mostrarFallo) {
+    switch (efecto) {
     case EfectoConexion::EnLinea:
         estado.MostrarConexionEnLinea();
         break;
@@ -152,7 +159,42 @@ RespuestaTransporte ClienteBackend::EnviarCompleta(const QString& url, bool most
     case EfectoConexion::SinCambio:
         break;
     }
-    return respuesta;
+}
+
+void ClienteBackend::EnviarAsincrono(const QString& url, QObject* contexto, FinPeticion fin) {
+    const QString completa = url + u"&fha="_s + SelloFecha(reloj.Ahora());
+    const bool control = estado.metcon == 1;
+    qCDebug(lcBackend).noquote() << (control ? "Inet" : "WinInet") << "(async)"
+                                 << URLParaRegistro(completa);
+    Transporte& transporte = control ? transporteInet : transporteWinInet;
+    transporte.ObtenerAsincrono(completa, contexto,
+                                [this, fin = std::move(fin)](const RespuestaTransporte& r) {
+                                    AplicarEfecto(r.efecto, true);
+                                    fin(r);
+                                });
+}
+
+void ClienteBackend::EnviarRespuestaAsincrona(const QString& ruta, QObject* contexto,
+                                              FinPeticion fin) {
+    const bool porHttps = estado.UsandoHttps();
+    EnviarAsincrono(
+        estado.URLBase + ruta, contexto,
+        [this, ruta, contexto, porHttps, fin = std::move(fin)](const RespuestaTransporte& r) {
+            if (r.destino != DestinoPeticion::NoEnviada || !porHttps || !estado.UsandoHttps() ||
+                r.noEnviada) {
+                fin(r);
+                return;
+            }
+            // Never left over HTTPS: the HTTP form is tried, as for any other request.
+            PasarAHttp();
+            EnviarAsincrono(estado.URLBase + ruta, contexto, fin);
+        });
+}
+
+void ClienteBackend::PeticionAsincrona(const QString& ruta, QObject* contexto,
+                                       std::function<void(const QString& respuesta)> fin) {
+    EnviarAsincrono(estado.URLBase + ruta, contexto,
+                    [fin = std::move(fin)](const RespuestaTransporte& r) { fin(r.texto); });
 }
 
 QString ClienteBackend::SelloFecha(const QDateTime& momento) {

@@ -48,6 +48,11 @@ public:
     // on the HTTPS form only when it certainly never left (DestinoPeticion::NoEnviada): one that
     // may have reached the server is never sent a second time here.
     RespuestaTransporte EnviarRespuesta(const QString& ruta);
+    // EnviarRespuesta without any wait: fin runs from the event loop (not once contexto is gone).
+    void EnviarRespuestaAsincrona(const QString& ruta, QObject* contexto, FinPeticion fin);
+    // A request that changes nothing (a status), without any wait and without the fallback.
+    void PeticionAsincrona(const QString& ruta, QObject* contexto,
+                           std::function<void(const QString& respuesta)> fin);
 
     // Switches to the HTTP form (logged) and starts the wait before HTTPS is tried again.
     void PasarAHttp();
@@ -63,9 +68,12 @@ public:
 
 private:
     QString Enviar(const QString& url, bool mostrarFallo) {
-        return EnviarCompleta(url, mostrarFallo).texto;
+        return EnviarCompleta(url, mostrarFallo, false).texto;
     }
-    RespuestaTransporte EnviarCompleta(const QString& url, bool mostrarFallo);
+    // unaVez: through Transporte::ObtenerUnaVez (answers).
+    RespuestaTransporte EnviarCompleta(const QString& url, bool mostrarFallo, bool unaVez);
+    void EnviarAsincrono(const QString& url, QObject* contexto, FinPeticion fin);
+    void AplicarEfecto(EfectoConexion efecto, bool mostrarFallo);
     bool PuedeReintentarHttps() const;
     bool ReintentoHttpsDebido();
     void ProbarHttps();

@@ -41,27 +41,7 @@ bool EsRespuestaHttp(const QNetworkReply& respuesta) {
            respuesta.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
 }
 
-} // namespace
-
-ControlInet::ControlInet(const QString& nombre, LimitesPeticion limites, QObject* parent)
-    : QObject(parent), limites(limites) {
-    setObjectName(nombre);
-    red.setProxy(QNetworkProxy::NoProxy);
-    red.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-}
-
-ControlInet::Resultado ControlInet::AbrirURL(const QString& url) {
-    if (ocupado) {
-        return {ErrorSigueEjecutando, {}};
-    }
-    ocupado = true;
-    const auto liberar = qScopeGuard([this] { ocupado = false; });
-    emit PeticionIniciada();
-
-    const QUrl direccion = QUrl::fromEncoded(URLParaEnviar(url), QUrl::StrictMode);
-    if (!direccion.isValid()) {
-        return {ErrorPeticion, {}, 0, DestinoPeticion::NoEnviada};
-    }
+QNetworkRequest PrepararPeticion(const QUrl& direccion, const QByteArray& autoridades) {
     QNetworkRequest peticion(direccion);
     peticion.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                           QNetworkRequest::AlwaysNetwork);
@@ -76,9 +56,116 @@ ControlInet::Resultado ControlInet::AbrirURL(const QString& url) {
         tls.addCaCertificates(QSslCertificate::fromData(autoridades, QSsl::Pem));
     }
     peticion.setSslConfiguration(tls);
+#else
+    Q_UNUSED(autoridades)
 #endif
+    return peticion;
+}
 
-    const std::unique_ptr<QNetworkReply> respuesta(red.get(peticion));
+RespuestaTransporte SinRespuesta(DestinoPeticion destino) {
+    return {u"error"_s, EfectoConexion::SinConexion, false, 0, destino};
+}
+
+// One request of the asynchronous form: the reply, its deadlines and what it has read.
+class PeticionAsincronaInet final : public QObject {
+public:
+    PeticionAsincronaInet(QNetworkReply* respuesta, const LimitesPeticion& limites,
+                          QObject* contexto, FinPeticion fin)
+        : QObject(contexto), respuesta(respuesta), limites(limites), fin(std::move(fin)) {
+        respuesta->setParent(this);
+        total.setSingleShot(true);
+        conexion.setSingleShot(true);
+        connect(respuesta, &QNetworkReply::readyRead, this, [this] { Leer(); });
+        connect(respuesta, &QNetworkReply::requestSent, this, [this] {
+            enviada = true;
+            conexion.stop();
+        });
+        connect(respuesta, &QNetworkReply::finished, this, [this] { Terminar(); });
+        const auto agotar = [this] {
+            agotado = true;
+            this->respuesta->abort();
+        };
+        connect(&total, &QTimer::timeout, this, agotar);
+        connect(&conexion, &QTimer::timeout, this, agotar);
+        total.start(limites.totalMs);
+        conexion.start(limites.conexionMs);
+    }
+
+private:
+    void Leer() {
+        if (excedido) {
+            return;
+        }
+        cuerpo.append(respuesta->readAll());
+        if (cuerpo.size() > limites.maxBytes) {
+            excedido = true;
+            respuesta->abort();
+        }
+    }
+    void Terminar() {
+        if (terminada) {
+            return;
+        }
+        terminada = true;
+        total.stop();
+        conexion.stop();
+        Leer();
+        const DestinoPeticion sinRespuesta =
+            enviada ? DestinoPeticion::Incierta : DestinoPeticion::NoEnviada;
+        RespuestaTransporte resultado = SinRespuesta(sinRespuesta);
+        if (!agotado && !excedido && EsRespuestaHttp(*respuesta)) {
+            const int estadoHttp =
+                respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const QString texto = DesdeWindows1252(cuerpo);
+            resultado = {texto,
+                         texto.isEmpty() ? EfectoConexion::SinConexion : EfectoConexion::EnLinea,
+                         false, estadoHttp,
+                         estadoHttp > 0 ? DestinoPeticion::Respondida : DestinoPeticion::Incierta};
+        } else {
+            qCDebug(lcInet) << "asynchronous request failed:" << respuesta->error()
+                            << (agotado ? "(timed out)" : "") << (excedido ? "(too large)" : "");
+        }
+        const FinPeticion terminar = std::move(fin);
+        deleteLater();
+        terminar(resultado);
+    }
+
+    QNetworkReply* respuesta;
+    LimitesPeticion limites;
+    FinPeticion fin;
+    QByteArray cuerpo;
+    QTimer total;
+    QTimer conexion;
+    bool enviada = false;
+    bool agotado = false;
+    bool excedido = false;
+    bool terminada = false;
+};
+
+} // namespace
+
+ControlInet::ControlInet(const QString& nombre, LimitesPeticion limites, QObject* parent)
+    : QObject(parent), limites(limites) {
+    setObjectName(nombre);
+    red.setProxy(QNetworkProxy::NoProxy);
+    red.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+ControlInet::Resultado ControlInet::AbrirURL(const QString& url, bool unaVez) {
+    if (ocupado) {
+        return {ErrorSigueEjecutando, {}};
+    }
+    ocupado = true;
+    const auto liberar = qScopeGuard([this] { ocupado = false; });
+    emit PeticionIniciada();
+
+    const QUrl direccion = QUrl::fromEncoded(URLParaEnviar(url), QUrl::StrictMode);
+    if (!direccion.isValid()) {
+        return {ErrorPeticion, {}, 0, DestinoPeticion::NoEnviada};
+    }
+    const QNetworkRequest peticion = PrepararPeticion(direccion, autoridades);
+    const std::unique_ptr<QNetworkReply> respuesta(
+        unaVez ? red.sendCustomRequest(peticion, QByteArrayLiteral("GET")) : red.get(peticion));
     QByteArray cuerpo;
     bool excedido = false;
     bool agotado = false;
@@ -149,12 +236,37 @@ ControlInet::Resultado ControlInet::AbrirURL(const QString& url) {
 
 PeticionInet::PeticionInet(LimitesPeticion limites, QObject* parent)
     : QObject(parent), inet1(new ControlInet(u"Inet1"_s, limites, this)),
-      inet2(new ControlInet(u"Inet2"_s, limites, this)) {}
+      inet2(new ControlInet(u"Inet2"_s, limites, this)), limites(limites) {
+    redAsincrona.setProxy(QNetworkProxy::NoProxy);
+    redAsincrona.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+void PeticionInet::ObtenerAsincrono(const QString& url, QObject* contexto, FinPeticion fin) {
+    const QUrl direccion = QUrl::fromEncoded(URLParaEnviar(url), QUrl::StrictMode);
+    if (!direccion.isValid()) {
+        QTimer::singleShot(
+            0, contexto, [fin = std::move(fin)] { fin(SinRespuesta(DestinoPeticion::NoEnviada)); });
+        return;
+    }
+    // Owned by the context: when it goes, the reply is aborted and nothing is called.
+    new PeticionAsincronaInet(
+        redAsincrona.sendCustomRequest(PrepararPeticion(direccion, autoridades),
+                                       QByteArrayLiteral("GET")),
+        limites, contexto, std::move(fin));
+}
 
 RespuestaTransporte PeticionInet::Obtener(const QString& url) {
-    ControlInet::Resultado resultado = inet1->AbrirURL(url);
+    return ObtenerCon(url, false);
+}
+
+RespuestaTransporte PeticionInet::ObtenerUnaVez(const QString& url) {
+    return ObtenerCon(url, true);
+}
+
+RespuestaTransporte PeticionInet::ObtenerCon(const QString& url, bool unaVez) {
+    ControlInet::Resultado resultado = inet1->AbrirURL(url, unaVez);
     if (resultado.error == ControlInet::ErrorSigueEjecutando) {
-        resultado = inet2->AbrirURL(url);
+        resultado = inet2->AbrirURL(url, unaVez);
         if (resultado.error == ControlInet::ErrorSigueEjecutando) {
             // Nothing was sent: an answer must not be taken as delivered, nor the address as
             // failing.

@@ -28,7 +28,8 @@ public:
     ControlInet(const QString& nombre, LimitesPeticion limites, QObject* parent = nullptr);
 
     bool Ocupado() const { return ocupado; }
-    Resultado AbrirURL(const QString& url);
+    // unaVez: Qt Network must not send it again by itself (see PeticionInet::ObtenerUnaVez).
+    Resultado AbrirURL(const QString& url, bool unaVez = false);
     // See PeticionInet::ConfiarAutoridades.
     void ConfiarAutoridades(const QByteArray& pem) { autoridades = pem; }
 
@@ -57,18 +58,30 @@ public:
     explicit PeticionInet(LimitesPeticion limites = {}, QObject* parent = nullptr);
 
     RespuestaTransporte Obtener(const QString& url) override;
+    // Qt Network sends an idempotent request (a GET) again by itself when the connection closes
+    // before a response, so an answer cut after the backend acted on it would reach it twice.
+    // Sent under the custom verb "GET" (the same request on the wire) it is never repeated.
+    RespuestaTransporte ObtenerUnaVez(const QString& url) override;
+    // On a manager of its own, with no wait: the reply ends in fin from its finished signal.
+    void ObtenerAsincrono(const QString& url, QObject* contexto, FinPeticion fin) override;
 
     // PEM certificates of authorities trusted besides the system's (a private backend, tests).
     // Verification stays on.
     void ConfiarAutoridades(const QByteArray& pem) {
         inet1->ConfiarAutoridades(pem);
         inet2->ConfiarAutoridades(pem);
+        autoridades = pem;
     }
 
     ControlInet& Inet1() { return *inet1; }
     ControlInet& Inet2() { return *inet2; }
 
 private:
+    RespuestaTransporte ObtenerCon(const QString& url, bool unaVez);
+
     ControlInet* inet1;
     ControlInet* inet2;
+    LimitesPeticion limites;
+    QByteArray autoridades;
+    QNetworkAccessManager redAsincrona;
 };

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QTimer>
 
 #include <curl/curl.h>
 
@@ -53,31 +55,168 @@ struct BorrarEasy {
     void operator()(CURL* e) const { curl_easy_cleanup(e); }
 };
 
-// Keeps the easy handle attached to the multi handle only while both live.
-class Union {
-public:
-    Union(CURLM* multi, CURL* easy) : multi(multi), easy(easy) {
-        unido = curl_multi_add_handle(multi, easy) == CURLM_OK;
-    }
-    ~Union() {
-        if (unido) {
-            curl_multi_remove_handle(multi, easy);
-        }
-    }
-    Union(const Union&) = delete;
-    Union& operator=(const Union&) = delete;
-    bool Unido() const { return unido; }
-
-private:
-    CURLM* multi;
-    CURL* easy;
-    bool unido = false;
-};
-
 // A request that failed before anything could go out.
 RespuestaTransporte Fallo() {
     return {u"error"_s, EfectoConexion::SinConexion, false, 0, DestinoPeticion::NoEnviada};
 }
+
+// One transfer: its handles, its body and its error text, shared by the waiting and the
+// asynchronous forms of the request. The easy handle stays attached to the multi handle for the
+// transfer's whole life.
+class Transferencia {
+public:
+    Transferencia() : multi(curl_multi_init()), easy(curl_easy_init()) {}
+    ~Transferencia() {
+        if (unido) {
+            curl_multi_remove_handle(multi.get(), easy.get());
+        }
+    }
+    Transferencia(const Transferencia&) = delete;
+    Transferencia& operator=(const Transferencia&) = delete;
+
+    // False (and the reason logged) when the transfer cannot start.
+    bool Preparar(const QString& url, const LimitesPeticion& limites, const QByteArray& autoridades,
+                  const char* agente) {
+        if (!multi || !easy) {
+            qCWarning(lcWinInet) << "libcurl could not create a handle";
+            return false;
+        }
+        direccion = URLParaEnviar(url);
+        descarga.maxBytes = limites.maxBytes;
+        CURL* e = easy.get();
+        bool configurado = true;
+        const auto poner = [&configurado](CURLcode resultado) {
+            configurado &= resultado == CURLE_OK;
+        };
+        poner(curl_easy_setopt(e, CURLOPT_URL, direccion.constData()));
+        poner(curl_easy_setopt(e, CURLOPT_USERAGENT, agente));
+        // An empty proxy also overrides http_proxy and friends from the environment.
+        poner(curl_easy_setopt(e, CURLOPT_PROXY, ""));
+        poner(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
+        poner(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+        poner(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
+        poner(curl_easy_setopt(e, CURLOPT_MAXREDIRS, MaxRedirecciones));
+        poner(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
+        poner(curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
+        if (!autoridades.isEmpty()) {
+            // Replaces the CA bundle file only: the system's CA directory is still searched.
+            curl_blob pem{const_cast<char*>(autoridades.constData()),
+                          static_cast<size_t>(autoridades.size()), CURL_BLOB_COPY};
+            poner(curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &pem));
+        }
+        poner(
+            curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limites.conexionMs)));
+        poner(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limites.totalMs)));
+        poner(curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
+                               static_cast<curl_off_t>(limites.maxBytes)));
+        poner(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
+        poner(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Escribir));
+        poner(curl_easy_setopt(e, CURLOPT_WRITEDATA, &descarga));
+        poner(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, mensajeError));
+        if (!configurado) {
+            qCWarning(lcWinInet) << "libcurl rejected an option";
+            return false;
+        }
+        unido = curl_multi_add_handle(multi.get(), e) == CURLM_OK;
+        return unido;
+    }
+
+    // One step of the transfer; false once it has ended (or failed to go on).
+    bool Avanzar() {
+        int activas = 0;
+        if (curl_multi_perform(multi.get(), &activas) != CURLM_OK) {
+            atascada = true;
+            return false;
+        }
+        return activas > 0;
+    }
+    // Waits up to ms for the transfer's sockets.
+    bool Esperar(int ms) {
+        if (curl_multi_poll(multi.get(), nullptr, 0, ms, nullptr) != CURLM_OK) {
+            atascada = true;
+            return false;
+        }
+        return true;
+    }
+
+    // The response once the transfer has ended.
+    RespuestaTransporte Resultado() {
+        CURLcode resultado = CURLE_FAILED_INIT;
+        int pendientes = 0;
+        while (CURLMsg* mensaje = curl_multi_info_read(multi.get(), &pendientes)) {
+            if (mensaje->msg == CURLMSG_DONE && mensaje->easy_handle == easy.get()) {
+                resultado = mensaje->data.result;
+            }
+        }
+        long estadoHttp = 0;
+        curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &estadoHttp);
+        if (atascada || resultado != CURLE_OK) {
+            // The error text names the host and port, never the query with its passwords.
+            qCDebug(lcWinInet).noquote()
+                << "request failed:" << curl_easy_strerror(resultado)
+                << (descarga.excedido ? "(body too large)" : "") << mensajeError;
+            return FalloTrasEmpezar();
+        }
+        // An error page is still returned as its text, with its status beside it.
+        return {DesdeWindows1252(PeticionWinInet::ArmarCuerpo(descarga.cuerpo)),
+                EfectoConexion::EnLinea, false, int(estadoHttp),
+                estadoHttp > 0 ? DestinoPeticion::Respondida : DestinoPeticion::Incierta};
+    }
+
+    // Bytes of the request written to the connection: none means the server never saw it
+    // (refused, host not found, TLS refused); any means it may have acted on it.
+    RespuestaTransporte FalloTrasEmpezar() const {
+        long enviados = 0;
+        curl_easy_getinfo(easy.get(), CURLINFO_REQUEST_SIZE, &enviados);
+        RespuestaTransporte fallo = Fallo();
+        fallo.destino = enviados > 0 ? DestinoPeticion::Incierta : DestinoPeticion::NoEnviada;
+        return fallo;
+    }
+
+private:
+    std::unique_ptr<CURLM, BorrarMulti> multi;
+    std::unique_ptr<CURL, BorrarEasy> easy;
+    QByteArray direccion;
+    Descarga descarga;
+    char mensajeError[CURL_ERROR_SIZE] = {};
+    bool unido = false;
+    bool atascada = false;
+};
+
+// The asynchronous form: the transfer is stepped from the event loop by a timer and ends in
+// fin, bound to the context object (a request whose context is gone ends without calling it).
+class TransferenciaAsincrona final : public QObject {
+public:
+    TransferenciaAsincrona(QObject* contexto, FinPeticion fin)
+        : QObject(contexto), fin(std::move(fin)) {
+        connect(&paso, &QTimer::timeout, this, &TransferenciaAsincrona::Paso);
+    }
+
+    Transferencia& Datos() { return transferencia; }
+    // fallida: it could not even start, and ends as not sent.
+    void Empezar(bool fallida) {
+        this->fallida = fallida;
+        paso.start(fallida ? 0 : EsperaPasoMs);
+    }
+
+private:
+    void Paso() {
+        // Sockets ready now are served now; nothing here waits.
+        if (!fallida && transferencia.Esperar(0) && transferencia.Avanzar()) {
+            return;
+        }
+        paso.stop();
+        const RespuestaTransporte respuesta = fallida ? Fallo() : transferencia.Resultado();
+        const FinPeticion terminar = std::move(fin);
+        deleteLater();
+        terminar(respuesta);
+    }
+
+    Transferencia transferencia;
+    QTimer paso;
+    FinPeticion fin;
+    bool fallida = false;
+};
 
 } // namespace
 
@@ -111,104 +250,29 @@ QByteArray PeticionWinInet::ArmarCuerpo(const QByteArray& recibido) {
 }
 
 RespuestaTransporte PeticionWinInet::Obtener(const QString& url) {
-    const std::unique_ptr<CURLM, BorrarMulti> multi(curl_multi_init());
-    const std::unique_ptr<CURL, BorrarEasy> easy(curl_easy_init());
-    if (!multi || !easy) {
-        qCWarning(lcWinInet) << "libcurl could not create a handle";
+    Transferencia transferencia;
+    if (!transferencia.Preparar(url, limites, autoridades, AgenteUsuario)) {
         return Fallo();
     }
-
-    const QByteArray direccion = URLParaEnviar(url);
-    Descarga descarga;
-    descarga.maxBytes = limites.maxBytes;
-    char mensajeError[CURL_ERROR_SIZE] = {};
-
-    CURL* e = easy.get();
-    bool configurado = true;
-    const auto poner = [&configurado](CURLcode resultado) {
-        configurado &= resultado == CURLE_OK;
-    };
-    poner(curl_easy_setopt(e, CURLOPT_URL, direccion.constData()));
-    poner(curl_easy_setopt(e, CURLOPT_USERAGENT, AgenteUsuario));
-    // An empty proxy also overrides http_proxy and friends from the environment.
-    poner(curl_easy_setopt(e, CURLOPT_PROXY, ""));
-    poner(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
-    poner(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
-    poner(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
-    poner(curl_easy_setopt(e, CURLOPT_MAXREDIRS, MaxRedirecciones));
-    poner(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
-    poner(curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
-    if (!autoridades.isEmpty()) {
-        // Replaces the CA bundle file only: the system's CA directory is still searched.
-        curl_blob pem{const_cast<char*>(autoridades.constData()),
-                      static_cast<size_t>(autoridades.size()), CURL_BLOB_COPY};
-        poner(curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &pem));
-    }
-    poner(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limites.conexionMs)));
-    poner(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limites.totalMs)));
-    poner(
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limites.maxBytes)));
-    poner(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
-    poner(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Escribir));
-    poner(curl_easy_setopt(e, CURLOPT_WRITEDATA, &descarga));
-    poner(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, mensajeError));
-    if (!configurado) {
-        qCWarning(lcWinInet) << "libcurl rejected an option";
-        return Fallo();
-    }
-
-    const Union union_(multi.get(), e);
-    if (!union_.Unido()) {
-        return Fallo();
-    }
-
-    int activas = 1;
-    const auto falloTrasEmpezar = [&] {
-        long enviados = 0;
-        curl_easy_getinfo(e, CURLINFO_REQUEST_SIZE, &enviados);
-        RespuestaTransporte fallo = Fallo();
-        fallo.destino = enviados > 0 ? DestinoPeticion::Incierta : DestinoPeticion::NoEnviada;
-        return fallo;
-    };
-    while (true) {
-        if (curl_multi_perform(multi.get(), &activas) != CURLM_OK) {
-            return falloTrasEmpezar();
-        }
-        if (activas == 0) {
+    while (transferencia.Avanzar()) {
+        if (!transferencia.Esperar(EsperaPasoMs)) {
             break;
-        }
-        if (curl_multi_poll(multi.get(), nullptr, 0, EsperaPasoMs, nullptr) != CURLM_OK) {
-            return falloTrasEmpezar();
         }
         // A timer tick or a click may arrive meanwhile, and may even start another request.
         if (QCoreApplication::instance() != nullptr) {
             QCoreApplication::processEvents();
         }
     }
-
-    CURLcode resultado = CURLE_FAILED_INIT;
-    int pendientes = 0;
-    while (CURLMsg* mensaje = curl_multi_info_read(multi.get(), &pendientes)) {
-        if (mensaje->msg == CURLMSG_DONE && mensaje->easy_handle == e) {
-            resultado = mensaje->data.result;
-        }
-    }
+    const RespuestaTransporte respuesta = transferencia.Resultado();
     if (QCoreApplication::instance() != nullptr) {
         QCoreApplication::processEvents();
     }
-    long estadoHttp = 0;
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &estadoHttp);
-    if (resultado != CURLE_OK) {
-        // The error text names the host and port, never the query with its passwords.
-        qCDebug(lcWinInet).noquote()
-            << "request failed:" << curl_easy_strerror(resultado)
-            << (descarga.excedido ? "(body too large)" : "") << mensajeError;
-        // Bytes of the request written to the connection: none means the server never saw it
-        // (refused, host not found, TLS refused); any means it may have acted on it.
-        return falloTrasEmpezar();
-    }
-    // An error page is still returned as its text, with its status beside it.
-    return {DesdeWindows1252(ArmarCuerpo(descarga.cuerpo)), EfectoConexion::EnLinea, false,
-            int(estadoHttp),
-            estadoHttp > 0 ? DestinoPeticion::Respondida : DestinoPeticion::Incierta};
+    return respuesta;
+}
+
+void PeticionWinInet::ObtenerAsincrono(const QString& url, QObject* contexto, FinPeticion fin) {
+    // Owned by the context: a request outlived by nobody is dropped with its handles.
+    auto* peticion = new TransferenciaAsincrona(contexto, std::move(fin));
+    // A request that cannot start is still reported from the event loop, never from here.
+    peticion->Empezar(!peticion->Datos().Preparar(url, limites, autoridades, AgenteUsuario));
 }

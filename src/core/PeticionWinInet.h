@@ -17,6 +17,8 @@ public:
     explicit PeticionWinInet(LimitesPeticion limites = {});
 
     RespuestaTransporte Obtener(const QString& url) override;
+    // The same transfer stepped from the event loop by a timer: nothing waits.
+    void ObtenerAsincrono(const QString& url, QObject* contexto, FinPeticion fin) override;
 
     // PEM certificates of authorities trusted besides the system's (a private backend, tests).
     // Verification stays on.

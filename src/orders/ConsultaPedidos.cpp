@@ -185,9 +185,10 @@ void ConsultaPedidos::NuevoPedido(const QString& respuesta) {
     pedido.TiempoEstimado = QString::number(*minutos);
     pedido.FechaAceptado = reloj.Ahora();
     // A failure is a notice, not a box: the backend offers the order again at a later poll and it
-    // is accepted then.
-    AceptarPedido(estado, cliente, dialogos, ganchos.Respuesta, std::move(pedido),
-                  QuienResponde::Automatico);
+    // is accepted then. Nothing waits for the answer: the poll's tick ends here, and the next
+    // polls wait until the answer has ended.
+    AceptarPedidoAsincrono(estado, cliente, dialogos, ganchos.Respuesta, std::move(pedido),
+                           QuienResponde::Automatico);
 }
 
 void ConsultaPedidos::AnunciarPedido() {

@@ -200,26 +200,43 @@ EntradaBandeja ResolverEntrada(Estado& estado, ClienteBackend& cliente, EntradaB
     return ResolverEntradaCon(estado, std::move(entrada), respuesta);
 }
 
+namespace {
+
+// An earlier answer of the same order or message that settles the new one instead of sending it:
+// delivered (only an accepted order may still be cancelled), or not known.
+bool Decide(const EntradaBandeja& anterior, const EntradaBandeja& nueva) {
+    if (anterior.estado == EstadoEntrada::Rechazada) {
+        return false;
+    }
+    return !(anterior.estado == EstadoEntrada::Entregada &&
+             anterior.tipo == TipoRespuesta::Aceptacion &&
+             nueva.tipo == TipoRespuesta::Cancelacion);
+}
+
+QString ConsultaEstadoDe(const Estado& estado, const EntradaBandeja& entrada) {
+    return entrada.EsMensaje() ? ConsultaEstadoMensaje(estado, entrada.clave)
+                               : ConsultaEstadoPedido(estado, entrada.clave);
+}
+
+void Registrar(const EntradaBandeja& entrada, const RespuestaTransporte& respuesta) {
+    qCInfo(lcEnvio).noquote() << "answer to" << Nombre(entrada) << "sent: HTTP"
+                              << respuesta.estadoHttp << NombreEstado(entrada.estado);
+}
+
+} // namespace
+
 ResultadoEnvio EnviarEntrada(Estado& estado, ClienteBackend& cliente, EntradaBandeja entrada) {
     if (estado.RespuestaEnCurso()) {
         return {ResultadoEnvio::Fin::EnCurso, entrada, {}};
     }
     BandejaSalida& bandeja = estado.Bandeja;
-    if (const std::optional<EntradaBandeja> anterior =
+    if (std::optional<EntradaBandeja> anterior =
             bandeja.Buscar(entrada.EsMensaje(), entrada.clave)) {
+        // May have arrived: never send a second answer before the backend says it did not.
         if (anterior->PorResolver()) {
-            // May have arrived: never send a second answer before the backend says it did not.
-            const EntradaBandeja resuelta = ResolverEntrada(estado, cliente, *anterior);
-            const bool cancelaAceptado = resuelta.estado == EstadoEntrada::Entregada &&
-                                         resuelta.tipo == TipoRespuesta::Aceptacion &&
-                                         entrada.tipo == TipoRespuesta::Cancelacion;
-            if (resuelta.estado != EstadoEntrada::Rechazada && !cancelaAceptado) {
-                return {ResultadoEnvio::Fin::Anterior, resuelta, {}};
-            }
-        } else if (anterior->estado == EstadoEntrada::Entregada &&
-                   !(anterior->tipo == TipoRespuesta::Aceptacion &&
-                     entrada.tipo == TipoRespuesta::Cancelacion)) {
-            // Already answered by this desk; only an accepted order may still be cancelled.
+            anterior = ResolverEntrada(estado, cliente, *anterior);
+        }
+        if (Decide(*anterior, entrada)) {
             return {ResultadoEnvio::Fin::Anterior, *anterior, {}};
         }
     }
@@ -232,8 +249,7 @@ ResultadoEnvio EnviarEntrada(Estado& estado, ClienteBackend& cliente, EntradaBan
         EnVuelo enVuelo(estado);
         const RespuestaTransporte respuesta = cliente.EnviarRespuesta(entrada.consulta);
         entrada.estado = DestinoDeEnvio(respuesta);
-        qCInfo(lcEnvio).noquote() << "answer to" << Nombre(entrada) << "sent: HTTP"
-                                  << respuesta.estadoHttp << NombreEstado(entrada.estado);
+        Registrar(entrada, respuesta);
         if (entrada.estado == EstadoEntrada::Desconocida) {
             // Cut after sending, a gateway that gave up, a server error after storing: ask.
             return {ResultadoEnvio::Fin::Enviada, ResolverEntrada(estado, cliente, entrada), {}};
@@ -241,6 +257,67 @@ ResultadoEnvio EnviarEntrada(Estado& estado, ClienteBackend& cliente, EntradaBan
     }
     Guardar(estado, entrada);
     return {ResultadoEnvio::Fin::Enviada, entrada, {}};
+}
+
+void EnviarEntradaAsincrona(Estado& estado, ClienteBackend& cliente, EntradaBandeja entrada,
+                            QObject* contexto, std::function<void(const ResultadoEnvio&)> fin) {
+    if (estado.RespuestaEnCurso()) {
+        fin({ResultadoEnvio::Fin::EnCurso, entrada, {}});
+        return;
+    }
+    estado.EmpezarRespuesta();
+    const auto terminar = [&estado, fin](const ResultadoEnvio& resultado) {
+        estado.TerminarRespuesta();
+        fin(resultado);
+    };
+    // Asks the status of an entry; then the entry as it stands.
+    const auto resolver = [&estado, &cliente,
+                           contexto](const EntradaBandeja& e,
+                                     std::function<void(const EntradaBandeja&)> despues) {
+        cliente.PeticionAsincrona(ConsultaEstadoDe(estado, e), contexto,
+                                  [&estado, e, despues](const QString& respuesta) {
+                                      despues(ResolverEntradaCon(estado, e, respuesta));
+                                  });
+    };
+    const auto enviar = [&estado, &cliente, contexto, terminar, resolver](EntradaBandeja e) {
+        e.estado = EstadoEntrada::Enviando;
+        if (const ErrorEjecucion error = estado.Bandeja.Anotar(e); error.HayError()) {
+            terminar({ResultadoEnvio::Fin::NoGuardada, e, error});
+            return;
+        }
+        cliente.EnviarRespuestaAsincrona(
+            e.consulta, contexto,
+            [&estado, e, terminar, resolver](const RespuestaTransporte& respuesta) mutable {
+                e.estado = DestinoDeEnvio(respuesta);
+                Registrar(e, respuesta);
+                if (e.estado == EstadoEntrada::Desconocida) {
+                    resolver(e, [terminar](const EntradaBandeja& resuelta) {
+                        terminar({ResultadoEnvio::Fin::Enviada, resuelta, {}});
+                    });
+                    return;
+                }
+                Guardar(estado, e);
+                terminar({ResultadoEnvio::Fin::Enviada, e, {}});
+            });
+    };
+
+    const std::optional<EntradaBandeja> anterior =
+        estado.Bandeja.Buscar(entrada.EsMensaje(), entrada.clave);
+    if (anterior && anterior->PorResolver()) {
+        resolver(*anterior, [entrada, terminar, enviar](const EntradaBandeja& resuelta) {
+            if (Decide(resuelta, entrada)) {
+                terminar({ResultadoEnvio::Fin::Anterior, resuelta, {}});
+            } else {
+                enviar(entrada);
+            }
+        });
+        return;
+    }
+    if (anterior && Decide(*anterior, entrada)) {
+        terminar({ResultadoEnvio::Fin::Anterior, *anterior, {}});
+        return;
+    }
+    enviar(entrada);
 }
 
 QString TextoComprobando(const EntradaBandeja& entrada) {

@@ -3,7 +3,10 @@
 #include "core/BandejaSalida.h"
 #include "platform/Transporte.h"
 
+#include <QObject>
 #include <QString>
+
+#include <functional>
 
 class ClienteBackend;
 class Estado;
@@ -60,6 +63,13 @@ struct ResultadoEnvio {
 // and an unknown one from the status request at once. The desk-wide RespuestaEnCurso is held
 // while the request waits.
 ResultadoEnvio EnviarEntrada(Estado& estado, ClienteBackend& cliente, EntradaBandeja entrada);
+
+// EnviarEntrada without any wait, every request completing in its own handler (the status of an
+// earlier unknown answer, the answer, the status after an unknown fate). RespuestaEnCurso is held
+// from the start to the end. fin runs from the event loop; only when nothing was sent (EnCurso,
+// NoGuardada, an earlier delivered answer) does it run before this returns.
+void EnviarEntradaAsincrona(Estado& estado, ClienteBackend& cliente, EntradaBandeja entrada,
+                            QObject* contexto, std::function<void(const ResultadoEnvio&)> fin);
 
 // Asks the backend about an entry that is unknown (or was left sending) and stores what it says.
 // Returns the entry as it stands afterwards.

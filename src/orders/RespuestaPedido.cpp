@@ -284,6 +284,28 @@ bool AceptarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
     return ConcluirRespuesta(estado, dialogos, ganchos, pedido, resultado, quien);
 }
 
+void AceptarPedidoAsincrono(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
+                            const GanchosRespuesta& ganchos, Pedido pedido, QuienResponde quien,
+                            std::function<void(bool entregada)> fin) {
+    pedido.Estado = EstadoAceptado;
+    if (!estado.RespuestaEnCurso() && estado.ConfigGeneral.imprimirantesaceptar &&
+        !estado.ImpresosAntesDeAceptar.contains(pedido.NumeroPedido)) {
+        Imprimir(ganchos, pedido);
+        Recordar(estado.ImpresosAntesDeAceptar, pedido.NumeroPedido);
+    }
+    const EntradaBandeja entrada =
+        EntradaDe(TipoRespuesta::Aceptacion, pedido, ConsultaAceptarPedido(estado, pedido));
+    EnviarEntradaAsincrona(
+        estado, cliente, entrada, &estado,
+        [&estado, &dialogos, ganchos, pedido, quien, fin](const ResultadoEnvio& resultado) {
+            const bool entregada =
+                ConcluirRespuesta(estado, dialogos, ganchos, pedido, resultado, quien);
+            if (fin) {
+                fin(entregada);
+            }
+        });
+}
+
 bool AceptarConMinutos(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
                        const Reloj& reloj, int minutos, const GanchosRespuesta& ganchos) {
     Pedido pedido = estado.Pedido;

@@ -101,6 +101,13 @@ bool AceptarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
                    const GanchosRespuesta& ganchos, Pedido pedido,
                    QuienResponde quien = QuienResponde::Personal);
 
+// AceptarPedido without any wait (the automatic acceptance): the answer goes through
+// EnviarEntradaAsincrona and what follows it (tickets, windows, notices) runs when it ends, from
+// the event loop. fin, when given, learns whether it was delivered.
+void AceptarPedidoAsincrono(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
+                            const GanchosRespuesta& ganchos, Pedido pedido, QuienResponde quien,
+                            std::function<void(bool entregada)> fin = {});
+
 // A click in an acceptance window: a copy of the order on screen with TiempoEstimado = minutos
 // and FechaAceptado = now, then AceptarPedido.
 bool AceptarConMinutos(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QtGlobal>
+
+#include <functional>
 
 // One HTTP GET of a full URL, as one of the desk's two interchangeable transports does it. The
 // transport decides what the connection display shows after the request; the backend client
@@ -41,9 +45,24 @@ struct LimitesPeticion {
     qint64 maxBytes = qint64(32) * 1024 * 1024;
 };
 
+// How an asynchronous request ends.
+using FinPeticion = std::function<void(const RespuestaTransporte& respuesta)>;
+
 class Transporte {
 public:
     virtual ~Transporte() = default;
     // Synchronous: returns when the request has ended, processing window events while it waits.
     virtual RespuestaTransporte Obtener(const QString& url) = 0;
+    // Obtener for a request that must reach the server at most once (an answer): the transport
+    // never sends it again by itself, not even when the connection closes before a response.
+    virtual RespuestaTransporte ObtenerUnaVez(const QString& url) { return Obtener(url); }
+    // Asynchronous: returns at once, waits for nothing; fin runs later from the event loop (never
+    // from inside this call), within the bounds of LimitesPeticion, and not at all once contexto
+    // has been destroyed. It is sent at most once, as ObtenerUnaVez. The two real transports send
+    // it without any nested wait; this default, for scripted transports in tests, runs
+    // ObtenerUnaVez from a queued call.
+    virtual void ObtenerAsincrono(const QString& url, QObject* contexto, FinPeticion fin) {
+        QTimer::singleShot(0, contexto,
+                           [this, url, fin = std::move(fin)] { fin(ObtenerUnaVez(url)); });
+    }
 };

@@ -429,6 +429,7 @@ private slots:
         backend->Responder(RutaRespuesta, "ok");
 
         m.Arrancar();
+        QTRY_VERIFY(!m.estado.RespuestaEnCurso()); // the automatic answer ends on its own
         QVERIFY(!m.estado.PedidoPendiente);
         QVERIFY(!m.escritorio->PedidoNuevoCargado() ||
                 !m.escritorio->PedidoNuevoCargado()->isVisible());

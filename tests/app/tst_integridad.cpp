@@ -375,6 +375,9 @@ private slots:
         QCOMPARE(Respuestas().size(), 1);
         backend->Responder(RutaRespuesta, "ok");
         m->Principal().TimerPedidos_Timer();
+        // Sent without any wait: the poll's tick has already ended.
+        QVERIFY(m->estado.RespuestaEnCurso());
+        QTRY_VERIFY(!m->estado.RespuestaEnCurso());
         const QStringList r = Respuestas();
         QCOMPARE(r.size(), 2);
         QVERIFY(r[1].contains(u"&o=8661&ak=Accepted&m=20_Minutos"_s));

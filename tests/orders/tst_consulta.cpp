@@ -189,6 +189,7 @@ private slots:
         QSignalSpy actualizado(&e.estado, &Estado::IniciarTimerPedActualizado);
 
         e.consulta.ConsultarPedidosNuevos();
+        QTRY_VERIFY(!e.estado.RespuestaEnCurso()); // the automatic answer ends on its own
 
         QVERIFY(e.estado.PedidoPendiente);
         QCOMPARE(e.estado.PedidoEnCurso, u"55"_s);
@@ -255,6 +256,7 @@ private slots:
         QSignalSpy actualizado(&e.estado, &Estado::IniciarTimerPedActualizado);
 
         e.consulta.ConsultarPedidosNuevos();
+        QTRY_VERIFY(!e.estado.RespuestaEnCurso()); // the automatic answer ends on its own
 
         if (minutos == -2) {
             QVERIFY(e.estado.PedidoPendiente);
@@ -286,7 +288,9 @@ private slots:
         e.backend.Responder(RutaRespuesta, "ok");
 
         e.consulta.ConsultarPedidosNuevos();
+        QTRY_VERIFY(!e.estado.RespuestaEnCurso()); // the automatic answer ends on its own
         e.consulta.ConsultarPedidosNuevos();
+        QTRY_VERIFY(!e.estado.RespuestaEnCurso()); // the automatic answer ends on its own
 
         const QStringList respuestas = e.Consultas(RutaRespuesta);
         QCOMPARE(respuestas.size(), 2);
@@ -308,6 +312,7 @@ private slots:
         QSignalSpy avisos(&e.estado, &Estado::Notificacion);
 
         e.consulta.ConsultarPedidosNuevos();
+        QTRY_VERIFY(!e.estado.RespuestaEnCurso()); // the automatic answer ends on its own
 
         // Nobody may be at the counter: a notice, never a box that would hold the poll.
         QVERIFY(e.dialogos.Cajas().isEmpty());
@@ -325,6 +330,7 @@ private slots:
         // answer that arrived, one print.
         e.backend.Responder(RutaRespuesta, "ok");
         e.consulta.ConsultarPedidosNuevos();
+        QTRY_VERIFY(!e.estado.RespuestaEnCurso()); // the automatic answer ends on its own
         QCOMPARE(e.Consultas(RutaRespuesta).size(), 2);
         QCOMPARE(e.llamadas, (QStringList{u"imprimir Aceptado|"_s + Domicilio + u"|true|false"_s}));
         QVERIFY(e.dialogos.Cajas().isEmpty());
@@ -341,6 +347,7 @@ private slots:
         QSignalSpy avisos(&e.estado, &Estado::Notificacion);
 
         e.consulta.ConsultarPedidosNuevos();
+        QTRY_VERIFY(!e.estado.RespuestaEnCurso()); // the automatic answer ends on its own
 
         QCOMPARE(e.Consultas(RutaRespuesta).size(), 1);
         QCOMPARE(e.Consultas(RutaEstadoPedido).size(), 1);
