@@ -260,8 +260,8 @@ private slots:
         QCOMPARE(error.numero, ErrorComandoFueraDeRango);
         QCOMPARE(LeerArchivo(ruta), Hex("1b40") + "antes\n");
         QCOMPARE(MensajeFalloTicket(error, u"Cocina"_s),
-                 u"Se ha producido un error. Tipo de error = 6. Descripción: "_s +
-                     error.descripcion);
+                 u"Se ha producido un error. Tipo de error = 6. Descripción: El comando ESC/POS "
+                 u"\"27,256\" tiene un valor fuera de 0 a 255: 256"_s);
     }
 
     // The port is opened before anything is written, so a missing port is what gets reported,
