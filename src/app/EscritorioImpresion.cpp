@@ -4,6 +4,7 @@
 #include "app/Escritorio.h"
 
 #include "core/Estado.h"
+#include "core/EstadoArchivos.h"
 #include "core/ui/Form1.h"
 #include "platform/Plataforma.h"
 #include "platform/Servicios.h"
@@ -59,6 +60,11 @@ void Escritorio::ConectarImpresion() {
     principal.Ganchos().MostrarTicketsNoImpresos = [this] {
         VentanaTicketsNoImpresos().Mostrar();
     };
+    // Before the list is read: an unreadable file is reported at once.
+    QObject::connect(&cola->Archivo(), &ArchivoNoImpresos::Escrito, &estado,
+                     [this](const ErrorEjecucion& resultado) {
+                         ArchivosDe(estado).Anotar(u"ticketsnoimpresos.json"_s, resultado);
+                     });
     if (const ErrorEjecucion error = cola->CargarNoImpresos(); error.HayError()) {
         estado.Notificar(error.descripcion);
     }

@@ -5,10 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QLoggingCategory>
-#include <QSaveFile>
-#include <QTimer>
 
 #include <condition_variable>
 #include <deque>
@@ -69,7 +66,7 @@ struct ColaImpresion::Trabajador {
 
 ColaImpresion::ColaImpresion(PuertoImpresora& puerto, const Reloj& reloj, QString rutaArchivo,
                              QObject* parent)
-    : QObject(parent), puerto(puerto), reloj(reloj), rutaArchivo(std::move(rutaArchivo)) {}
+    : QObject(parent), puerto(puerto), reloj(reloj), archivo(std::move(rutaArchivo)) {}
 
 ColaImpresion::~ColaImpresion() {
     for (auto& [conexion, trabajador] : trabajadores) {
@@ -85,41 +82,24 @@ ColaImpresion::~ColaImpresion() {
         }
     }
     // Results that arrived while joining are still in the event queue and will be dropped:
-    // those tickets stay in the file as unconfirmed, never silently counted as printed.
-    Guardar();
+    // those tickets stay in the file as unconfirmed, never silently counted as printed. The
+    // file's writer finishes what it was handed as it goes.
 }
 
 ErrorEjecucion ColaImpresion::CargarNoImpresos() {
-    if (rutaArchivo.isEmpty() || !QFile::exists(rutaArchivo)) {
-        return {};
-    }
-    QFile archivo(rutaArchivo);
-    if (!archivo.open(QIODevice::ReadOnly)) {
-        return {ErrorEjecucion::PermisoDenegado,
-                u"No se ha podido leer la lista de tickets sin imprimir: "_s +
-                    archivo.errorString()};
-    }
-    QString error;
-    const QList<TicketEnCola> leidos = LeerNoImpresos(archivo.readAll(), &error);
-    archivo.close();
-    if (!error.isEmpty()) {
-        // Kept aside for whoever wants to look at it; the desk starts a new list.
-        const QString aparte =
-            rutaArchivo + u".danado-"_s + reloj.Ahora().toString(u"yyyyMMddHHmmss"_s);
-        QFile::rename(rutaArchivo, aparte);
-        return {75, error + u" Se ha guardado aparte en "_s + aparte};
-    }
-    for (TicketEnCola ticket : leidos) {
+    ArchivoNoImpresos::Carga carga = archivo.Cargar(reloj.Ahora());
+    for (TicketEnCola& ticket : carga.tickets) {
         ticket.id = siguienteId++;
         if (ticket.error.isEmpty()) {
             ticket.error = TextoSinConfirmar();
         }
         noImpresos.append(ticket);
     }
+    archivo.Empezar(noImpresos);
     if (!noImpresos.isEmpty()) {
         emit NoImpresosCambiados(static_cast<int>(noImpresos.size()));
     }
-    return {};
+    return carga.error;
 }
 
 quint64 ColaImpresion::Encolar(TicketEnCola ticket) {
@@ -135,7 +115,7 @@ quint64 ColaImpresion::Encolar(TicketEnCola ticket) {
     ticket.bytes.squeeze();
     enCurso[ticket.id] = ticket;
     EnviarATrabajador(ticket);
-    GuardarPronto();
+    archivo.Alta(ticket);
     return ticket.id;
 }
 
@@ -159,7 +139,7 @@ void ColaImpresion::Terminado(TicketEnCola ticket, ErrorEjecucion error) {
     }
     if (!error.HayError()) {
         qCDebug(lcCola) << "ticket" << ticket.id << "printed on" << ticket.nombreImpresora;
-        GuardarPronto();
+        archivo.Baja(ticket.id);
         emit TicketImpreso(ticket);
         return;
     }
@@ -169,7 +149,7 @@ void ColaImpresion::Terminado(TicketEnCola ticket, ErrorEjecucion error) {
     ticket.error = error.descripcion;
     ticket.fallo = reloj.Ahora();
     noImpresos.append(ticket);
-    GuardarPronto();
+    archivo.Fallo(ticket);
     emit TicketFallido(ticket);
     emit NoImpresosCambiados(static_cast<int>(noImpresos.size()));
 }
@@ -179,6 +159,7 @@ bool ColaImpresion::Reintentar(quint64 id) {
         if (noImpresos.at(i).id == id) {
             // Out of the list before it is sent: a second click finds nothing to send.
             TicketEnCola ticket = noImpresos.takeAt(i);
+            archivo.Baja(ticket.id);
             emit NoImpresosCambiados(static_cast<int>(noImpresos.size()));
             ticket.creado = QDateTime();
             Encolar(ticket);
@@ -195,6 +176,7 @@ void ColaImpresion::ReintentarTodos() {
     }
     emit NoImpresosCambiados(0);
     for (TicketEnCola ticket : todos) {
+        archivo.Baja(ticket.id);
         ticket.creado = QDateTime();
         Encolar(ticket);
     }
@@ -203,8 +185,8 @@ void ColaImpresion::ReintentarTodos() {
 bool ColaImpresion::Descartar(quint64 id) {
     for (qsizetype i = 0; i < noImpresos.size(); ++i) {
         if (noImpresos.at(i).id == id) {
+            archivo.Baja(id);
             noImpresos.removeAt(i);
-            GuardarPronto();
             emit NoImpresosCambiados(static_cast<int>(noImpresos.size()));
             return true;
         }
@@ -216,8 +198,10 @@ void ColaImpresion::DescartarTodos() {
     if (noImpresos.isEmpty()) {
         return;
     }
+    for (const TicketEnCola& ticket : std::as_const(noImpresos)) {
+        archivo.Baja(ticket.id);
+    }
     noImpresos.clear();
-    GuardarPronto();
     emit NoImpresosCambiados(0);
 }
 
@@ -231,49 +215,4 @@ bool ColaImpresion::EsperarVacia(int milisegundos) {
         }
     }
     return enCurso.empty();
-}
-
-void ColaImpresion::GuardarPronto() {
-    // Several tickets of one order are written to the file once, after the order was dispatched.
-    if (guardadoPendiente || rutaArchivo.isEmpty()) {
-        return;
-    }
-    guardadoPendiente = true;
-    QTimer::singleShot(0, this, [this] { Guardar(); });
-}
-
-void ColaImpresion::Guardar() {
-    guardadoPendiente = false;
-    if (rutaArchivo.isEmpty()) {
-        return;
-    }
-    if (noImpresos.isEmpty() && enCurso.empty()) {
-        if (QFile::exists(rutaArchivo) && !QFile::remove(rutaArchivo)) {
-            qCWarning(lcCola) << "could not remove" << rutaArchivo;
-        }
-        return;
-    }
-    QSaveFile archivo(rutaArchivo);
-    if (!archivo.open(QIODevice::WriteOnly)) {
-        qCWarning(lcCola) << "could not write" << rutaArchivo << archivo.errorString();
-        return;
-    }
-    // Tickets hold customers' names, addresses and telephones.
-    archivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    // Unprinted tickets, then those still on their way, saved as unconfirmed.
-    EscritorNoImpresos escritor(archivo);
-    for (const TicketEnCola& ticket : std::as_const(noImpresos)) {
-        escritor.Escribir(ticket);
-    }
-    for (const auto& [id, ticket] : enCurso) {
-        TicketEnCola sinConfirmar = ticket;
-        sinConfirmar.error = TextoSinConfirmar();
-        escritor.Escribir(sinConfirmar);
-    }
-    if (!escritor.Terminar()) {
-        archivo.cancelWriting();
-    }
-    if (!archivo.commit()) {
-        qCWarning(lcCola) << "could not write" << rutaArchivo << archivo.errorString();
-    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ErrorEjecucion.h"
+#include "printing/ArchivoNoImpresos.h"
 #include "printing/TicketEnCola.h"
 
 #include <QList>
@@ -22,9 +23,9 @@ class Reloj;
 // A ticket counts as printed only when its bytes reached the port. One that failed goes to the
 // unprinted list with its bytes, printer and order number, and leaves it only when retried (a
 // second retry of the same ticket finds nothing to send) or discarded. The list, together with
-// the tickets still on their way, is kept in a file so that a restart loses none: tickets that
-// were on their way when the program ended come back as unprinted rather than being sent again
-// on their own, as they may have printed.
+// the tickets still on their way, is kept in a file (ArchivoNoImpresos, told of every change) so
+// that a restart loses none: tickets that were on their way when the program ended come back as
+// unprinted rather than being sent again on their own, as they may have printed.
 class ColaImpresion : public QObject {
     Q_OBJECT
 
@@ -37,7 +38,7 @@ public:
     ColaImpresion(PuertoImpresora& puerto, const Reloj& reloj, QString rutaArchivo,
                   QObject* parent = nullptr);
     // Waits for the tickets being sent (each bounded by its port's time limit); tickets not yet
-    // started stay in the file as unprinted.
+    // started stay in the file as unconfirmed.
     ~ColaImpresion() override;
     ColaImpresion(const ColaImpresion&) = delete;
     ColaImpresion& operator=(const ColaImpresion&) = delete;
@@ -45,7 +46,8 @@ public:
     void PonerEnvioPagina(EnvioPagina envio) { envioPagina = std::move(envio); }
 
     // Reads the unprinted list of an earlier run. An unreadable file is reported and left as it
-    // was, so that nothing in it is overwritten before somebody looked at it.
+    // was, so that nothing in it is overwritten before somebody looked at it; the list is then
+    // kept in memory only.
     ErrorEjecucion CargarNoImpresos();
 
     // Hands a ticket to its port's worker; returns its id. Never waits on the port.
@@ -66,7 +68,9 @@ public:
     // queue is empty. For tools, tests and the end of the program.
     bool EsperarVacia(int milisegundos);
 
-    QString RutaArchivo() const { return rutaArchivo; }
+    QString RutaArchivo() const { return archivo.Ruta(); }
+    // The list's file, for its writes' outcome (Escrito).
+    ArchivoNoImpresos& Archivo() { return archivo; }
 
 signals:
     void TicketImpreso(const TicketEnCola& ticket);
@@ -80,18 +84,15 @@ private:
 
     void Terminado(TicketEnCola ticket, ErrorEjecucion error);
     void EnviarATrabajador(const TicketEnCola& ticket);
-    void GuardarPronto();
-    void Guardar();
 
     PuertoImpresora& puerto;
     const Reloj& reloj;
-    const QString rutaArchivo;
     EnvioPagina envioPagina;
     quint64 siguienteId = 1;
     std::map<quint64, TicketEnCola> enCurso;
     QList<TicketEnCola> noImpresos;
     std::map<QString, std::unique_ptr<Trabajador>> trabajadores;
-    bool guardadoPendiente = false;
+    ArchivoNoImpresos archivo;
 };
 
 // The text an unprinted ticket carries when the program ended before its printer answered.

@@ -2,6 +2,7 @@
 
 #include "core/ClienteBackend.h"
 #include "core/Estado.h"
+#include "core/EstadoArchivos.h"
 #include "core/PeticionInet.h"
 #include "core/PeticionWinInet.h"
 #include "orders/ConsultaPedidos.h"
@@ -10,6 +11,7 @@
 #include "support/CarpetaPrograma.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
+#include "support/SinPrivilegios.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -530,6 +532,30 @@ private slots:
         QCOMPARE(consultas.size(), 2);
         QVERIFY(consultas[0].contains(u"&pedexec="_s + veinte.join(u',') + Sello));
         QVERIFY(consultas[1].contains(u"&pedexec="_s + lista + Sello));
+    }
+
+    // A print-only desk that cannot write ultpedim.txt (full disk) still names the order it
+    // printed in the next poll, also after the reload every configuration download makes, so
+    // the backend does not send it to print again; the file is marked as failing.
+    void escritorioImpresionSinEspacioNoOlvida() {
+        Entorno e;
+        e.estado.ConfigGeneral.modo = 1;
+        QVERIFY(!CargarUltimosImpresos(e.estado, e.plataforma).HayError());
+        e.backend.ResponderEnCola(RutaAceptados, Bytes(TextoPedido(u"21"_s, Recogen)));
+        e.backend.Responder(RutaAceptados, "");
+        {
+            DiscoLleno lleno{0};
+            QVERIFY(lleno.Activo());
+            e.consulta.ConsultarPedidosNuevos();
+            QVERIFY(ArchivosDe(e.estado).Fallando(u"ultpedim.txt"_s));
+            // What every configuration download does on a print-only desk:
+            QVERIFY(CargarUltimosImpresos(e.estado, e.plataforma).HayError());
+            e.consulta.ConsultarPedidosNuevos();
+        }
+        QCOMPARE(e.llamadas.size(), 1);
+        const QStringList consultas = e.Consultas(RutaAceptados);
+        QCOMPARE(consultas.size(), 2);
+        QVERIFY2(consultas[1].contains(u"&pedexec=21"_s + Sello), qPrintable(consultas[1]));
     }
 
     // Without the printing wired, the order is not marked as printed: it comes back later.
