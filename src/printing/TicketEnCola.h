@@ -30,6 +30,11 @@ struct TicketEnCola {
     int numeroError = 0;
     QString error;
     QDateTime fallo;
+
+    // Not kept in the file: the device the port leads to, and whether the ticket waits for its
+    // printer to be ready again (it prints by itself then) rather than for a click.
+    QString identidad;
+    bool retenido = false;
 };
 
 // The unprinted list as a file: a JSON array, the bytes in base64. Written whole to a temporary
