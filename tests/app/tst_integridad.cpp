@@ -382,7 +382,7 @@ private slots:
         PestannaImpresora& uno = ventana.Pestanna(1);
         uno.findChild<QLineEdit*>(u"txtConexion"_s)->setText(buena->Conexion());
         uno.findChild<QLineEdit*>(u"txtNColumnas"_s)->setText(u"42"_s);
-        ventana.Probar(1);
+        uno.findChild<QPushButton*>(u"TestImprimirESCPOS"_s)->click();
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QTRY_COMPARE(buena->Trabajos().size(), 1);
         QVERIFY(buena->Trabajos().first().contains(u"1234567890"_s));
@@ -392,7 +392,7 @@ private slots:
         uno.findChild<QLineEdit*>(u"txtConexion"_s)->setText(colgada.Conexion());
         QElapsedTimer tiempo;
         tiempo.start();
-        ventana.Probar(1);
+        uno.findChild<QPushButton*>(u"TestImprimirESCPOS"_s)->click();
         QVERIFY(tiempo.elapsed() < 1000); // the port's limit is 3 s
         QCOMPARE(m->escritorio->Cola().EnCurso(), 1);
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
