@@ -109,7 +109,7 @@ quint64 ColaImpresion::Encolar(TicketEnCola ticket) {
     ticket.fallo = QDateTime();
     ticket.retenido = false;
     ticket.identidad =
-        ticket.driver ? u"controlador:"_s + ticket.conexion : puerto.Identidad(ticket.conexion);
+        ticket.driver ? u"controlador:"_s + ticket.conexion : Identidad(ticket.conexion);
     // Tickets are laid out in a generously reserved buffer; one that waits hours for a dead
     // printer keeps only its bytes.
     ticket.bytes.squeeze();
@@ -360,7 +360,14 @@ void ColaImpresion::Vigilar(const QStringList& conexiones) {
 }
 
 QString ColaImpresion::Identidad(const QString& conexion) const {
-    return puerto.Identidad(conexion);
+    // Asked for every ticket of the list whenever the panel repaints: looked up once per text.
+    const auto it = identidades.constFind(conexion);
+    if (it != identidades.constEnd()) {
+        return *it;
+    }
+    const QString identidad = puerto.Identidad(conexion);
+    identidades.insert(conexion, identidad);
+    return identidad;
 }
 
 EstadoImpresora ColaImpresion::Estado(const QString& conexion) const {

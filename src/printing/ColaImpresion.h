@@ -4,6 +4,7 @@
 #include "printing/EnvioConEstado.h"
 #include "printing/TicketEnCola.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -128,7 +129,8 @@ public:
 
 signals:
     void TicketImpreso(const TicketEnCola& ticket);
-    // The ticket, with its error, has joined the unprinted list.
+    // The ticket did not print: with its reason it has joined the unprinted list (held, when it
+    // waits for its printer to be ready), or, a test ticket, it is only reported.
     void TicketFallido(const TicketEnCola& ticket);
     // The unprinted list changed; cuantos is its new size.
     void NoImpresosCambiados(int cuantos);
@@ -158,6 +160,7 @@ private:
     QList<TicketEnCola> noImpresos;
     std::map<QString, std::unique_ptr<TrabajadorImpresora>> trabajadores;
     std::map<QString, EstadoImpresora> estados;
+    mutable QHash<QString, QString> identidades;
     std::set<QString> cancelados;
     ConexionActualDe conexionActual;
     std::chrono::seconds limiteRetenidos = std::chrono::minutes(15);
