@@ -266,6 +266,12 @@ void ColaImpresion::ReanudarRetenidos(const QString& identidad) {
         if (!ticket.retenido || ticket.identidad != identidad) {
             continue;
         }
+        if (Cancelado(ticket)) {
+            const TicketEnCola cancelado = noImpresos.takeAt(i--);
+            emit Aviso(TextoCocinaCancelada(cancelado.nombreImpresora, cancelado.numeroPedido));
+            cambiado = true;
+            continue;
+        }
         if (ticket.creado.isValid() && ticket.creado.addSecs(limiteRetenidos.count()) < ahora) {
             ticket.retenido = false;
             ticket.error += TextoRetenidoAntiguo(limiteRetenidos);

@@ -258,6 +258,9 @@ private slots:
         // Behind held ones a new ticket waits too, without being sent.
         cola.Encolar(Ticket(impresora.Conexion(), u"cuatro"_s, u"14"_s));
         QTRY_COMPARE(cola.NoImpresos().size(), 3);
+        // The printer writes a ticket once its connection ends, a moment after it answered.
+        QTRY_COMPARE(impresora.Tickets().size(), 1);
+        QTest::qWait(300);
         QCOMPARE(impresora.Tickets().size(), 1);
 
         QVERIFY(impresora.Poner(u"normal"_s));

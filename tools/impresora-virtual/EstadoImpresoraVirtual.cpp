@@ -115,7 +115,8 @@ quint8 EstadoImpresoraVirtual::Respuesta(int n) const {
     return byte;
 }
 
-QByteArray EstadoImpresoraVirtual::Recibir(QTcpSocket& conexion, const QByteArray& datos) {
+QByteArray EstadoImpresoraVirtual::Recibir(QTcpSocket& conexion, const QByteArray& datos,
+                                           bool fin) {
     if (!restos_.contains(&conexion)) {
         connect(&conexion, &QObject::destroyed, this,
                 [this, puntero = &conexion] { restos_.remove(puntero); });
@@ -130,12 +131,12 @@ QByteArray EstadoImpresoraVirtual::Recibir(QTcpSocket& conexion, const QByteArra
             trabajo.append(entrada[i++]);
             continue;
         }
-        if (i + 2 >= entrada.size()) {
+        if (i + 2 >= entrada.size() && !fin) {
             // A question cut by the network: completed by the next bytes.
             restos_[&conexion] = entrada.mid(i);
             break;
         }
-        if (entrada[i + 1] == Eot) {
+        if (i + 2 < entrada.size() && entrada[i + 1] == Eot) {
             if (modo_ != Modo::Sorda) {
                 respuestas.append(static_cast<char>(Respuesta(entrada[i + 2])));
             }

@@ -44,8 +44,9 @@ public:
     void EscucharOrdenes();
 
     // Bytes arrived on a connection: status questions are answered on it at once; the rest is
-    // the job's and is returned.
-    QByteArray Recibir(QTcpSocket& conexion, const QByteArray& datos);
+    // the job's and is returned. fin: the connection ended, nothing is held back for a question
+    // the next bytes might complete.
+    QByteArray Recibir(QTcpSocket& conexion, const QByteArray& datos, bool fin = false);
     // A job is complete: printed now, or kept until the printer can print.
     void Trabajo(const QByteArray& trabajo);
 

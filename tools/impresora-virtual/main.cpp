@@ -257,11 +257,15 @@ int main(int argc, char* argv[]) {
             });
             // One connection is one job: it prints when the sender closes.
             QObject::connect(conexion, &QTcpSocket::disconnected, conexion, [&, conexion, trabajo] {
-                trabajo->append(estado.Recibir(*conexion, conexion->readAll()));
+                trabajo->append(estado.Recibir(*conexion, conexion->readAll(), true));
+                // A connection that only asked for the status is no job.
+                const bool vacio = trabajo->isEmpty();
                 estado.Trabajo(*trabajo);
                 delete trabajo;
                 conexion->deleteLater();
-                quizaApagar();
+                if (!vacio) {
+                    quizaApagar();
+                }
             });
         }
     });
