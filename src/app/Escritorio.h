@@ -46,6 +46,7 @@ struct Servicios;
 class ColaImpresion;
 class AvisoFallosImpresion;
 class FormTicketsNoImpresos;
+class PanelImpresoras;
 struct Pedido;
 class Plataforma;
 
@@ -112,6 +113,10 @@ public:
     ColaImpresion& Cola() { return *cola; }
     FormTicketsNoImpresos& VentanaTicketsNoImpresos();
     AvisoFallosImpresion& AvisoFallos() { return *avisoFallos; }
+    // One indicator per configured printer on the main window; a click shows its tickets.
+    PanelImpresoras& Panel() { return *panelImpresoras; }
+    // The panel and the watched printers follow the printer table.
+    void ActualizarPanelImpresoras();
     // Self-update: the check and the launch of the updater.
     ::ComprobacionActualizaciones& Actualizaciones() { return actualizaciones; }
     // Settings screens, created on first use.
@@ -188,6 +193,8 @@ private:
     DialogosNotificacion avisosTicket{estado};
     std::unique_ptr<ColaImpresion> cola;
     std::unique_ptr<AvisoFallosImpresion> avisoFallos;
+    // Owned by the main window once placed there.
+    PanelImpresoras* panelImpresoras = nullptr;
     // The scheduled time the new-order window passed on, for the scheduled acceptance window
     // opened after the choice of who delivers.
     QString textoParaPendiente;

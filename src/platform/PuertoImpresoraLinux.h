@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <chrono>
+#include <map>
+#include <mutex>
 
 // Serial line settings written after a port name: "9600,n,8,1" (baud, parity n/e/o/m/s, data
 // bits 5 to 8, stop bits 1 or 2). Parity, bits and stop may be left out.
@@ -57,8 +59,17 @@ public:
     PuertoImpresoraLinux(std::chrono::milliseconds plazo, QString nombreEquipo);
 
     ErrorEjecucion Enviar(const QString& puerto, const QByteArray& bytes) override;
+    // Devices are read and written where they allow it; network printers always.
+    std::unique_ptr<SesionImpresora> Abrir(const QString& puerto, ErrorEjecucion* error) override;
+    // "dispositivo:" and the resolved path, "tcp:" and the address with the port, "cups:" and
+    // the queue. Thread-safe.
+    QString Identidad(const QString& puerto) const override;
 
 private:
+    QString DireccionTcp(const QString& host) const;
+
     std::chrono::milliseconds plazo_;
     QString nombreEquipo_;
+    mutable std::mutex direccionesMutex_;
+    mutable std::map<QString, QString> direcciones_;
 };

@@ -32,6 +32,11 @@ struct TicketEnCola {
     int numeroError = 0;
     QString error;
     QDateTime fallo;
+
+    // Not kept in the file: the device the port leads to, and whether the ticket waits for its
+    // printer to be ready again (it prints by itself then) rather than for a click.
+    QString identidad;
+    bool retenido = false;
 };
 
 // One ticket as a JSON object, the bytes in base64: the unit of the unprinted list's file.

@@ -400,6 +400,43 @@ private slots:
         QVERIFY(archivo.setPermissions(QFileDevice::ReadOwner));
         QCOMPARE(puerto.Enviar(u"file:"_s + ruta, "x").numero, ErrorEjecucion::PermisoDenegado);
     }
+
+    // One device, however its port is written, is one identity: one worker serves it.
+    void IdentidadCanonica_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("misma");
+        QTest::newRow("COM1 y ttyS0") << u"COM1"_s << u"/dev/ttyS0"_s << true;
+        QTest::newRow("com1 con ajustes") << u"com1:9600,n,8,1"_s << u"COM1"_s << true;
+        QTest::newRow("LPT1 y lp0") << u"LPT1"_s << u"/dev/lp0"_s << true;
+        QTest::newRow("file: y ruta") << u"file:///dev/null"_s << u"/dev/null"_s << true;
+        QTest::newRow("ruta sin limpiar") << u"/dev/../dev/null"_s << u"/dev/null"_s << true;
+        QTest::newRow("tcp:// y host:puerto")
+            << u"tcp://127.0.0.1"_s << u"127.0.0.1:9100"_s << true;
+        QTest::newRow("localhost") << u"localhost:9100"_s << u"127.0.0.1:9100"_s << true;
+        QTest::newRow("IPv4 en IPv6")
+            << u"tcp://[::ffff:127.0.0.1]:9100"_s << u"127.0.0.1:9100"_s << true;
+        QTest::newRow("otro puerto TCP") << u"127.0.0.1:9101"_s << u"127.0.0.1:9100"_s << false;
+        QTest::newRow("COM1 y COM2") << u"COM1"_s << u"COM2"_s << false;
+        QTest::newRow("cola CUPS") << u"\\\\caja\\Tickets"_s << u"\\\\localhost\\tickets"_s << true;
+    }
+    void IdentidadCanonica() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, misma);
+        const PuertoImpresoraLinux puerto(std::chrono::seconds(1), u"caja"_s);
+        QCOMPARE(puerto.Identidad(a) == puerto.Identidad(b), misma);
+    }
+
+    // A link to a serial device (as /dev/serial/by-id gives) is the device itself.
+    void IdentidadDeEnlace() {
+        QTemporaryDir carpeta;
+        const QString enlace = carpeta.filePath(u"impresora"_s);
+        QVERIFY(QFile::link(u"/dev/null"_s, enlace));
+        const PuertoImpresoraLinux puerto(std::chrono::seconds(1), u"caja"_s);
+        QCOMPARE(puerto.Identidad(enlace), puerto.Identidad(u"/dev/null"_s));
+        QCOMPARE(puerto.Identidad(enlace + u":9600"_s), puerto.Identidad(u"/dev/null"_s));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPuertos)

@@ -252,10 +252,12 @@ private slots:
         QElapsedTimer reloj;
         reloj.start();
         tres.findChild<QPushButton*>(u"TestImprimirESCPOS"_s)->click();
-        // The desk's ports wait 3 seconds.
+        // The printer's worker sends it: the screen never waits for the port, whose 3 seconds
+        // run out behind it.
+        QVERIFY2(reloj.elapsed() < 1000, qPrintable(QString::number(reloj.elapsed())));
+        QTRY_COMPARE_WITH_TIMEOUT(m.dialogos.Cajas().size(), 1, 10000);
         QVERIFY2(reloj.elapsed() >= 2500 && reloj.elapsed() < 3000 + 2000,
                  qPrintable(QString::number(reloj.elapsed())));
-        QCOMPARE(m.dialogos.Cajas().size(), 1);
         QVERIFY2(m.dialogos.Textos()[0].startsWith(u"Se ha producido un error"_s),
                  qPrintable(m.dialogos.Textos()[0]));
     }

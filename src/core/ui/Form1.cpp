@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
@@ -281,6 +282,11 @@ void Form1::MostrarTicketsNoImpresos(int cuantos) {
     botonTicketsNoImpresos->setText(cuantos == 1 ? u"1 ticket sin imprimir"_s
                                                  : u"%1 tickets sin imprimir"_s.arg(cuantos));
     botonTicketsNoImpresos->setVisible(cuantos > 0);
+}
+
+void Form1::PonerPanelImpresoras(QWidget* panel) {
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(panel, 1);
 }
 
 void Form1::MostrarNotificacion(const QString& texto) {

@@ -170,6 +170,8 @@ public slots:
     void IniciarTimerPedActualizado(qint32 intervaloMs);
     // The count of unprinted tickets: a button that opens their list, hidden when there are none.
     void MostrarTicketsNoImpresos(int cuantos);
+    // The printers' panel, along the bottom of the window (the window takes it over).
+    void PonerPanelImpresoras(QWidget* panel);
     // A notice that waits for nobody, in the information line with the time it came.
     void MostrarNotificacion(const QString& texto);
     void MostrarEstadoApertura(const QString& texto, quint32 fondoRgb, bool cancelarCerrarVisible,
