@@ -1,9 +1,11 @@
 #include "platform/PuertoImpresoraLinux.h"
 
+#include "platform/EntornoHijos.h"
 #include "platform/PlataformaLinux.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -471,6 +473,12 @@ ErrorEjecucion EnviarADispositivo(const DestinoPuerto& destino, const QByteArray
     if (!destino.archivo && (::fstat(fd.get(), &info) != 0 || S_ISREG(info.st_mode))) {
         return ArchivoNoEsPuerto(destino.ruta);
     }
+    if (destino.archivo) {
+        if (ErrorEjecucion error = ComprobarArchivoTickets(fd.get(), destino.ruta);
+            error.HayError()) {
+            return error;
+        }
+    }
 
     const bool terminal = ::isatty(fd.get()) == 1;
     if (terminal) {
@@ -606,8 +614,8 @@ ErrorEjecucion EnviarPorTcp(const DestinoPuerto& destino, const QByteArray& byte
 ErrorEjecucion EnviarACola(const DestinoPuerto& destino, const QByteArray& bytes,
                            const QDeadlineTimer& plazo) {
     QProcess lp;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(u"LC_ALL"_s, u"C"_s); // its messages are read below
+    QProcessEnvironment entorno = EntornoSinSecretos(); // lp never sees the desk's secrets
+    entorno.insert(u"LC_ALL"_s, u"C"_s);                // its messages are read below
     lp.setProcessEnvironment(entorno);
     lp.start(u"lp"_s, {u"-d"_s, destino.ruta, u"-o"_s, u"raw"_s});
     if (!lp.waitForStarted(Milisegundos(plazo))) {
@@ -658,4 +666,31 @@ ErrorEjecucion PuertoImpresoraLinux::Enviar(const QString& puerto, const QByteAr
     }
     return {ErrorEjecucion::ArchivoNoEncontrado,
             u"El puerto \""_s + puerto + u"\" no existe: "_s + destino.motivo};
+}
+
+ErrorEjecucion ComprobarArchivoTickets(int fd, const QString& ruta) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return ErrorDispositivo(errno, ruta);
+    }
+    if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
+        return {};
+    }
+    // As an unknown port: the staff are told which printer's connection is not valid.
+    const ErrorEjecucion rechazo{
+        ErrorEjecucion::ArchivoNoEncontrado,
+        u"El puerto file:"_s + ruta +
+            u" no es un dispositivo ni un archivo de la carpeta de tickets de este equipo ("_s +
+            QLatin1String(VariableCarpetaTicketsArchivo) + u"): no se escribe en él"_s};
+    const QString carpeta = qEnvironmentVariable(VariableCarpetaTicketsArchivo);
+    if (!S_ISREG(info.st_mode) || carpeta.isEmpty()) {
+        return rechazo;
+    }
+    // The file actually opened, whatever links the path went through.
+    const QString abierto = QFile::symLinkTarget(u"/proc/self/fd/"_s + QString::number(fd));
+    const QString permitida = QFileInfo(carpeta).canonicalFilePath();
+    if (abierto.isEmpty() || permitida.isEmpty() || !abierto.startsWith(permitida + u'/')) {
+        return rechazo;
+    }
+    return {};
 }
