@@ -258,8 +258,12 @@ void ColaImpresion::Guardar() {
         qCWarning(lcCola) << "could not write" << rutaArchivo << archivo.errorString();
         return;
     }
-    // Tickets hold customers' names, addresses and telephones.
-    archivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Tickets hold customers' names, addresses and telephones: never written where others read.
+    if (!archivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        qCWarning(lcCola) << "could not make" << rutaArchivo << "owner-only; not written";
+        archivo.cancelWriting();
+        return;
+    }
     // Unprinted tickets, then those still on their way, saved as unconfirmed.
     EscritorNoImpresos escritor(archivo);
     for (const TicketEnCola& ticket : std::as_const(noImpresos)) {
