@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <string>
 #include <string_view>
 
 // Sized so that the worst text the transports accept (32 MiB) stays within 64 MB while it is
 // read; see Json.h and tests/core/tst_jsonlimites.cpp.
-const qsizetype MaxValoresJSON = 240000;
+const qsizetype MaxValoresJSON = 220000;
 const qsizetype MaxLargoClaveJSON = 4096;
 const qsizetype MaxLargoNumeroJSON = 4096;
 const qsizetype MaxCaracteresCopiadosJSON = qsizetype(8) * 1024 * 1024;
@@ -78,8 +79,10 @@ private:
     // The key just read was longer than MaxLargoClaveJSON.
     bool claveLarga = false;
     // Members of the containers being read, innermost last.
-    std::vector<ValorJSON> pilaValores;
-    std::vector<QStringView> pilaClaves;
+    // Chunked, not contiguous: a container with a huge number of members never holds its old and
+    // new buffers at once while the stack grows (what bounds the memory of the worst texts).
+    std::deque<ValorJSON> pilaValores;
+    std::deque<QStringView> pilaClaves;
     // Keys and strings that differ from their run of the text are put together here first.
     std::u16string bufferClave;
 

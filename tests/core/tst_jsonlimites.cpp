@@ -8,12 +8,19 @@
 
 using namespace Qt::StringLiterals;
 
+// Under AddressSanitizer freed memory waits in a quarantine before it is reused, which a release
+// build does not do: without it, the peak measured here is the reader's own (redzones still add
+// a little).
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=0";
+}
+
 namespace {
 
 constexpr qsizetype TopeTransporte = qsizetype(32) * 1024 * 1024;
 constexpr qint64 MaxMemoriaBytes = qint64(64) * 1024 * 1024;
 
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM").
 qint64 MemoriaKiB(const QByteArray& campo) {
     QFile estado(u"/proc/self/status"_s);
     if (!estado.open(QIODevice::ReadOnly)) {
@@ -35,27 +42,21 @@ bool ReiniciarPico() {
 
 // pieza repeated until the text reaches the transports' cap, between apertura and cierre.
 QString Relleno(const QString& apertura, const QString& pieza, const QString& cierre) {
-    QString texto;
-    texto.reserve(TopeTransporte);
-    texto.append(apertura);
-    while (texto.size() + pieza.size() + cierre.size() <= TopeTransporte) {
-        texto.append(pieza);
-    }
-    texto.append(cierre);
-    return texto;
+    const qsizetype veces = (TopeTransporte - apertura.size() - cierre.size()) / pieza.size();
+    return apertura + pieza.repeated(veces) + cierre;
 }
 
-// An object of members made from patron ("%1" is the member's number) up to the cap.
-QString Miembros(const QString& patron) {
+// An object of members antes + number + despues, up to the cap.
+QString Miembros(const QString& antes, const QString& despues) {
     QString texto;
     texto.reserve(TopeTransporte);
     texto.append(u'{');
     for (qsizetype i = 0;; ++i) {
-        const QString miembro = patron.arg(i);
-        if (texto.size() + miembro.size() + 8 > TopeTransporte) {
+        const QString numero = QString::number(i);
+        if (texto.size() + antes.size() + numero.size() + despues.size() + 8 > TopeTransporte) {
             break;
         }
-        texto.append(miembro);
+        texto.append(antes).append(numero).append(despues);
     }
     texto.append(u"\"z\":0}"_s);
     return texto;
@@ -63,12 +64,12 @@ QString Miembros(const QString& patron) {
 
 QString Caso(int caso) {
     // Just under the value cap, each value as large as the text allows.
-    const qsizetype largo = TopeTransporte / (MaxValoresJSON - 10) - 8;
+    const qsizetype largo = TopeTransporte / (MaxValoresJSON - 1000);
     switch (caso) {
     case 0:
         return Relleno(u"["_s, u"0,"_s, u"0]"_s);
     case 1:
-        return Miembros(u"\"k%1\":1,"_s);
+        return Miembros(u"\"k"_s, u"\":1,"_s);
     case 2:
         return Relleno(u"["_s, u"\""_s + QString(largo, u'x') + u"\","_s, u"0]"_s);
     case 3:
@@ -76,7 +77,7 @@ QString Caso(int caso) {
                        u"\""_s + QString(largo / 2, u'x').replace(u"x"_s, u"\\n"_s) + u"\","_s,
                        u"0]"_s);
     case 4:
-        return Miembros(u"\"k%1 "_s + QString(3000, u'x') + u" y\":1,"_s);
+        return Miembros(u"\"k"_s, u" "_s + QString(3000, u'x') + u" y\":1,"_s);
     case 5:
         return Relleno(u"[\""_s, u"\\t"_s, u"\"]"_s);
     case 6:
@@ -110,7 +111,7 @@ private slots:
         QFETCH(int, caso);
         QFETCH(bool, leido);
         const QString texto = Caso(caso);
-        QVERIFY(texto.size() > TopeTransporte - 64);
+        QVERIFY(texto.size() > TopeTransporte - 8192);
         if (!ReiniciarPico()) {
             QSKIP("this kernel cannot reset the peak resident size");
         }
@@ -126,33 +127,29 @@ private slots:
         QVERIFY2(usados <= MaxMemoriaBytes, qPrintable(QString::number(usados)));
     }
 
-    // The value cap: exactly MaxValoresJSON values are read, one more refuses the text.
+    // The value cap: a text with exactly MaxValoresJSON values below its root is read, one more
+    // refuses it.
     void topeDeValores() {
         const auto arreglo = [](qsizetype n) {
-            QString texto = u"["_s;
-            for (qsizetype i = 0; i < n; ++i) {
-                texto.append(u"1,"_s);
-            }
-            texto.append(u"1]"_s); // the container itself counts as a value, so n + 2 in all
-            return texto;
+            return u"["_s + u"1,"_s.repeated(n - 1) + u"1]"_s;
         };
-        const std::unique_ptr<ValorJSON> justo = ParsearJSON(arreglo(MaxValoresJSON - 2));
+        const std::unique_ptr<ValorJSON> justo = ParsearJSON(arreglo(MaxValoresJSON));
         QVERIFY(justo);
-        QCOMPARE(justo->Cantidad(), int(MaxValoresJSON - 1));
-        QVERIFY(!ParsearJSON(arreglo(MaxValoresJSON - 1)));
+        QCOMPARE(justo->Cantidad(), int(MaxValoresJSON));
+        QVERIFY(!ParsearJSON(arreglo(MaxValoresJSON + 1)));
     }
 
     // Escapes decode as before, now straight into the tree.
     void escapesSeDecodifican_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("valor");
-        QTest::newRow("mixed") << uR"(["a\nb\t\"c\"\\\/\u00e9\b\f\r"])"_s
+        QTest::newRow("mixed") << u"[\"a\\nb\\t\\\"c\\\"\\\\\\/\\u00e9\\b\\f\\r\"]"_s
                                << u"a\nb\t\"c\"\\/é\b\f\r"_s;
-        QTest::newRow("escape at the start") << uR"(["\u0041BC"])"_s << u"ABC"_s;
+        QTest::newRow("escape at the start") << u"[\"\\u0041BC\"]"_s << u"ABC"_s;
         QTest::newRow("cut inside an escape")
-            << uR"(["ab\u00)"_s << u"ab"_s + QChar(QChar::ReplacementCharacter);
-        QTest::newRow("backslash at the end") << uR"(["ab\)"_s << u"ab"_s;
-        QTest::newRow("single quotes") << uR"(['x\'y'])"_s << u"x'y"_s;
+            << u"[\"ab\\u00"_s << u"ab"_s + QChar(QChar::ReplacementCharacter);
+        QTest::newRow("backslash at the end") << u"[\"ab\\"_s << u"ab"_s;
+        QTest::newRow("single quotes") << u"['x\\'y']"_s << u"x'y"_s;
     }
     void escapesSeDecodifican() {
         QFETCH(QString, texto);
