@@ -65,7 +65,7 @@ private slots:
         m.Arrancar();
         QCOMPARE(m.estado.ConfigGeneral.intervaloescaneopedido, 1); // kept as the backend sent it
         QVERIFY(m.Principal().TimerPedidos().isActive());
-        QCOMPARE(m.Principal().TimerPedidos().interval(), Form1::PisoIntervaloConsultaMs);
+        QCOMPARE(m.Principal().TimerPedidos().interval(), 1000); // the floor: once a second
     }
 
     // A desk with stored credentials downloads its configuration at start, shows the

@@ -297,9 +297,13 @@ void PruebaComprobacion::automaticaTrasLaPrimeraConfiguracion() {
     QVERIFY(m->dialogos.Cajas().isEmpty());
 }
 
+// Over the HTTPS form the backend's command starts the updater at once.
 void PruebaComprobacion::actualizarAhoraDesdeLaConsulta() {
     Preparar();
     backend->Responder(RutaConfig, Cuerpo(ConfigRestaurante(u"Mesón La Brasa"_s)));
+    // Every start-up request answered, so that the desk stays on HTTPS.
+    backend->Responder(u"establecimiento/carta2"_s, "[]");
+    backend->Responder(u"pedidosgprs/obtenerProductosAgotados"_s, "[]");
     backend->Responder(RutaNuevos, "forzaractualizarahora:si");
 
     m->Arrancar();

@@ -108,7 +108,7 @@ void PruebaDescompresion::rechazaSinEscribirNada_data() {
     QTest::newRow("device") << con({"Paquete/dispositivo", {}, S_IFCHR | 0644, false});
     QTest::newRow("a file used as a folder")
         << con({"Paquete/setup/otro", "x", S_IFREG | 0644, false});
-    QTest::newRow("one path twice") << con({"Paquete/setup", "otro", S_IFREG | 0755, false});
+    QTest::newRow("one path twice") << con({"./Paquete\\setup", "otro", S_IFREG | 0755, false});
 }
 
 void PruebaDescompresion::rechazaSinEscribirNada() {
