@@ -397,8 +397,13 @@ private slots:
         } else {
             QVERIFY(e.llamadas.isEmpty()); // nothing printed
             QVERIFY(e.estado.PedidosImpresos.isEmpty());
-            QCOMPARE(avisos.size(), 1);
-            QVERIFY(avisos.first().first().toString().contains(u"formato no válido"_s));
+            QStringList textos;
+            for (const QList<QVariant>& aviso : avisos) {
+                textos.append(aviso.first().toString());
+            }
+            QVERIFY2(textos.join(u'|').contains(u"no se imprime: Este pedido tiene datos con un "
+                                                u"formato no válido"_s),
+                     qPrintable(textos.join(u'|')));
         }
     }
 

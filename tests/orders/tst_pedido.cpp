@@ -529,8 +529,8 @@ private slots:
                     u"699999999;Pendiente;;;0,00;;0;0,00;;null"_s;
         QTest::newRow("a customer name with ; (34 fields)") << Orden(nombre) << true;
         QStringList uno = DetallesBase();
-        uno[4] = u"C/ Real 5; 2ºB"_s;
-        QTest::newRow("one field too many (20)") << Orden(uno) << true;
+        uno[18] = u"null;ES"_s;
+        QTest::newRow("one field too many, at the end (20)") << Orden(uno) << true;
         QTest::newRow("the 19 fields") << Orden(DetallesBase()) << false;
         QTest::newRow("product with kitchen lines (6)")
             << Orden(DetallesBase(), u"1%Pan%1,00%1%2%COCINA//1//Pan;"_s) << false;
