@@ -7,6 +7,7 @@
 #include "update/ui/ModoActualizador.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -95,7 +96,19 @@ Aplicacion::Aplicacion(QApplication& aplicacion, PlataformaLinux& plataforma)
                                                                            dialogos,
                                                                            transporteWinInet,
                                                                            transporteInet},
-      comandosAudio(mezclador), reproductorAudio(mezclador) {}
+      comandosAudio(mezclador), reproductorAudio(mezclador) {
+    // A private backend or the demo's simulator: its authority is trusted besides the system's by
+    // the backend's HTTPS form (where the update data must come from) and by update downloads.
+    const QString autoridades = qEnvironmentVariable(VariableAutoridadesActualizacion);
+    if (!autoridades.isEmpty()) {
+        QFile archivo(autoridades);
+        if (archivo.open(QIODevice::ReadOnly)) {
+            const QByteArray pem = archivo.read(1024 * 1024);
+            transporteWinInet.ConfiarAutoridades(pem);
+            transporteInet.ConfiarAutoridades(pem);
+        }
+    }
+}
 
 // Members go in reverse order: the windows first, since they use everything else.
 Aplicacion::~Aplicacion() = default;

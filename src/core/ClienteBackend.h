@@ -42,6 +42,16 @@ public:
     QString PeticionServidor(const QString& ruta) { return Peticion(ruta).texto; }
     Respuesta Peticion(const QString& ruta, ReintentoHttps reintento = ReintentoHttps::SiToca);
 
+    // To the HTTPS form only, whatever form the desk is on: never the HTTP fallback, and the
+    // desk's form is not changed. For what must not come from whoever answers plain HTTP (the
+    // update data). "error" when the HTTPS form fails or is not an https:// address.
+    Respuesta PeticionSoloHttps(const QString& ruta);
+
+    // The most bytes an answer to this operation may have: answers that are small by nature
+    // (the poll, status checks, the answers to orders and messages, the update check) get far
+    // less than the transports' own cap.
+    static qint64 TopeRespuesta(const QString& ruta);
+
     // Switches to the HTTP form (logged) and starts the wait before HTTPS is tried again.
     void PasarAHttp();
 
@@ -55,7 +65,7 @@ public:
     static QString URLParaRegistro(const QString& url);
 
 private:
-    QString Enviar(const QString& url, bool mostrarFallo);
+    QString Enviar(const QString& url, bool mostrarFallo, qint64 tope = 0);
     bool PuedeReintentarHttps() const;
     bool ReintentoHttpsDebido();
     void ProbarHttps();

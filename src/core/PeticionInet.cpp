@@ -17,6 +17,7 @@
 #include <QSslSocket>
 #endif
 
+#include <limits>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -50,7 +51,8 @@ ControlInet::ControlInet(const QString& nombre, LimitesPeticion limites, QObject
     red.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
-ControlInet::Resultado ControlInet::AbrirURL(const QString& url) {
+ControlInet::Resultado ControlInet::AbrirURL(const QString& url, qint64 maxBytes) {
+    maxBytes = qMin(maxBytes, limites.maxBytes);
     if (ocupado) {
         return {ErrorSigueEjecutando, {}};
     }
@@ -91,7 +93,7 @@ ControlInet::Resultado ControlInet::AbrirURL(const QString& url) {
 
     const auto leer = [&] {
         cuerpo.append(respuesta->readAll());
-        if (cuerpo.size() > limites.maxBytes && !excedido) {
+        if (cuerpo.size() > maxBytes && !excedido) {
             excedido = true;
             respuesta->abort();
         }
@@ -123,7 +125,7 @@ ControlInet::Resultado ControlInet::AbrirURL(const QString& url) {
         return {ErrorTiempoAgotado, {}};
     }
     if (excedido) {
-        qCDebug(lcInet) << objectName() << "body larger than" << limites.maxBytes << "bytes";
+        qCDebug(lcInet) << objectName() << "body larger than" << maxBytes << "bytes";
         return {ErrorPeticion, {}};
     }
     if (!EsRespuestaHttp(*respuesta)) {
@@ -139,9 +141,13 @@ PeticionInet::PeticionInet(LimitesPeticion limites, QObject* parent)
       inet2(new ControlInet(u"Inet2"_s, limites, this)) {}
 
 RespuestaTransporte PeticionInet::Obtener(const QString& url) {
-    ControlInet::Resultado resultado = inet1->AbrirURL(url);
+    return ObtenerHasta(url, std::numeric_limits<qint64>::max());
+}
+
+RespuestaTransporte PeticionInet::ObtenerHasta(const QString& url, qint64 maxBytes) {
+    ControlInet::Resultado resultado = inet1->AbrirURL(url, maxBytes);
     if (resultado.error == ControlInet::ErrorSigueEjecutando) {
-        resultado = inet2->AbrirURL(url);
+        resultado = inet2->AbrirURL(url, maxBytes);
         if (resultado.error == ControlInet::ErrorSigueEjecutando) {
             // Nothing was sent: an answer must not be taken as delivered, nor the address as
             // failing.

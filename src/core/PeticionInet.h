@@ -26,7 +26,8 @@ public:
     ControlInet(const QString& nombre, LimitesPeticion limites, QObject* parent = nullptr);
 
     bool Ocupado() const { return ocupado; }
-    Resultado AbrirURL(const QString& url);
+    Resultado AbrirURL(const QString& url) { return AbrirURL(url, limites.maxBytes); }
+    Resultado AbrirURL(const QString& url, qint64 maxBytes);
     // See PeticionInet::ConfiarAutoridades.
     void ConfiarAutoridades(const QByteArray& pem) { autoridades = pem; }
 
@@ -55,6 +56,7 @@ public:
     explicit PeticionInet(LimitesPeticion limites = {}, QObject* parent = nullptr);
 
     RespuestaTransporte Obtener(const QString& url) override;
+    RespuestaTransporte ObtenerHasta(const QString& url, qint64 maxBytes) override;
 
     // PEM certificates of authorities trusted besides the system's (a private backend, tests).
     // Verification stays on.

@@ -110,6 +110,10 @@ QByteArray PeticionWinInet::ArmarCuerpo(const QByteArray& recibido) {
 }
 
 RespuestaTransporte PeticionWinInet::Obtener(const QString& url) {
+    return ObtenerHasta(url, limites.maxBytes);
+}
+
+RespuestaTransporte PeticionWinInet::ObtenerHasta(const QString& url, qint64 maxBytes) {
     const std::unique_ptr<CURLM, BorrarMulti> multi(curl_multi_init());
     const std::unique_ptr<CURL, BorrarEasy> easy(curl_easy_init());
     if (!multi || !easy) {
@@ -119,7 +123,7 @@ RespuestaTransporte PeticionWinInet::Obtener(const QString& url) {
 
     const QByteArray direccion = URLParaEnviar(url);
     Descarga descarga;
-    descarga.maxBytes = limites.maxBytes;
+    descarga.maxBytes = qMin(maxBytes, limites.maxBytes);
     char mensajeError[CURL_ERROR_SIZE] = {};
 
     CURL* e = easy.get();
@@ -132,7 +136,9 @@ RespuestaTransporte PeticionWinInet::Obtener(const QString& url) {
     // An empty proxy also overrides http_proxy and friends from the environment.
     poner(curl_easy_setopt(e, CURLOPT_PROXY, ""));
     poner(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
-    poner(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+    // As the Qt transport: a redirection never leaves HTTPS for plain HTTP.
+    const bool seguro = direccion.startsWith("https:") || direccion.startsWith("HTTPS:");
+    poner(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, seguro ? "https" : "http,https"));
     poner(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
     poner(curl_easy_setopt(e, CURLOPT_MAXREDIRS, MaxRedirecciones));
     poner(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
@@ -146,7 +152,7 @@ RespuestaTransporte PeticionWinInet::Obtener(const QString& url) {
     poner(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limites.conexionMs)));
     poner(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limites.totalMs)));
     poner(
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limites.maxBytes)));
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(descarga.maxBytes)));
     poner(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
     poner(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Escribir));
     poner(curl_easy_setopt(e, CURLOPT_WRITEDATA, &descarga));

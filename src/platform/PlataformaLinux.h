@@ -50,9 +50,14 @@ public:
     // that stays open for the life of the process. The kernel drops the lock when the process
     // ends however it ends, so a crash never blocks the next start. The lock is per executable
     // name so that the updater copy and the program it restarts do not shut each other out.
-    // When the lock file cannot be opened at all (folder missing or read-only, no locking on the
-    // file system) the start is allowed: a desk that refuses to run is worse than a rare double.
+    // When the lock file cannot be created (folder missing or read-only, no locking on the file
+    // system) the start is allowed: a desk that refuses to run is worse than a rare double.
+    // The file is the owner's alone (0600, an older 0644 one is tightened) and opened without
+    // following links, so no other user can hold the lock: a lock file of another user, or one
+    // that is a link or not a plain file, refuses the start with MotivoInstanciaUnica.
     bool AdquirirInstanciaUnica() override;
+    // Why AdquirirInstanciaUnica refused, in words for the staff; empty when it did not.
+    QString MotivoInstanciaUnica() const { return motivoInstancia; }
 
     // $HOME (the account's home folder when unset).
     QString CarpetaUsuario() const override;
@@ -114,4 +119,5 @@ public:
 
 private:
     int descriptorInstancia = -1;
+    QString motivoInstancia;
 };

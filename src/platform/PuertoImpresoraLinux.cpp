@@ -1,5 +1,6 @@
 #include "platform/PuertoImpresoraLinux.h"
 
+#include "platform/EntornoHijos.h"
 #include "platform/PlataformaLinux.h"
 
 #include <QDeadlineTimer>
@@ -483,6 +484,12 @@ ErrorEjecucion AbrirDispositivo(const DestinoPuerto& destino, const QDeadlineTim
     if (!destino.archivo && (::fstat(fd.get(), &info) != 0 || S_ISREG(info.st_mode))) {
         return ArchivoNoEsPuerto(destino.ruta);
     }
+    if (destino.archivo) {
+        if (ErrorEjecucion error = ComprobarArchivoTickets(fd.get(), destino.ruta);
+            error.HayError()) {
+            return error;
+        }
+    }
 
     if (::isatty(fd.get()) == 1) {
         if (const ErrorEjecucion error = AjustarTerminal(fd.get(), destino); error.HayError()) {
@@ -712,8 +719,8 @@ private:
 ErrorEjecucion EnviarACola(const DestinoPuerto& destino, const QByteArray& bytes,
                            const QDeadlineTimer& plazo) {
     QProcess lp;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(u"LC_ALL"_s, u"C"_s); // its messages are read below
+    QProcessEnvironment entorno = EntornoSinSecretos(); // lp never sees the desk's secrets
+    entorno.insert(u"LC_ALL"_s, u"C"_s);                // its messages are read below
     lp.setProcessEnvironment(entorno);
     lp.start(u"lp"_s, {u"-d"_s, destino.ruta, u"-o"_s, u"raw"_s});
     if (!lp.waitForStarted(Milisegundos(plazo))) {
@@ -846,4 +853,31 @@ QString PuertoImpresoraLinux::DireccionTcp(const QString& host) const {
     const std::lock_guard cerrojo(direccionesMutex_);
     direcciones_.emplace(nombre, direccion);
     return direccion;
+}
+
+ErrorEjecucion ComprobarArchivoTickets(int fd, const QString& ruta) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return ErrorDispositivo(errno, ruta);
+    }
+    if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
+        return {};
+    }
+    // As an unknown port: the staff are told which printer's connection is not valid.
+    const ErrorEjecucion rechazo{
+        ErrorEjecucion::ArchivoNoEncontrado,
+        u"El puerto file:"_s + ruta +
+            u" no es un dispositivo ni un archivo de la carpeta de tickets de este equipo ("_s +
+            QLatin1String(VariableCarpetaTicketsArchivo) + u"): no se escribe en él"_s};
+    const QString carpeta = qEnvironmentVariable(VariableCarpetaTicketsArchivo);
+    if (!S_ISREG(info.st_mode) || carpeta.isEmpty()) {
+        return rechazo;
+    }
+    // The file actually opened, whatever links the path went through.
+    const QString abierto = QFile::symLinkTarget(u"/proc/self/fd/"_s + QString::number(fd));
+    const QString permitida = QFileInfo(carpeta).canonicalFilePath();
+    if (abierto.isEmpty() || permitida.isEmpty() || !abierto.startsWith(permitida + u'/')) {
+        return rechazo;
+    }
+    return {};
 }

@@ -47,6 +47,15 @@ struct DestinoPuerto {
 // "\\HOST\cola" is the local queue when HOST is nombreEquipo or localhost.
 DestinoPuerto InterpretarPuerto(const QString& puerto, const QString& nombreEquipo);
 
+// The local setting that names the one folder whose plain files a "file:" port may write to.
+inline constexpr auto VariableCarpetaTicketsArchivo = "BRINZOLA_CARPETA_TICKETS_ARCHIVO";
+
+// What a "file:" port opened as fd may be: ports come with the downloaded configuration, so only
+// a character device, a FIFO, or a plain file inside the folder of VariableCarpetaTicketsArchivo
+// (checked on what was opened, links resolved). Anything else, a user's start-up file above all,
+// is refused with a message naming the port.
+ErrorEjecucion ComprobarArchivoTickets(int fd, const QString& ruta);
+
 // Raw bytes to printer ports on Linux. Everything a ticket does on the port (open, settings,
 // connect, every write, close) shares one time limit, so a printer that is off never freezes the
 // desk for longer than that.
