@@ -4,6 +4,7 @@
 #include "core/ClienteBackend.h"
 #include "core/Estado.h"
 #include "platform/Dialogos.h"
+#include "update/ActualizacionSistema.h"
 #include "update/DatosActualizacion.h"
 #include "update/LanzarActualizador.h"
 
@@ -25,6 +26,11 @@ void ComprobacionActualizaciones::ComprobarActualizaciones(bool manual) {
     }
     comprobando = true;
     const auto fin = qScopeGuard([this] { comprobando = false; });
+    if (AvisarActualizacionSistema(manual ? MotivoComprobacion::Manual
+                                          : MotivoComprobacion::Automatica,
+                                   estado, cliente, dialogos, plataforma)) {
+        return;
+    }
 
     if (estado.Credenciales.idEstablecimiento == 0) {
         LeerCredenciales(estado, plataforma);
@@ -81,6 +87,10 @@ void ComprobacionActualizaciones::LanzarDespues() {
 }
 
 bool ComprobacionActualizaciones::Lanzar() {
+    if (AvisarActualizacionSistema(MotivoComprobacion::Forzada, estado, cliente, dialogos,
+                                   plataforma)) {
+        return false;
+    }
     if (estado.PedidoPendiente || estado.MensajePendiente) {
         dialogos.Avisar(u"Hay un pedido o mensaje sin responder, por favor, atienda el "
                         u"pedido/mensaje y luego cierre el programa si lo desea."_s);

@@ -27,6 +27,8 @@ struct GanchosComprobacion {
 // - When the updater cannot be copied or started, the error is shown and the program keeps
 //   running: ending it would leave the shop without its desk.
 // - Update data with fewer than 4 fields counts as invalid.
+// - A desk installed by the package manager is updated with the system's: the check and the
+//   backend's "update now" only say which version is offered (ActualizacionSistema.h).
 class ComprobacionActualizaciones {
 public:
     ComprobacionActualizaciones(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
