@@ -310,6 +310,22 @@ QString PlataformaLinux::NombreBaseEjecutable() const {
     return QFileInfo(RutaEjecutable()).completeBaseName();
 }
 
+QString PlataformaLinux::EjecutableEnCurso() const {
+    return RutaEjecutable();
+}
+
+QString PlataformaLinux::RutaPrograma() const {
+    const QString programa = Entorno("BRINZOLA_PROGRAMA");
+    if (!programa.isEmpty()) {
+        return QDir::cleanPath(QDir(programa).absolutePath());
+    }
+    return QFileInfo(RutaEjecutable()).absolutePath() + u"/BrinzolaPedidos"_s;
+}
+
+QString PlataformaLinux::PaqueteSistema() const {
+    return Entorno("BRINZOLA_PAQUETE");
+}
+
 QString PlataformaLinux::LineaComandos() const {
     QStringList argumentos;
     if (QCoreApplication::instance() != nullptr) {

@@ -9,6 +9,9 @@
 //   BRINZOLA_URL_HTTPS     backend base address, HTTPS form
 //   BRINZOLA_URL_HTTP      backend base address, plain HTTP form
 //   BRINZOLA_CLAVE_CONFIG  key that scrambles the password in config.txt
+// Set by the launcher of the Debian package:
+//   BRINZOLA_PROGRAMA      the program to start (the launcher itself)
+//   BRINZOLA_PAQUETE       the package that installed the desk
 // An empty variable counts as unset.
 //
 // File errors keep the numbers callers rely on: 53 when the file or folder to act on is missing,
@@ -39,6 +42,12 @@ public:
 
     QString CarpetaPrograma() const override;
     QString NombreBaseEjecutable() const override;
+    // /proc/self/exe.
+    QString EjecutableEnCurso() const override;
+    // BRINZOLA_PROGRAMA when set, else "BrinzolaPedidos" beside the running executable (the
+    // updater copy names the program it installs, not itself).
+    QString RutaPrograma() const override;
+    QString PaqueteSistema() const override;
     QString SufijoEjecutable() const override { return QString(); }
     QString LineaComandos() const override;
 

@@ -4,6 +4,7 @@
 #include "core/ClienteBackend.h"
 #include "core/Estado.h"
 #include "platform/Dialogos.h"
+#include "update/ActualizacionSistema.h"
 #include "update/DatosActualizacion.h"
 #include "update/FirmaActualizacion.h"
 #include "update/LanzarActualizador.h"
@@ -31,6 +32,11 @@ void ComprobacionActualizaciones::ComprobarActualizaciones(bool manual) {
     }
     comprobando = true;
     const auto fin = qScopeGuard([this] { comprobando = false; });
+    if (AvisarActualizacionSistema(manual ? MotivoComprobacion::Manual
+                                          : MotivoComprobacion::Automatica,
+                                   estado, cliente, dialogos, plataforma)) {
+        return;
+    }
 
     if (estado.Credenciales.idEstablecimiento == 0) {
         LeerCredenciales(estado, plataforma);
@@ -101,6 +107,10 @@ void ComprobacionActualizaciones::LanzarDespues() {
 }
 
 bool ComprobacionActualizaciones::Lanzar() {
+    if (AvisarActualizacionSistema(MotivoComprobacion::Forzada, estado, cliente, dialogos,
+                                   plataforma)) {
+        return false;
+    }
     // The updater would refuse every download: the desk stays as it is.
     if (ClavePublicaActualizacion().isEmpty()) {
         dialogos.Avisar(MensajeSinClaveActualizacion(), IconoDialogo::Exclamacion);

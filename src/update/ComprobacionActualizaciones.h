@@ -32,6 +32,8 @@ struct GanchosComprobacion {
 //   for a failed check); an automatic one says nothing. The desk keeps running either way.
 // - A build without the update key says it cannot update itself instead of launching the
 //   updater.
+// - A desk installed by the package manager is updated with the system's: the check and the
+//   backend's "update now" only say which version is offered (ActualizacionSistema.h).
 class ComprobacionActualizaciones {
 public:
     ComprobacionActualizaciones(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,

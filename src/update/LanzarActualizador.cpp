@@ -27,8 +27,7 @@ QString RutaActualizador(const Plataforma& plataforma) {
 }
 
 QString RutaProgramaEnEjecucion(const Plataforma& plataforma) {
-    return plataforma.CarpetaPrograma() + u'/' + plataforma.NombreBaseEjecutable() +
-           plataforma.SufijoEjecutable();
+    return plataforma.EjecutableEnCurso();
 }
 
 ErrorEjecucion LanzarActualizador(const Credenciales& credenciales, Plataforma& plataforma) {

@@ -23,7 +23,7 @@ inline constexpr auto NombreCopiaActualizador = "TRX";
 
 QString RutaProgramaPrincipal(const Plataforma& plataforma);
 QString RutaActualizador(const Plataforma& plataforma);
-// The file of the running program: the program folder and the running executable's name.
+// The file of the running program, wherever it is (the program folder may be elsewhere).
 QString RutaProgramaEnEjecucion(const Plataforma& plataforma);
 
 // Copies the running program over the updater copy (through a temporary file renamed over it)
