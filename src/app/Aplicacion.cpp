@@ -1,6 +1,7 @@
 #include "app/Aplicacion.h"
 
 #include "app/Escritorio.h"
+#include "app/EscritorioAvisos.h"
 #include "core/AlmacenCredenciales.h"
 #include "core/Arranque.h"
 #include "core/ui/Form1.h"
@@ -132,6 +133,7 @@ int Aplicacion::Ejecutar() {
     aplicacion.setQuitOnLastWindowClosed(false);
     escritorio = std::make_unique<Escritorio>(estado, servicios, cliente, comandosAudio,
                                               reproductorAudio, puertoImpresora);
+    escritorio->ActivarAvisos({QDBusConnection::sessionBus(), {}, true});
     Form1& principal = escritorio->Principal();
 
     QObject::connect(&principal, &Form1::Descargado, &aplicacion, [] {

@@ -56,6 +56,8 @@ class FormImpresoras;
 class FormExtraConfigImpr;
 class FormCategoriasCocina;
 class FormConfig;
+class AvisosEscritorio;
+struct ServiciosAvisos;
 
 // The desk's subsystems wired to the main window: what each menu item, button, timer and hook
 // of the main window does. The application builds one with the production services; tests build
@@ -139,6 +141,12 @@ public:
     // created on first use.
     FormPedidosAnteriores& VentanaPedidosAnteriores();
     FormPedidoAnterior& VentanaPedidoAnterior();
+    // Alerts beyond the melody: the escalation of unanswered orders and messages, desktop
+    // notifications and the sound check. Off until switched on with a bus and a sound server
+    // (the application does at start; tests that want them do); the "Avisos" tab of the general
+    // settings is there either way.
+    void ActivarAvisos(const ServiciosAvisos& serviciosAvisos);
+    AvisosEscritorio* Avisos() { return avisos.get(); }
 
 private:
     void ConectarPrincipal();
@@ -163,6 +171,8 @@ private:
     void ConectarInformes();
     // Order history
     void ConectarHistorial();
+    // The "Avisos" tab of the general settings window.
+    void AgregarPestannaAvisos(FormConfig& ventana);
     // A reprint of a past order, from the history's own copy of it.
     void ReimprimirPedidoAnterior(Reimpresion reimpresion, const Pedido& pedido);
     // "Cancelar Pedido" for a past order: the reject window for that order.
@@ -216,4 +226,6 @@ private:
     std::unique_ptr<PaginaImpresora> paginaDriver;
     std::unique_ptr<::InformesVentas> informes;
     ::Ventanas ventanas;
+    // After the windows: it goes first, while the windows it watches still exist.
+    std::unique_ptr<AvisosEscritorio> avisos;
 };

@@ -130,6 +130,7 @@ FormConfig& Escritorio::VentanaConfig() {
         auto ventana = std::make_unique<FormConfig>(estado, cliente, servicios.dialogos, melodia,
                                                     std::move(ganchos));
         ventana->AplicarTamannoFuenteLista(estado.ConfigGeneral.tamannofuentelistascheck);
+        AgregarPestannaAvisos(*ventana);
         return ventana;
     });
 }
