@@ -384,14 +384,17 @@ private slots:
         Entorno e;
         e.estado.ConfigGeneral.modo = modo;
         e.estado.ConfigGeneral.aceptarautodomicilio = -1;
-        const QString desplazado =
-            TextoPedido(u"60"_s).replace(u"Luis;"_s, u"Ana;C/ Falsa 1;x%%Para: Ahora;0;6;"_s);
+        // A whole record's worth of fields in the name: it reads, as paid, at another address.
+        const QString desplazado = TextoPedido(u"60"_s).replace(
+            u"Luis;"_s, u"Ana;C/ Inventada 9;13/12/2026 21:00:00%%Para: Ahora;0;6;Pago con "
+                        u"tarjeta;699999999;Pendiente;;;0,00;;0;0,00;;null;"_s);
         e.backend.Responder(modo == 0 ? RutaNuevos : RutaAceptados, Bytes(desplazado));
         QSignalSpy avisos(&e.estado, &Estado::Notificacion);
 
         e.consulta.ConsultarPedidosNuevos();
 
         QVERIFY(e.estado.Pedido.FormatoNoValido);
+        QCOMPARE(e.estado.Pedido.EstadoPago, u"PAGADO"_s); // what the flag warns about
         QVERIFY(e.Consultas(RutaRespuesta).isEmpty());
         if (modo == 0) {
             QVERIFY(e.estado.PedidoPendiente);
