@@ -241,6 +241,8 @@ private slots:
         QVERIFY(cola.EsperarVacia(10000));
         QCOMPARE(impresos.size(), 1);
         QCOMPARE(cola.Estado(impresora.Conexion()).nivel, EstadoImpresora::Nivel::Lista);
+        // On paper before the printer changes: it writes a ticket once its connection ends.
+        QTRY_COMPARE(impresora.Tickets().size(), 1);
 
         QVERIFY(impresora.Poner(estado));
         cola.Encolar(Ticket(impresora.Conexion(), u"dos"_s, u"12"_s));
@@ -258,8 +260,6 @@ private slots:
         // Behind held ones a new ticket waits too, without being sent.
         cola.Encolar(Ticket(impresora.Conexion(), u"cuatro"_s, u"14"_s));
         QTRY_COMPARE(cola.NoImpresos().size(), 3);
-        // The printer writes a ticket once its connection ends, a moment after it answered.
-        QTRY_COMPARE(impresora.Tickets().size(), 1);
         QTest::qWait(300);
         QCOMPARE(impresora.Tickets().size(), 1);
 
@@ -304,6 +304,7 @@ private slots:
         QCOMPARE(cola.LimiteRetenidos(), std::chrono::seconds(15 * 60));
         cola.Encolar(Ticket(impresora.Conexion(), u"primero"_s));
         QVERIFY(cola.EsperarVacia(10000));
+        QTRY_COMPARE(impresora.Tickets().size(), 1);
         QVERIFY(impresora.Poner(u"sin-papel"_s));
         cola.Encolar(Ticket(impresora.Conexion(), u"viejo"_s, u"1"_s));
         QVERIFY(cola.EsperarVacia(10000));
@@ -340,6 +341,7 @@ private slots:
         QSignalSpy avisos(&cola, &ColaImpresion::Aviso);
         cola.Encolar(Ticket(impresora.Conexion(), u"primero"_s));
         QVERIFY(cola.EsperarVacia(10000));
+        QTRY_COMPARE(impresora.Tickets().size(), 1);
         QVERIFY(impresora.Poner(u"sin-papel"_s));
         cola.Encolar(Ticket(impresora.Conexion(), u"pizza"_s, u"77"_s, u"Cocina"_s));
         cola.Encolar(Ticket(impresora.Conexion(), u"cliente 77"_s, u"77"_s));

@@ -33,9 +33,11 @@ void AlRecibirSenal(int senal) {
     [[maybe_unused]] const ssize_t escrito = ::write(tuberiaSenales[1], &c, 1);
 }
 
+// A deaf printer still prints what it had taken before it stopped reading.
 bool PuedeImprimir(EstadoImpresoraVirtual::Modo modo) {
     return modo == EstadoImpresoraVirtual::Modo::Normal ||
-           modo == EstadoImpresoraVirtual::Modo::PocoPapel;
+           modo == EstadoImpresoraVirtual::Modo::PocoPapel ||
+           modo == EstadoImpresoraVirtual::Modo::Sorda;
 }
 
 } // namespace
