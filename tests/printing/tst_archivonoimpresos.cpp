@@ -67,10 +67,12 @@ ArchivoNoImpresos::Carga Releer(const QString& ruta) {
     return archivo.Cargar(reloj.Ahora());
 }
 
-// Tickets refused by a printer that is off, each waited for until it is in the list.
+// Tickets refused by a printer that is off, waited for until they are in the list. One printer,
+// so they fail in the order they were queued.
 void Rechazados(ColaImpresion& cola, int desde, int hasta) {
+    const QString apagada = ConexionRechazada();
     for (int i = desde; i <= hasta; ++i) {
-        cola.Encolar(Ticket(ConexionRechazada(), u"ticket %1"_s.arg(i), QString::number(i)));
+        cola.Encolar(Ticket(apagada, u"ticket %1"_s.arg(i), QString::number(i)));
     }
     QVERIFY(cola.EsperarVacia(10000));
     QVERIFY(cola.Archivo().EsperarEscrito(10000));
