@@ -14,9 +14,8 @@ const QColor Gris(64, 64, 64);
 
 } // namespace
 
-QPixmap DibujarEmblema(int lado, qreal escala) {
-    QPixmap imagen(qRound(lado * escala), qRound(lado * escala));
-    imagen.setDevicePixelRatio(escala);
+QPixmap DibujarEmblema(int lado) {
+    QPixmap imagen(lado, lado);
     imagen.fill(Qt::transparent);
     QPainter pintor(&imagen);
     pintor.setRenderHint(QPainter::Antialiasing);
@@ -48,9 +47,8 @@ QIcon IconoPrograma() {
     return icono;
 }
 
-QPixmap DibujarLogotipo(QSize tamanno, qreal escala) {
-    QPixmap imagen(tamanno * escala);
-    imagen.setDevicePixelRatio(escala);
+QPixmap DibujarLogotipo(QSize tamanno) {
+    QPixmap imagen(tamanno);
     imagen.fill(Qt::white);
     QPainter pintor(&imagen);
     pintor.setRenderHint(QPainter::Antialiasing);
@@ -59,7 +57,7 @@ QPixmap DibujarLogotipo(QSize tamanno, qreal escala) {
     const int alto = tamanno.height();
     const int lado = alto * 3 / 4;
     const int margen = (alto - lado) / 2;
-    pintor.drawPixmap(margen, margen, DibujarEmblema(lado, escala));
+    pintor.drawPixmap(margen, margen, DibujarEmblema(lado));
 
     const QRect zonaTexto(margen * 2 + lado, margen, tamanno.width() - margen * 3 - lado, lado);
     QFont nombre = pintor.font();
