@@ -95,10 +95,10 @@ public slots:
         emit NotificationClosed(id, 3);
     }
     QStringList GetCapabilities() { return {u"actions"_s, u"body"_s}; }
-    QString GetServerInformation(QString& vendedor, QString& version, QString& especificacion) {
+    QString GetServerInformation(QString& vendedor, QString& version, QString& versionProtocolo) {
         vendedor = u"pruebas"_s;
         version = u"1"_s;
-        especificacion = u"1.2"_s;
+        versionProtocolo = u"1.2"_s;
         return u"servicio de pruebas"_s;
     }
 

@@ -132,6 +132,22 @@ class PruebaPuertos : public QObject {
         return cola;
     }
 
+    // A configured restaurant with nothing new to announce.
+    static void ResponderConfiguracion(BackendFalso& backend) {
+        backend.Responder(RutaConfig, Cuerpo(ConfigRestaurante(u"Bar Pepe"_s)));
+        backend.Responder(RutaNuevos, "sin novedad");
+    }
+
+    // A logged-in desk with its printer screen open from the menu.
+    static FormImpresoras& AbrirImpresoras(Mostrador& m) {
+        GuardarLogin(m.plataforma, 31, u"pw"_s, 1);
+        LeerCredenciales(m.estado, m.plataforma);
+        m.Principal().Form_Load();
+        m.Arrancar();
+        m.Principal().findChild<QAction*>(u"Impresora"_s)->trigger();
+        return m.escritorio->VentanaImpresoras();
+    }
+
 private slots:
     void initTestCase() { QVERIFY(dispositivos.isValid()); }
     void cleanupTestCase() {
@@ -188,15 +204,9 @@ private slots:
         QVERIFY(!Cola().isEmpty());
         CarpetaProgramaTemporal carpeta;
         BackendFalso backend;
-        backend.Responder(RutaConfig, Cuerpo(ConfigRestaurante(u"Bar Pepe"_s)));
-        backend.Responder(RutaNuevos, "sin novedad");
+        ResponderConfiguracion(backend);
         Mostrador m(carpeta, backend.URLHttp(), backend.URLHttp());
-        GuardarLogin(m.plataforma, 31, u"pw"_s, 1);
-        LeerCredenciales(m.estado, m.plataforma);
-        m.Principal().Form_Load();
-        m.Arrancar();
-        m.Principal().findChild<QAction*>(u"Impresora"_s)->trigger();
-        FormImpresoras& v = m.escritorio->VentanaImpresoras();
+        FormImpresoras& v = AbrirImpresoras(m);
         QVERIFY(v.Pestanna(3).comImpresora().findText(cola) > 0);
     }
 
@@ -207,15 +217,9 @@ private slots:
         QVERIFY(!pty.esclavo.isEmpty() && pty.lineaAbierta >= 0);
         CarpetaProgramaTemporal carpeta;
         BackendFalso backend;
-        backend.Responder(RutaConfig, Cuerpo(ConfigRestaurante(u"Bar Pepe"_s)));
-        backend.Responder(RutaNuevos, "sin novedad");
+        ResponderConfiguracion(backend);
         Mostrador m(carpeta, backend.URLHttp(), backend.URLHttp());
-        GuardarLogin(m.plataforma, 31, u"pw"_s, 1);
-        LeerCredenciales(m.estado, m.plataforma);
-        m.Principal().Form_Load();
-        m.Arrancar();
-        m.Principal().findChild<QAction*>(u"Impresora"_s)->trigger();
-        FormImpresoras& v = m.escritorio->VentanaImpresoras();
+        FormImpresoras& v = AbrirImpresoras(m);
         PestannaImpresora& tres = v.Pestanna(3);
         v.findChild<QTabWidget*>(u"TabStrip1"_s)->setCurrentWidget(&tres);
 
