@@ -188,6 +188,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
         qputenv("SDL_AUDIODRIVER", "dummy");
     }
+    // The desk's floor on the poll interval would hide the 100 ms this measures with.
+    qputenv("BRINZOLA_INTERVALO_MINIMO_MS", QByteArray::number(IntervaloSondeoMs));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

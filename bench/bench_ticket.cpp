@@ -117,6 +117,36 @@ void TicketCliente60Lineas(benchmark::State& state) {
 }
 BENCHMARK(TicketCliente60Lineas)->Unit(benchmark::kMicrosecond);
 
+// An option text built to make a per-":" scan quadratic: " -" and then only ":" (no "," and no
+// "-" after them), as long as the argument. The target: 100,000 characters in 5 ms or less.
+void ReformarOpcionesDosPuntos(benchmark::State& state) {
+    const QString texto = u" -"_s + QString(qsizetype(state.range(0)) - 3, u':') + u"x"_s;
+    for (auto _ : state) {
+        const QString r = ReformarOpciones(texto);
+        benchmark::DoNotOptimize(r.constData());
+    }
+    state.counters["caracteres"] = static_cast<double>(texto.size());
+}
+BENCHMARK(ReformarOpcionesDosPuntos)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+// Lists everywhere: ":" followed by "," before every "-".
+void ReformarOpcionesListas(benchmark::State& state) {
+    QString texto;
+    while (texto.size() < state.range(0)) {
+        texto += u"Salsa: tomate, queso, albahaca - "_s;
+    }
+    for (auto _ : state) {
+        const QString r = ReformarOpciones(texto);
+        benchmark::DoNotOptimize(r.constData());
+    }
+    state.counters["caracteres"] = static_cast<double>(texto.size());
+}
+BENCHMARK(ReformarOpcionesListas)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -36,15 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
         break;
     }
     case RespuestaNuevos::Mensaje:
-        COMPROBAR(!EsTextoPedido(respuesta) && respuesta.contains(u"mensajeestablec"));
+        // Told by its JSON key (which may be written with escapes), not by the word in a text.
+        COMPROBAR(!EsTextoPedido(respuesta) && !respuesta.startsWith(u"estadoapertura"));
         (void)LeerMensaje(respuesta);
         break;
     case RespuestaNuevos::ActualizarAhora:
         COMPROBAR(respuesta.contains(u"forzaractualizarahora:si"));
-        COMPROBAR(!respuesta.contains(u"mensajeestablec"));
         break;
     case RespuestaNuevos::Ninguna:
-        COMPROBAR(!EsTextoPedido(respuesta) && !respuesta.contains(u"estadoapertura"));
+        // The opening state is only ever a text that begins with its marker.
+        COMPROBAR(!EsTextoPedido(respuesta) && !respuesta.startsWith(u"estadoapertura"));
         break;
     }
     return 0;

@@ -1,12 +1,14 @@
 #include "app/Aplicacion.h"
 
 #include "app/Escritorio.h"
+#include "app/EscritorioAvisos.h"
 #include "core/AlmacenCredenciales.h"
 #include "core/Arranque.h"
 #include "core/ui/Form1.h"
 #include "update/ui/ModoActualizador.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -95,7 +97,19 @@ Aplicacion::Aplicacion(QApplication& aplicacion, PlataformaLinux& plataforma)
                                                                            dialogos,
                                                                            transporteWinInet,
                                                                            transporteInet},
-      comandosAudio(mezclador), reproductorAudio(mezclador) {}
+      comandosAudio(mezclador), reproductorAudio(mezclador) {
+    // A private backend or the demo's simulator: its authority is trusted besides the system's by
+    // the backend's HTTPS form (where the update data must come from) and by update downloads.
+    const QString autoridades = qEnvironmentVariable(VariableAutoridadesActualizacion);
+    if (!autoridades.isEmpty()) {
+        QFile archivo(autoridades);
+        if (archivo.open(QIODevice::ReadOnly)) {
+            const QByteArray pem = archivo.read(1024 * 1024);
+            transporteWinInet.ConfiarAutoridades(pem);
+            transporteInet.ConfiarAutoridades(pem);
+        }
+    }
+}
 
 // Members go in reverse order: the windows first, since they use everything else.
 Aplicacion::~Aplicacion() = default;
@@ -119,6 +133,7 @@ int Aplicacion::Ejecutar() {
     aplicacion.setQuitOnLastWindowClosed(false);
     escritorio = std::make_unique<Escritorio>(estado, servicios, cliente, comandosAudio,
                                               reproductorAudio, puertoImpresora);
+    escritorio->ActivarAvisos({QDBusConnection::sessionBus(), {}, true});
     Form1& principal = escritorio->Principal();
 
     QObject::connect(&principal, &Form1::Descargado, &aplicacion, [] {

@@ -46,6 +46,7 @@ struct Servicios;
 class ColaImpresion;
 class AvisoFallosImpresion;
 class FormTicketsNoImpresos;
+class PanelImpresoras;
 struct Pedido;
 class Plataforma;
 
@@ -58,6 +59,8 @@ class FormImpresoras;
 class FormExtraConfigImpr;
 class FormCategoriasCocina;
 class FormConfig;
+class AvisosEscritorio;
+struct ServiciosAvisos;
 
 // The desk's subsystems wired to the main window: what each menu item, button, timer and hook
 // of the main window does. The application builds one with the production services; tests build
@@ -115,6 +118,10 @@ public:
     ColaImpresion& Cola() { return *cola; }
     FormTicketsNoImpresos& VentanaTicketsNoImpresos();
     AvisoFallosImpresion& AvisoFallos() { return *avisoFallos; }
+    // One indicator per configured printer on the main window; a click shows its tickets.
+    PanelImpresoras& Panel() { return *panelImpresoras; }
+    // The panel and the watched printers follow the printer table.
+    void ActualizarPanelImpresoras();
     // Self-update: the check and the launch of the updater.
     ::ComprobacionActualizaciones& Actualizaciones() { return actualizaciones; }
     // Settings screens, created on first use.
@@ -137,6 +144,12 @@ public:
     // created on first use.
     FormPedidosAnteriores& VentanaPedidosAnteriores();
     FormPedidoAnterior& VentanaPedidoAnterior();
+    // Alerts beyond the melody: the escalation of unanswered orders and messages, desktop
+    // notifications and the sound check. Off until switched on with a bus and a sound server
+    // (the application does at start; tests that want them do); the "Avisos" tab of the general
+    // settings is there either way.
+    void ActivarAvisos(const ServiciosAvisos& serviciosAvisos);
+    AvisosEscritorio* Avisos() { return avisos.get(); }
 
 private:
     void ConectarPrincipal();
@@ -161,6 +174,8 @@ private:
     void ConectarInformes();
     // Order history
     void ConectarHistorial();
+    // The "Avisos" tab of the general settings window.
+    void AgregarPestannaAvisos(FormConfig& ventana);
     // A reprint of a past order, from the history's own copy of it.
     void ReimprimirPedidoAnterior(Reimpresion reimpresion, const Pedido& pedido);
     // "Cancelar Pedido" for a past order: the reject window for that order.
@@ -198,6 +213,8 @@ private:
     DialogosNotificacion avisosTicket{estado};
     std::unique_ptr<ColaImpresion> cola;
     std::unique_ptr<AvisoFallosImpresion> avisoFallos;
+    // Owned by the main window once placed there.
+    PanelImpresoras* panelImpresoras = nullptr;
     // The scheduled time the new-order window passed on, for the scheduled acceptance window
     // opened after the choice of who delivers.
     QString textoParaPendiente;
@@ -224,4 +241,6 @@ private:
     // The information line shows an answer being checked.
     bool infoBandeja = false;
     ::Ventanas ventanas;
+    // After the windows: it goes first, while the windows it watches still exist.
+    std::unique_ptr<AvisosEscritorio> avisos;
 };

@@ -16,6 +16,6 @@ void Escritorio::ConectarActualizaciones() {
         actualizaciones.ComprobarActualizaciones(manual);
     };
     consulta.Ganchos().ActualizarAhora = [this] {
-        actualizaciones.LanzarDespues();
+        actualizaciones.ActualizarAhora();
     };
 }

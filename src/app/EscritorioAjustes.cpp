@@ -8,6 +8,9 @@
 #include "core/ui/LlamarGancho.h"
 #include "platform/Plataforma.h"
 #include "platform/Servicios.h"
+#include "printing/ColaImpresion.h"
+#include "printing/FlujoESCPOS.h"
+#include "printing/PuertoCola.h"
 #include "printing/TicketPrueba.h"
 #include "settings/PuertosEscPos.h"
 #include "settings/ui/FormCategoriasCocina.h"
@@ -15,6 +18,9 @@
 #include "settings/ui/FormExtraConfigImpr.h"
 #include "settings/ui/FormImpresoras.h"
 #include "settings/ui/ImpresorasSistema.h"
+
+#include <array>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -26,11 +32,47 @@ void Mostrar(QWidget& ventana) {
     ventana.activateWindow();
 }
 
-// The printer test ticket from the values on screen. Kept in one place: it is the only print
-// the settings screens start.
-void ImprimirTicketPrueba(const ClassConfigImpresora& valores, PuertoImpresora& puerto,
+// The printer test ticket from the values on screen, through the printer's own worker: never
+// on the user-interface thread, never interleaved with a ticket on its way to the same printer.
+// A broken command is shown while the ticket is built; the printer's outcome when it comes.
+void ImprimirTicketPrueba(const ClassConfigImpresora& valores, ColaImpresion& cola,
                           const Servicios& servicios) {
+    // Another printer may have been put on the port: it is learned again.
+    cola.OlvidarImpresora(valores.EPConexion);
+    TicketEnCola datos;
+    datos.nombreImpresora = valores.NombreImpresora;
+    datos.tipo = TipoTicketPrueba();
+    PuertoCola puerto(cola, datos);
     TicketPruebaESCPOS(valores, EntornoTicket{puerto, servicios.reloj, servicios.dialogos});
+    if (puerto.Encolados() == 0) {
+        return;
+    }
+    const quint64 id = puerto.UltimoId();
+    Dialogos& dialogos = servicios.dialogos;
+    auto conexiones = std::make_shared<std::array<QMetaObject::Connection, 2>>();
+    const auto terminar = [conexiones] {
+        QObject::disconnect((*conexiones)[0]);
+        QObject::disconnect((*conexiones)[1]);
+    };
+    (*conexiones)[0] = QObject::connect(&cola, &ColaImpresion::TicketImpreso, &cola,
+                                        [id, terminar](const TicketEnCola& ticket) {
+                                            if (ticket.id == id) {
+                                                terminar();
+                                            }
+                                        });
+    (*conexiones)[1] = QObject::connect(
+        &cola, &ColaImpresion::TicketFallido, &cola,
+        [id, terminar, &dialogos](const TicketEnCola& ticket) {
+            if (ticket.id != id) {
+                return;
+            }
+            terminar();
+            dialogos.Avisar(
+                ticket.numeroError == ErrorEjecucion::ArchivoNoEncontrado
+                    ? u"La conexión indicada no se corresponde con ningún puerto de impresora."_s
+                    : MensajeFalloTicket({ticket.numeroError, ticket.error},
+                                         ticket.nombreImpresora));
+        });
 }
 
 } // namespace
@@ -48,7 +90,7 @@ FormImpresoras& Escritorio::VentanaImpresoras() {
             VentanaCategoriasCocina().Editar(numero);
         };
         ganchos.ImprimirPrueba = [this](const ClassConfigImpresora& valores) {
-            ImprimirTicketPrueba(valores, puertoImpresora, servicios);
+            ImprimirTicketPrueba(valores, *cola, servicios);
         };
         EquipoImpresoras equipo;
         equipo.instaladas = ImpresorasInstaladas();
@@ -88,6 +130,7 @@ FormConfig& Escritorio::VentanaConfig() {
         auto ventana = std::make_unique<FormConfig>(estado, cliente, servicios.dialogos, melodia,
                                                     std::move(ganchos));
         ventana->AplicarTamannoFuenteLista(estado.ConfigGeneral.tamannofuentelistascheck);
+        AgregarPestannaAvisos(*ventana);
         return ventana;
     });
 }

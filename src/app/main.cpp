@@ -4,15 +4,51 @@
 #include "platform/ui/IdiomaEspannol.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QTextStream>
+#include <QTimer>
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The desk holds passwords and customers' data in memory: a crash must not leave them in a core
+// file, and other processes of the same user must not read them through ptrace or /proc.
+void SinVolcadosDeMemoria() {
+    const rlimit ninguno{0, 0};
+    if (::setrlimit(RLIMIT_CORE, &ninguno) != 0) {
+        QTextStream(stderr) << "No se ha podido desactivar el volcado de memoria (RLIMIT_CORE)"
+                            << Qt::endl;
+    }
+    if (::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0) {
+        QTextStream(stderr) << "No se ha podido desactivar el volcado de memoria (PR_SET_DUMPABLE)"
+                            << Qt::endl;
+    }
+}
+
+// Says why this start ends. The box closes itself: nobody may be at the counter to click it.
+int Rechazar(int argc, char* argv[], const QString& motivo) {
+    QTextStream(stderr) << motivo << Qt::endl;
+    QApplication aplicacion(argc, argv);
+    QMessageBox caja(QMessageBox::Information, u"BrinzolaPedidos"_s, motivo, QMessageBox::Ok);
+    caja.setTextFormat(Qt::PlainText);
+    QTimer::singleShot(60000, &caja, &QMessageBox::accept);
+    caja.exec();
+    return 1;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
-    // A second instance of this installation ends here, silently, before Qt starts (and may print
-    // warnings about the session) and before config.txt is read.
+    SinVolcadosDeMemoria();
+
+    // Before config.txt is read: a second instance of this installation ends here, saying so.
     PlataformaLinux plataforma;
     if (!plataforma.AdquirirInstanciaUnica()) {
-        return 0;
+        return Rechazar(argc, argv, plataforma.MotivoInstanciaUnica());
     }
 
     QApplication aplicacion(argc, argv);

@@ -1,15 +1,18 @@
 #include "core/AlmacenCredenciales.h"
 
 #include "core/Estado.h"
+#include "core/EstadoArchivos.h"
 #include "core/Texto1252.h"
+#include "platform/EscrituraDurable.h"
 #include "platform/Plataforma.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 #include <array>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -22,8 +25,10 @@ constexpr QFileDevice::Permissions PermisosDeOtros =
     QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
     QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
+const QString NombreConfig = QStringLiteral("config.txt");
+
 QString RutaConfig(const Plataforma& plataforma) {
-    return QDir(plataforma.CarpetaPrograma()).filePath(QStringLiteral("config.txt"));
+    return QDir(plataforma.CarpetaPrograma()).filePath(NombreConfig);
 }
 
 void AnadirEntero16(QByteArray& salida, qint16 valor) {
@@ -184,11 +189,18 @@ bool ProtegerConfig(const Plataforma& plataforma) {
 
 void LeerCredenciales(Estado& estado, const Plataforma& plataforma) {
     ProtegerConfig(plataforma);
-    QFile archivo(RutaConfig(plataforma));
     QByteArray bytes;
-    if (archivo.open(QIODevice::ReadOnly)) {
-        // One record is at most a few hundred kilobytes even with every text at its maximum.
-        bytes = archivo.read(4 + 4 * (2 + 0xFFFF) + 6);
+    // One record is at most a few hundred kilobytes even with every text at its maximum.
+    const ErrorEjecucion lectura =
+        EscrituraDurable::Leer(RutaConfig(plataforma), bytes, 4 + 4 * (2 + 0xFFFF) + 6);
+    // A config.txt that is there but cannot be read is left alone: repairing it would replace
+    // credentials nobody has seen with an empty record.
+    const bool ilegible =
+        lectura.HayError() && lectura.numero != ErrorEjecucion::ArchivoNoEncontrado;
+    if (ilegible) {
+        ArchivosDe(estado).Anotar(
+            NombreConfig,
+            {lectura.numero, u"No se ha podido leer config.txt: "_s + lectura.descripcion});
     }
     Credenciales c = DecodificarRegistroCredenciales(bytes);
     const QString clave = plataforma.ClaveConfig();
@@ -201,9 +213,9 @@ void LeerCredenciales(Estado& estado, const Plataforma& plataforma) {
         c.numconfig = 1;
         reescribir = true;
     }
-    if (reescribir) {
+    if (reescribir && !ilegible) {
         // A failed repair is tried again at the next start; the desk runs with the repaired values.
-        GuardarCredenciales(c, plataforma);
+        GuardarCredenciales(estado, c, plataforma);
     }
     c.password = DecodificarPassword(c.passwordCodificada, clave);
     estado.Credenciales = c;
@@ -211,26 +223,17 @@ void LeerCredenciales(Estado& estado, const Plataforma& plataforma) {
 }
 
 ErrorEjecucion GuardarCredenciales(const Credenciales& credenciales, const Plataforma& plataforma) {
-    QSaveFile archivo(RutaConfig(plataforma));
-    if (!archivo.open(QIODevice::WriteOnly)) {
-        const bool permiso = archivo.error() == QFileDevice::PermissionsError;
-        return {
-            permiso ? ErrorEjecucion::PermisoDenegado : 75,
-            QStringLiteral("No se ha podido escribir config.txt: %1").arg(archivo.errorString())};
-    }
-    // Before the commit: the file renamed into place is never readable by others, whatever the
-    // umask or the old file's mode.
-    if (!archivo.setPermissions(SoloPropietario)) {
-        archivo.cancelWriting();
-        return {
-            75,
-            QStringLiteral("No se ha podido proteger config.txt: %1").arg(archivo.errorString())};
-    }
-    archivo.write(CodificarRegistroCredenciales(credenciales));
-    if (!archivo.commit()) {
-        return {
-            75,
-            QStringLiteral("No se ha podido escribir config.txt: %1").arg(archivo.errorString())};
+    const ErrorEjecucion error = EscrituraDurable::Escribir(
+        RutaConfig(plataforma), CodificarRegistroCredenciales(credenciales), 0600);
+    if (error.HayError()) {
+        return {error.numero, u"No se ha podido escribir config.txt: "_s + error.descripcion};
     }
     return {};
+}
+
+ErrorEjecucion GuardarCredenciales(Estado& estado, const Credenciales& credenciales,
+                                   const Plataforma& plataforma) {
+    const ErrorEjecucion error = GuardarCredenciales(credenciales, plataforma);
+    ArchivosDe(estado).Anotar(NombreConfig, error);
+    return error;
 }

@@ -32,8 +32,12 @@ bool ProtegerConfig(const Plataforma& plataforma);
 // Reads config.txt from the program folder into the state, first making it owner-only
 // (ProtegerConfig), repairing older files (plain password,
 // configuration number outside 1 to 9) and writing the repair back. Copies the stored transport
-// choice into the active one.
+// choice into the active one. A config.txt that exists but cannot be read is reported in
+// ArchivosDe(estado) and never repaired or replaced: the desk starts unconfigured.
 void LeerCredenciales(Estado& estado, const Plataforma& plataforma);
-// Writes the state's credentials to config.txt completely or not at all (temporary file renamed
-// over the old one), owner-only (0600).
+// Writes the credentials to config.txt completely or not at all (EscrituraDurable), owner-only
+// (0600). An existing config.txt that cannot be read is not replaced.
 ErrorEjecucion GuardarCredenciales(const Credenciales& credenciales, const Plataforma& plataforma);
+// The same, and the outcome is recorded in ArchivosDe(estado) (the main window's red line).
+ErrorEjecucion GuardarCredenciales(Estado& estado, const Credenciales& credenciales,
+                                   const Plataforma& plataforma);

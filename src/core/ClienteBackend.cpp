@@ -33,7 +33,8 @@ ClienteBackend::Respuesta ClienteBackend::Peticion(const QString& ruta, Reintent
     if (PuedeReintentarHttps()) {
         if (reintento == ReintentoHttps::Ahora) {
             ultimoIntentoHttps = reloj.Ahora();
-            const QString respuesta = Enviar(estado.URLBaseHttps + ruta, false);
+            const QString respuesta =
+                Enviar(estado.URLBaseHttps + ruta, false, TopeRespuesta(ruta));
             if (HttpsResponde(respuesta)) {
                 VolverAHttps();
                 return {respuesta, true};
@@ -46,7 +47,8 @@ ClienteBackend::Respuesta ClienteBackend::Peticion(const QString& ruta, Reintent
 
     // The form this request goes to, whatever another request does to URLBase meanwhile.
     const bool porHttps = estado.UsandoHttps();
-    const QString resultado = EnviarPeticion(estado.URLBase + ruta);
+    const qint64 tope = TopeRespuesta(ruta);
+    const QString resultado = Enviar(estado.URLBase + ruta, true, tope);
     // A request started from an event while this one waited may already have switched to HTTP.
     // One that never left (both controls busy) says nothing about HTTPS.
     if ((!resultado.isEmpty() && resultado != TextoError) || !porHttps || !estado.UsandoHttps() ||
@@ -54,7 +56,33 @@ ClienteBackend::Respuesta ClienteBackend::Peticion(const QString& ruta, Reintent
         return {resultado, porHttps};
     }
     PasarAHttp();
-    return {EnviarPeticion(estado.URLBase + ruta), false};
+    return {Enviar(estado.URLBase + ruta, true, tope), false};
+}
+
+ClienteBackend::Respuesta ClienteBackend::PeticionSoloHttps(const QString& ruta) {
+    if (!estado.URLBaseHttps.startsWith(u"https://"_s, Qt::CaseInsensitive)) {
+        return {TextoError, false};
+    }
+    return {Enviar(estado.URLBaseHttps + ruta, false, TopeRespuesta(ruta)), true};
+}
+
+qint64 ClienteBackend::TopeRespuesta(const QString& ruta) {
+    constexpr qint64 KiB = 1024;
+    const QStringView operacion = QStringView(ruta).left(ruta.indexOf(u'?'));
+    const auto es = [&](QStringView nombre) {
+        return operacion.compare(nombre, Qt::CaseInsensitive) == 0;
+    };
+    // An order with a few hundred lines is well under 100 KiB.
+    if (es(u"pedidosgprs/pedidosnuevos") || es(u"pedidosgprs/pedidosaceptadosimprimir")) {
+        return 1024 * KiB;
+    }
+    if (es(u"pedidosgprs/obtenerEstadoPedido") || es(u"pedidosgprs/obtenerEstadoMensaje") ||
+        es(u"pedidosgprs/respuestapedidos") || es(u"pedidosgprs/respuestamensajes") ||
+        es(u"pedidosgprs/obtenerUltimaVersionVB") ||
+        es(u"pedidosgprs/obtenerDatosActualizacionVB")) {
+        return 64 * KiB;
+    }
+    return 0; // the transport's own cap
 }
 
 RespuestaTransporte ClienteBackend::EnviarRespuesta(const QString& ruta) {
@@ -130,15 +158,16 @@ QString ClienteBackend::EnviarPeticion(const QString& url) {
 }
 
 RespuestaTransporte ClienteBackend::EnviarCompleta(const QString& url, bool mostrarFallo,
-                                                   bool unaVez) {
+                                                   bool unaVez, qint64 tope) {
     const QString completa = url + u"&fha="_s + SelloFecha(reloj.Ahora());
     const bool control = estado.metcon == 1;
     qCDebug(lcBackend).noquote() << (control ? "Inet" : "WinInet") << URLParaRegistro(completa);
 
     Transporte& transporte = control ? transporteInet : transporteWinInet;
     ++enEspera;
-    const RespuestaTransporte respuesta =
-        unaVez ? transporte.ObtenerUnaVez(completa) : transporte.Obtener(completa);
+    const RespuestaTransporte respuesta = unaVez     ? transporte.ObtenerUnaVez(completa)
+                                          : tope > 0 ? transporte.ObtenerHasta(completa, tope)
+                                                     : transporte.Obtener(completa);
     --enEspera;
     ultimaNoEnviada = respuesta.noEnviada;
     AplicarEfecto(respuesta.efecto, mostrarFallo);

@@ -54,6 +54,16 @@ public:
     void PeticionAsincrona(const QString& ruta, QObject* contexto,
                            std::function<void(const QString& respuesta)> fin);
 
+    // To the HTTPS form only, whatever form the desk is on: never the HTTP fallback, and the
+    // desk's form is not changed. For what must not come from whoever answers plain HTTP (the
+    // update data). "error" when the HTTPS form fails or is not an https:// address.
+    Respuesta PeticionSoloHttps(const QString& ruta);
+
+    // The most bytes an answer to this operation may have: answers that are small by nature
+    // (the poll, status checks, the answers to orders and messages, the update check) get far
+    // less than the transports' own cap.
+    static qint64 TopeRespuesta(const QString& ruta);
+
     // Switches to the HTTP form (logged) and starts the wait before HTTPS is tried again.
     void PasarAHttp();
 
@@ -67,11 +77,13 @@ public:
     static QString URLParaRegistro(const QString& url);
 
 private:
-    QString Enviar(const QString& url, bool mostrarFallo) {
-        return EnviarCompleta(url, mostrarFallo, false).texto;
+    // tope: see TopeRespuesta; 0 for the transport's own cap.
+    QString Enviar(const QString& url, bool mostrarFallo, qint64 tope = 0) {
+        return EnviarCompleta(url, mostrarFallo, false, tope).texto;
     }
-    // unaVez: through Transporte::ObtenerUnaVez (answers).
-    RespuestaTransporte EnviarCompleta(const QString& url, bool mostrarFallo, bool unaVez);
+    // unaVez: through Transporte::ObtenerUnaVez (answers), under the transport's own cap.
+    RespuestaTransporte EnviarCompleta(const QString& url, bool mostrarFallo, bool unaVez,
+                                       qint64 tope = 0);
     void EnviarAsincrono(const QString& url, QObject* contexto, FinPeticion fin);
     void AplicarEfecto(EfectoConexion efecto, bool mostrarFallo);
     bool PuedeReintentarHttps() const;

@@ -191,7 +191,7 @@ void Configuracion::GuardarMetconSiCambio() {
     }
     Credenciales nuevas = estado.Credenciales;
     nuevas.metcon = metcon;
-    const ErrorEjecucion error = GuardarCredenciales(nuevas, plataforma);
+    const ErrorEjecucion error = GuardarCredenciales(estado, nuevas, plataforma);
     if (error.HayError()) {
         // Keep the old stored value so that the next download writes the file again.
         qCWarning(lcConfiguracion).noquote()

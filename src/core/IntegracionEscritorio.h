@@ -18,13 +18,28 @@ struct RutasAccesoDirecto {
 // The paths for this platform's folders. Asking for the autostart folder creates it.
 RutasAccesoDirecto CalcularRutasAcceso(Plataforma& plataforma);
 
-// What the shortcuts start: the main program in the program folder, whatever the running
-// executable is called (the updater copy registers the real program, not itself).
+// What the shortcuts start: the program (Plataforma::RutaPrograma), which is not the program
+// folder: an installed desk starts through the system's launcher, a desk run from a folder
+// through the main program beside it, whatever the running executable is called (the updater
+// copy registers the real program, not itself).
 QString DestinoAccesoDirecto(const Plataforma& plataforma);
 
-// Makes sure the desktop entry exists (created only when missing) and copies it over the
-// autostart entry. Any failure is shown in LabelInfo and ends the registration; nothing is
-// thrown and nothing else happens.
+// The program a desktop entry starts: the first word of its Exec line, unquoted. Empty when the
+// entry has none.
+QString ProgramaDeAccesoDirecto(const QByteArray& entrada);
+
+// True when the program that the entry at ruta starts can be run: an executable file at that
+// path, or, for a bare name, one found in PATH.
+bool AccesoDirectoValido(const QString& ruta);
+
+// Rewrites the desktop and autostart entries that exist but start a program that does not (an
+// earlier version named a program where there is none): they then start the program. Entries
+// that are missing stay missing; failures are silent, the next start tries again.
+void RepararAccesosDirectos(Plataforma& plataforma, const RutasAccesoDirecto& rutas);
+
+// Makes sure the desktop entry exists (created when missing or when the program it starts does
+// not exist) and copies it over the autostart entry. Any failure is shown in LabelInfo and ends
+// the registration; nothing is thrown and nothing else happens.
 void RegistrarInicioWindows(Estado& estado, Plataforma& plataforma,
                             const RutasAccesoDirecto& rutas);
 

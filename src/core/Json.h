@@ -38,8 +38,23 @@
 // - Numbers keep their exact value, normalised: "12.50" reads as 12.5, "1e3" as 1000. A number
 //   whose normalised exponent lies outside +/-LimiteExponenteJSON cannot be converted (its plain
 //   text would be absurdly long), so it is unreadable like any other unconvertible run.
+// - Memory is bounded whatever the answer (measured in the tests: at most 64 MB above idle for an
+//   answer at the transports' 32 MiB cap). A text with more than MaxValoresJSON values is refused
+//   whole (no tree: a configuration or menu cut short must not be taken as complete); the cap
+//   leaves room for a menu of about 3.5 MB (one of 2 MB, 2,300 products with their options, has
+//   about 130,000 values). A key longer than MaxLargoClaveJSON characters is unreadable like a
+//   bad value, and so is a number run longer than MaxLargoNumeroJSON. Strings with escapes are
+//   decoded once into the tree, at their own size; what is copied into the tree (such strings, keys
+//   broken by blanks, long numbers) is capped at MaxCaracteresCopiadosJSON characters per text,
+//   past which the text is refused whole too. Strings and keys without escapes or blanks are views
+//   into the text, never copied.
 
 inline constexpr int ProfundidadMaximaJSON = 512;
+// The caps on one text (their values are in JsonLector.cpp).
+extern const qsizetype MaxValoresJSON;
+extern const qsizetype MaxLargoClaveJSON;
+extern const qsizetype MaxLargoNumeroJSON;
+extern const qsizetype MaxCaracteresCopiadosJSON;
 inline constexpr int LimiteExponenteJSON = 1000;
 
 enum class TipoJSON : quint8 { Vacio, Nulo, Objeto, Arreglo, Texto, Numero, Booleano };

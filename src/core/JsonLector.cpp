@@ -4,9 +4,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <string>
 #include <string_view>
+
+// Sized so that the worst text the transports accept (32 MiB) stays within 64 MB while it is
+// read; see Json.h and tests/core/tst_jsonlimites.cpp.
+const qsizetype MaxValoresJSON = 220000;
+const qsizetype MaxLargoClaveJSON = 4096;
+const qsizetype MaxLargoNumeroJSON = 4096;
+const qsizetype MaxCaracteresCopiadosJSON = qsizetype(8) * 1024 * 1024;
 
 namespace {
 
@@ -33,6 +41,9 @@ public:
                             : QString(texto.constData(), texto.size());
         LectorJSON lector(*arbol);
         std::unique_ptr<ValorJSON> raiz = lector.LeerRaiz();
+        if (lector.excedido) {
+            return nullptr;
+        }
         if (raiz) {
             raiz->arbol = std::move(arbol);
         }
@@ -61,15 +72,35 @@ private:
     const char16_t* p;
     const char16_t* const fin;
     int profundidad = 0;
+    // Values read so far; past MaxValoresJSON the whole text is refused.
+    qsizetype valores = 0;
+    qsizetype copiados = 0; // characters of keys, strings and numbers copied into the tree
+    bool excedido = false;
+    // The key just read was longer than MaxLargoClaveJSON.
+    bool claveLarga = false;
     // Members of the containers being read, innermost last.
-    std::vector<ValorJSON> pilaValores;
-    std::vector<QStringView> pilaClaves;
+    // Chunked, not contiguous: a container with a huge number of members never holds its old and
+    // new buffers at once while the stack grows (what bounds the memory of the worst texts).
+    std::deque<ValorJSON> pilaValores;
+    std::deque<QStringView> pilaClaves;
     // Keys and strings that differ from their run of the text are put together here first.
     std::u16string bufferClave;
-    std::u16string bufferCadena;
+
+    // Counts characters about to be copied into the tree; false (and the whole text refused)
+    // past MaxCaracteresCopiadosJSON.
+    bool Copiar(qsizetype n) {
+        copiados += n;
+        if (copiados > MaxCaracteresCopiadosJSON) {
+            excedido = true;
+        }
+        return !excedido;
+    }
 
     // A copy of texto in the tree's storage.
     QStringView Guardar(std::u16string_view texto) {
+        if (!Copiar(static_cast<qsizetype>(texto.size()))) {
+            return {};
+        }
         char16_t* const destino = arbol.Reservar<char16_t>(std::max<std::size_t>(texto.size(), 1));
         std::memcpy(destino, texto.data(), texto.size() * sizeof(char16_t));
         return QStringView(destino, static_cast<qsizetype>(texto.size()));
@@ -121,6 +152,10 @@ private:
         Saltar();
         if (p == fin) {
             return true; // an empty number run that reaches the end: Empty
+        }
+        if (excedido || ++valores > MaxValoresJSON) {
+            excedido = true;
+            return false;
         }
         switch (*p) {
         case u'{':
@@ -184,6 +219,10 @@ private:
                 break;
             }
             const QStringView clave = LeerClave();
+            if (claveLarga) {
+                claveLarga = false;
+                break; // an unreadable key, as an unreadable value
+            }
             ValorJSON miembro;
             if (!LeerValor(miembro) || Repetida(baseClaves, indice, clave)) {
                 break;
@@ -283,9 +322,15 @@ private:
         bool dobles = false;
         bool simples = false;
         const char16_t* tramo = p;
+        qsizetype largoTotal = 0;
         const auto cerrarTramo = [&] {
             const qsizetype largo = p - tramo;
             if (largo == 0) {
+                return;
+            }
+            largoTotal += largo;
+            if (largoTotal > MaxLargoClaveJSON) {
+                claveLarga = true;
                 return;
             }
             if (primero == nullptr) {
@@ -300,6 +345,9 @@ private:
             bufferClave.append(tramo, static_cast<size_t>(largo));
         };
         const auto clave = [&] {
+            if (claveLarga) {
+                return QStringView();
+            }
             return varios ? Guardar(bufferClave) : QStringView(primero, largoPrimero);
         };
         while (p < fin) {
@@ -350,10 +398,40 @@ private:
             }
             return;
         }
-        std::u16string& s = bufferCadena;
-        s.clear();
+        // Escapes only shorten the text: count the result first, then decode it straight into the
+        // tree, so a long escaped string costs its own size once, not a growing buffer as well.
+        const char16_t* const escapada = p;
+        qsizetype largo = p - tramo;
+        while (p < fin && *p != delimitador) {
+            if (*p == u'\\') {
+                ++p;
+                if (p == fin) {
+                    break;
+                }
+                const char16_t c = *p++;
+                if (c == u'u') {
+                    p += std::min<qsizetype>(4, fin - p);
+                }
+                ++largo;
+            } else {
+                ++p;
+                ++largo;
+            }
+        }
+        p = escapada;
+        if (!Copiar(largo)) {
+            p = fin; // nothing more is read: the text is refused
+            return;
+        }
+        char16_t* const destino =
+            arbol.Reservar<char16_t>(std::max<std::size_t>(static_cast<std::size_t>(largo), 1));
+        char16_t* d = destino;
+        const auto copiar = [&] {
+            std::memcpy(d, tramo, static_cast<std::size_t>(p - tramo) * sizeof(char16_t));
+            d += p - tramo;
+        };
         for (;;) {
-            s.append(tramo, static_cast<size_t>(p - tramo));
+            copiar();
             if (p == fin) {
                 break;
             }
@@ -367,31 +445,31 @@ private:
             }
             switch (const char16_t c = *p++) {
             case u'b':
-                s.push_back(8);
+                *d++ = 8;
                 break;
             case u'f':
-                s.push_back(12);
+                *d++ = 12;
                 break;
             case u'n':
-                s.push_back(10);
+                *d++ = 10;
                 break;
             case u'r':
-                s.push_back(13);
+                *d++ = 13;
                 break;
             case u't':
-                s.push_back(9);
+                *d++ = 9;
                 break;
             case u'u':
-                s.push_back(LeerCodigo().unicode());
+                *d++ = LeerCodigo().unicode();
                 break;
             default:
-                s.push_back(c);
+                *d++ = c;
                 break;
             }
             tramo = p;
             avanzar();
         }
-        v.texto = Guardar(s);
+        v.texto = QStringView(destino, d - destino);
     }
 
     // The four characters after "\u", taken whatever they are.
@@ -426,6 +504,9 @@ private:
         }
         if (p == fin) {
             return true; // a run that reaches the end is not converted: Empty
+        }
+        if (p - inicio > MaxLargoNumeroJSON) {
+            return false;
         }
         const auto numero = DecimalJSON::Leer(QStringView(inicio, p));
         if (!numero) {

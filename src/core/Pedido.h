@@ -48,6 +48,10 @@ struct Pedido {
     QString TotalBruto;
     QDateTime FechaAceptado;
     QString TipoReparto; // "ES" or "BZ"; empty when not set
+    // A section had more or fewer fields than the record defines (a ";" or "%" inside a
+    // customer's text shifts every field after it): shown with a warning, never answered or
+    // printed without a person looking at it.
+    bool FormatoNoValido = false;
 
     friend bool operator==(const Pedido&, const Pedido&) = default;
 };

@@ -17,6 +17,7 @@
 #include <QSslSocket>
 #endif
 
+#include <limits>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -151,7 +152,8 @@ ControlInet::ControlInet(const QString& nombre, LimitesPeticion limites, QObject
     red.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
-ControlInet::Resultado ControlInet::AbrirURL(const QString& url, bool unaVez) {
+ControlInet::Resultado ControlInet::AbrirURL(const QString& url, qint64 maxBytes, bool unaVez) {
+    maxBytes = qMin(maxBytes, limites.maxBytes);
     if (ocupado) {
         return {ErrorSigueEjecutando, {}};
     }
@@ -179,7 +181,7 @@ ControlInet::Resultado ControlInet::AbrirURL(const QString& url, bool unaVez) {
 
     const auto leer = [&] {
         cuerpo.append(respuesta->readAll());
-        if (cuerpo.size() > limites.maxBytes && !excedido) {
+        if (cuerpo.size() > maxBytes && !excedido) {
             excedido = true;
             respuesta->abort();
         }
@@ -221,7 +223,7 @@ ControlInet::Resultado ControlInet::AbrirURL(const QString& url, bool unaVez) {
         return {ErrorTiempoAgotado, {}, 0, sinRespuesta};
     }
     if (excedido) {
-        qCDebug(lcInet) << objectName() << "body larger than" << limites.maxBytes << "bytes";
+        qCDebug(lcInet) << objectName() << "body larger than" << maxBytes << "bytes";
         return {ErrorPeticion, {}, 0, sinRespuesta};
     }
     if (!EsRespuestaHttp(*respuesta)) {
@@ -256,17 +258,21 @@ void PeticionInet::ObtenerAsincrono(const QString& url, QObject* contexto, FinPe
 }
 
 RespuestaTransporte PeticionInet::Obtener(const QString& url) {
-    return ObtenerCon(url, false);
+    return ObtenerCon(url, std::numeric_limits<qint64>::max(), false);
+}
+
+RespuestaTransporte PeticionInet::ObtenerHasta(const QString& url, qint64 maxBytes) {
+    return ObtenerCon(url, maxBytes, false);
 }
 
 RespuestaTransporte PeticionInet::ObtenerUnaVez(const QString& url) {
-    return ObtenerCon(url, true);
+    return ObtenerCon(url, std::numeric_limits<qint64>::max(), true);
 }
 
-RespuestaTransporte PeticionInet::ObtenerCon(const QString& url, bool unaVez) {
-    ControlInet::Resultado resultado = inet1->AbrirURL(url, unaVez);
+RespuestaTransporte PeticionInet::ObtenerCon(const QString& url, qint64 maxBytes, bool unaVez) {
+    ControlInet::Resultado resultado = inet1->AbrirURL(url, maxBytes, unaVez);
     if (resultado.error == ControlInet::ErrorSigueEjecutando) {
-        resultado = inet2->AbrirURL(url, unaVez);
+        resultado = inet2->AbrirURL(url, maxBytes, unaVez);
         if (resultado.error == ControlInet::ErrorSigueEjecutando) {
             // Nothing was sent: an answer must not be taken as delivered, nor the address as
             // failing.

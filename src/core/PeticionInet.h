@@ -29,7 +29,8 @@ public:
 
     bool Ocupado() const { return ocupado; }
     // unaVez: Qt Network must not send it again by itself (see PeticionInet::ObtenerUnaVez).
-    Resultado AbrirURL(const QString& url, bool unaVez = false);
+    Resultado AbrirURL(const QString& url) { return AbrirURL(url, limites.maxBytes); }
+    Resultado AbrirURL(const QString& url, qint64 maxBytes, bool unaVez = false);
     // See PeticionInet::ConfiarAutoridades.
     void ConfiarAutoridades(const QByteArray& pem) { autoridades = pem; }
 
@@ -58,6 +59,7 @@ public:
     explicit PeticionInet(LimitesPeticion limites = {}, QObject* parent = nullptr);
 
     RespuestaTransporte Obtener(const QString& url) override;
+    RespuestaTransporte ObtenerHasta(const QString& url, qint64 maxBytes) override;
     // Qt Network sends an idempotent request (a GET) again by itself when the connection closes
     // before a response, so an answer cut after the backend acted on it would reach it twice.
     // Sent under the custom verb "GET" (the same request on the wire) it is never repeated.
@@ -77,7 +79,7 @@ public:
     ControlInet& Inet2() { return *inet2; }
 
 private:
-    RespuestaTransporte ObtenerCon(const QString& url, bool unaVez);
+    RespuestaTransporte ObtenerCon(const QString& url, qint64 maxBytes, bool unaVez);
 
     ControlInet* inet1;
     ControlInet* inet2;

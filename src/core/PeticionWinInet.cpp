@@ -93,7 +93,9 @@ public:
         // An empty proxy also overrides http_proxy and friends from the environment.
         poner(curl_easy_setopt(e, CURLOPT_PROXY, ""));
         poner(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
-        poner(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+        // As the Qt transport: a redirection never leaves HTTPS for plain HTTP.
+        const bool seguro = direccion.startsWith("https:") || direccion.startsWith("HTTPS:");
+        poner(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, seguro ? "https" : "http,https"));
         poner(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
         poner(curl_easy_setopt(e, CURLOPT_MAXREDIRS, MaxRedirecciones));
         poner(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
@@ -250,8 +252,14 @@ QByteArray PeticionWinInet::ArmarCuerpo(const QByteArray& recibido) {
 }
 
 RespuestaTransporte PeticionWinInet::Obtener(const QString& url) {
+    return ObtenerHasta(url, limites.maxBytes);
+}
+
+RespuestaTransporte PeticionWinInet::ObtenerHasta(const QString& url, qint64 maxBytes) {
+    LimitesPeticion estos = limites;
+    estos.maxBytes = qMin(maxBytes, limites.maxBytes);
     Transferencia transferencia;
-    if (!transferencia.Preparar(url, limites, autoridades, AgenteUsuario)) {
+    if (!transferencia.Preparar(url, estos, autoridades, AgenteUsuario)) {
         return Fallo();
     }
     while (transferencia.Avanzar()) {

@@ -9,7 +9,8 @@
 // requests that overlap (one started from an event processed while another waits) share no
 // state. The request is pumped from the calling thread and window events are processed between
 // steps. No proxy (environment proxies included), no cache, redirects followed between http and
-// https only, TLS certificates always verified, and the bounds of LimitesPeticion.
+// https only (from https, to https only), TLS certificates always verified, and the bounds of
+// LimitesPeticion.
 class PeticionWinInet final : public Transporte {
 public:
     static constexpr auto AgenteUsuario = "API-Guide test program";
@@ -17,6 +18,7 @@ public:
     explicit PeticionWinInet(LimitesPeticion limites = {});
 
     RespuestaTransporte Obtener(const QString& url) override;
+    RespuestaTransporte ObtenerHasta(const QString& url, qint64 maxBytes) override;
     // The same transfer stepped from the event loop by a timer: nothing waits.
     void ObtenerAsincrono(const QString& url, QObject* contexto, FinPeticion fin) override;
 

@@ -27,16 +27,16 @@ bool EnviarRespuestaMensaje(Estado& estado, ClienteBackend& cliente, Dialogos& d
     entrada.respuesta = texto;
     entrada.consulta = ConsultaRespuestaMensaje(estado, id, texto);
     entrada.decidida = QDateTime::currentDateTime();
-    const ResultadoEnvio resultado = EnviarEntrada(estado, cliente, entrada);
+    const ResultadoEnvioRespuesta resultado = EnviarEntrada(estado, cliente, entrada);
     const EntradaBandeja& e = resultado.entrada;
     switch (resultado.fin) {
-    case ResultadoEnvio::Fin::NoGuardada:
+    case ResultadoEnvioRespuesta::Fin::NoGuardada:
         dialogos.Avisar(TextoNoGuardada(e, resultado.error), IconoDialogo::Exclamacion);
         return false;
-    case ResultadoEnvio::Fin::EnCurso:
+    case ResultadoEnvioRespuesta::Fin::EnCurso:
         return false;
-    case ResultadoEnvio::Fin::Anterior:
-    case ResultadoEnvio::Fin::Enviada:
+    case ResultadoEnvioRespuesta::Fin::Anterior:
+    case ResultadoEnvioRespuesta::Fin::Enviada:
         break;
     }
     if (e.estado == EstadoEntrada::Desconocida || e.estado == EstadoEntrada::Enviando) {

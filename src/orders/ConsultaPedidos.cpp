@@ -2,6 +2,7 @@
 
 #include "core/ClienteBackend.h"
 #include "core/Estado.h"
+#include "core/Json.h"
 #include "core/TextoURL.h"
 #include "orders/LeerPedido.h"
 #include "orders/UltimosImpresos.h"
@@ -25,6 +26,13 @@ QString ConsultaComun(const Estado& estado, const QString& operacion) {
            QString::fromLatin1(VersionPrograma);
 }
 
+// A message is a JSON object with the key "mensajeestablec"; the word inside some text (a
+// customer asking about "estadoapertura") says nothing.
+bool EsRespuestaMensaje(const QString& respuesta) {
+    const std::unique_ptr<ValorJSON> raiz = ParsearJSON(respuesta);
+    return raiz && raiz->EsObjeto() && !raiz->Item(MarcaMensaje).EsVacio();
+}
+
 bool EsEscritorioImpresion(const Estado& estado) {
     return estado.ConfigGeneral.modo == 1 || estado.ConfigGeneral.modo == 2;
 }
@@ -41,10 +49,11 @@ RespuestaNuevos ClasificarRespuestaNuevos(const QString& respuesta) {
     if (respuesta == u"IMPDIA"_s) {
         return RespuestaNuevos::ResumenDia;
     }
-    if (respuesta.contains(MarcaApertura)) {
+    // The opening state is a plain text that begins with its marker, never JSON.
+    if (respuesta.startsWith(MarcaApertura)) {
         return RespuestaNuevos::EstadoApertura;
     }
-    if (respuesta.contains(MarcaMensaje)) {
+    if (EsRespuestaMensaje(respuesta)) {
         return RespuestaNuevos::Mensaje;
     }
     if (respuesta.contains(u"forzaractualizarahora:si"_s)) {
@@ -71,6 +80,10 @@ PantallaApertura ReglaEstadoApertura(const QString& respuesta) {
 }
 
 std::optional<int> MinutosAceptacionAutomatica(const ConfigGeneral& config, const Pedido& pedido) {
+    // Its payment state or address may not be what they seem: a person looks at it first.
+    if (pedido.FormatoNoValido) {
+        return std::nullopt;
+    }
     const qint16 ajuste = pedido.FormaEntrega == u"Recogen"_s ? config.aceptarautorecoger
                                                               : config.aceptarautodomicilio;
     if (ajuste >= 1) {
@@ -230,7 +243,7 @@ void ConsultaPedidos::ConsultarPedidosAceptados() {
     const QString respuesta = cliente.PeticionServidor(ConsultaPedidosAceptados(estado));
     if (EsTextoPedido(respuesta)) {
         PedidoAImprimir(respuesta);
-    } else if (estado.ConfigGeneral.modo == 2 && respuesta.contains(MarcaMensaje)) {
+    } else if (estado.ConfigGeneral.modo == 2 && EsRespuestaMensaje(respuesta)) {
         RecibirMensaje(respuesta);
     }
 }
@@ -242,6 +255,12 @@ void ConsultaPedidos::PedidoAImprimir(const QString& respuesta) {
         // again at the next poll.
         estado.Notificar(u"El pedido "_s + estado.Pedido.NumeroPedido +
                          u" no se ha podido leer completo; se volverá a pedir al servidor."_s);
+        return;
+    }
+    if (estado.Pedido.FormatoNoValido) {
+        // Not recorded as printed: the backend keeps offering it until it is looked into.
+        estado.Notificar(u"El pedido "_s + estado.Pedido.NumeroPedido + u" no se imprime: "_s +
+                         AvisoFormatoNoValido() + u"."_s);
         return;
     }
     if (!g.ImprimirPedido) {

@@ -47,8 +47,8 @@ enum class RespuestaNuevos {
     Pedido,
     ResumenSesion,  // exactly "IMPSESION"
     ResumenDia,     // exactly "IMPDIA"
-    EstadoApertura, // contains "estadoapertura"
-    Mensaje,        // contains "mensajeestablec"
+    EstadoApertura, // begins with "estadoapertura"
+    Mensaje,        // a JSON object with the key "mensajeestablec"
     ActualizarAhora // contains "forzaractualizarahora:si"
 };
 // Tests are case-sensitive and made on the response as received.

@@ -225,9 +225,10 @@ void Registrar(const EntradaBandeja& entrada, const RespuestaTransporte& respues
 
 } // namespace
 
-ResultadoEnvio EnviarEntrada(Estado& estado, ClienteBackend& cliente, EntradaBandeja entrada) {
+ResultadoEnvioRespuesta EnviarEntrada(Estado& estado, ClienteBackend& cliente,
+                                      EntradaBandeja entrada) {
     if (estado.RespuestaEnCurso()) {
-        return {ResultadoEnvio::Fin::EnCurso, entrada, {}};
+        return {ResultadoEnvioRespuesta::Fin::EnCurso, entrada, {}};
     }
     BandejaSalida& bandeja = estado.Bandeja;
     if (std::optional<EntradaBandeja> anterior =
@@ -237,13 +238,13 @@ ResultadoEnvio EnviarEntrada(Estado& estado, ClienteBackend& cliente, EntradaBan
             anterior = ResolverEntrada(estado, cliente, *anterior);
         }
         if (Decide(*anterior, entrada)) {
-            return {ResultadoEnvio::Fin::Anterior, *anterior, {}};
+            return {ResultadoEnvioRespuesta::Fin::Anterior, *anterior, {}};
         }
     }
 
     entrada.estado = EstadoEntrada::Enviando;
     if (const ErrorEjecucion error = bandeja.Anotar(entrada); error.HayError()) {
-        return {ResultadoEnvio::Fin::NoGuardada, entrada, error};
+        return {ResultadoEnvioRespuesta::Fin::NoGuardada, entrada, error};
     }
     {
         EnVuelo enVuelo(estado);
@@ -252,21 +253,24 @@ ResultadoEnvio EnviarEntrada(Estado& estado, ClienteBackend& cliente, EntradaBan
         Registrar(entrada, respuesta);
         if (entrada.estado == EstadoEntrada::Desconocida) {
             // Cut after sending, a gateway that gave up, a server error after storing: ask.
-            return {ResultadoEnvio::Fin::Enviada, ResolverEntrada(estado, cliente, entrada), {}};
+            return {ResultadoEnvioRespuesta::Fin::Enviada,
+                    ResolverEntrada(estado, cliente, entrada),
+                    {}};
         }
     }
     Guardar(estado, entrada);
-    return {ResultadoEnvio::Fin::Enviada, entrada, {}};
+    return {ResultadoEnvioRespuesta::Fin::Enviada, entrada, {}};
 }
 
 void EnviarEntradaAsincrona(Estado& estado, ClienteBackend& cliente, EntradaBandeja entrada,
-                            QObject* contexto, std::function<void(const ResultadoEnvio&)> fin) {
+                            QObject* contexto,
+                            std::function<void(const ResultadoEnvioRespuesta&)> fin) {
     if (estado.RespuestaEnCurso()) {
-        fin({ResultadoEnvio::Fin::EnCurso, entrada, {}});
+        fin({ResultadoEnvioRespuesta::Fin::EnCurso, entrada, {}});
         return;
     }
     estado.EmpezarRespuesta();
-    const auto terminar = [&estado, fin](const ResultadoEnvio& resultado) {
+    const auto terminar = [&estado, fin](const ResultadoEnvioRespuesta& resultado) {
         estado.TerminarRespuesta();
         fin(resultado);
     };
@@ -282,7 +286,7 @@ void EnviarEntradaAsincrona(Estado& estado, ClienteBackend& cliente, EntradaBand
     const auto enviar = [&estado, &cliente, contexto, terminar, resolver](EntradaBandeja e) {
         e.estado = EstadoEntrada::Enviando;
         if (const ErrorEjecucion error = estado.Bandeja.Anotar(e); error.HayError()) {
-            terminar({ResultadoEnvio::Fin::NoGuardada, e, error});
+            terminar({ResultadoEnvioRespuesta::Fin::NoGuardada, e, error});
             return;
         }
         cliente.EnviarRespuestaAsincrona(
@@ -292,12 +296,12 @@ void EnviarEntradaAsincrona(Estado& estado, ClienteBackend& cliente, EntradaBand
                 Registrar(e, respuesta);
                 if (e.estado == EstadoEntrada::Desconocida) {
                     resolver(e, [terminar](const EntradaBandeja& resuelta) {
-                        terminar({ResultadoEnvio::Fin::Enviada, resuelta, {}});
+                        terminar({ResultadoEnvioRespuesta::Fin::Enviada, resuelta, {}});
                     });
                     return;
                 }
                 Guardar(estado, e);
-                terminar({ResultadoEnvio::Fin::Enviada, e, {}});
+                terminar({ResultadoEnvioRespuesta::Fin::Enviada, e, {}});
             });
     };
 
@@ -306,7 +310,7 @@ void EnviarEntradaAsincrona(Estado& estado, ClienteBackend& cliente, EntradaBand
     if (anterior && anterior->PorResolver()) {
         resolver(*anterior, [entrada, terminar, enviar](const EntradaBandeja& resuelta) {
             if (Decide(resuelta, entrada)) {
-                terminar({ResultadoEnvio::Fin::Anterior, resuelta, {}});
+                terminar({ResultadoEnvioRespuesta::Fin::Anterior, resuelta, {}});
             } else {
                 enviar(entrada);
             }
@@ -314,7 +318,7 @@ void EnviarEntradaAsincrona(Estado& estado, ClienteBackend& cliente, EntradaBand
         return;
     }
     if (anterior && Decide(*anterior, entrada)) {
-        terminar({ResultadoEnvio::Fin::Anterior, *anterior, {}});
+        terminar({ResultadoEnvioRespuesta::Fin::Anterior, *anterior, {}});
         return;
     }
     enviar(entrada);

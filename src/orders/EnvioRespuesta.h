@@ -44,7 +44,7 @@ EstadoEntrada ResolverConEstadoPedido(TipoRespuesta tipo, EstadoPedidoBackend es
 EstadoEntrada ResolverConEstadoMensaje(const QString& respuestaEstado, const QString& nuestra);
 
 // What became of one answer handed to EnviarEntrada.
-struct ResultadoEnvio {
+struct ResultadoEnvioRespuesta {
     enum class Fin {
         Enviada,    // sent now; entrada.estado says its fate
         NoGuardada, // its entry could not be stored: nothing was sent
@@ -62,14 +62,16 @@ struct ResultadoEnvio {
 // the request leaves (and not sent when it cannot be stored); the fate comes from the transport,
 // and an unknown one from the status request at once. The desk-wide RespuestaEnCurso is held
 // while the request waits.
-ResultadoEnvio EnviarEntrada(Estado& estado, ClienteBackend& cliente, EntradaBandeja entrada);
+ResultadoEnvioRespuesta EnviarEntrada(Estado& estado, ClienteBackend& cliente,
+                                      EntradaBandeja entrada);
 
 // EnviarEntrada without any wait, every request completing in its own handler (the status of an
 // earlier unknown answer, the answer, the status after an unknown fate). RespuestaEnCurso is held
 // from the start to the end. fin runs from the event loop; only when nothing was sent (EnCurso,
 // NoGuardada, an earlier delivered answer) does it run before this returns.
 void EnviarEntradaAsincrona(Estado& estado, ClienteBackend& cliente, EntradaBandeja entrada,
-                            QObject* contexto, std::function<void(const ResultadoEnvio&)> fin);
+                            QObject* contexto,
+                            std::function<void(const ResultadoEnvioRespuesta&)> fin);
 
 // Asks the backend about an entry that is unknown (or was left sending) and stores what it says.
 // Returns the entry as it stands afterwards.

@@ -323,6 +323,10 @@ ErrorEjecucion Leer(const QString& textoPedido, Pedido& p, Lectura& l) {
         if (auto e = LeerProducto(lineas[i], p.Productos[i]); e.HayError()) {
             return e;
         }
+        const qsizetype campos = lineas[i].count(u'%') + 1;
+        if (campos != 5 && campos != 6) {
+            p.FormatoNoValido = true;
+        }
     }
     if (auto e = Importe(secciones, 4, p.ImporteEnvio); e.HayError()) {
         return e;
@@ -331,6 +335,9 @@ ErrorEjecucion Leer(const QString& textoPedido, Pedido& p, Lectura& l) {
         return FueraDeIntervalo();
     }
     const QStringList detalles = secciones[5].split(u';');
+    if (detalles.size() != CamposDetallesPedido) {
+        p.FormatoNoValido = true;
+    }
     if (auto e = LeerDetalles(detalles, p, l); e.HayError()) {
         return e;
     }
@@ -345,6 +352,11 @@ ErrorEjecucion Leer(const QString& textoPedido, Pedido& p, Lectura& l) {
 }
 
 } // namespace
+
+QString AvisoFormatoNoValido() {
+    return u"Este pedido tiene datos con un formato no válido: compruebe el pago y la dirección "
+           u"en la plataforma antes de prepararlo"_s;
+}
 
 void VaciarPedido(Pedido& pedido) {
     pedido = Pedido{};

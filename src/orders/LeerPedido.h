@@ -28,7 +28,16 @@ struct LecturaPedido {
     ErrorEjecucion error;
 };
 
+// Fields of the details section (5) and of a product line (5, or 6 with kitchen lines).
+inline constexpr qsizetype CamposDetallesPedido = 19;
+
+// Shown above the buttons of an order whose record has the wrong shape (Pedido::FormatoNoValido).
+QString AvisoFormatoNoValido();
+
 // Reads an order text (the raw response; it is repaired here) into pedido, which is emptied first.
+// Fields are taken from their defined positions only; a details section without exactly
+// CamposDetallesPedido fields, or a product line without 5 or 6, marks the order
+// FormatoNoValido (it is still read: the staff see it, with the warning, and decide).
 // mostrarcpr and mostrarquiena of config decide the promotion lines of the readable text. On a
 // failure the reading stops: fields read before it keep their values, the rest stay empty.
 LecturaPedido LeerPedido(const QString& textoPedido, const ConfigGeneral& config, Pedido& pedido);

@@ -135,30 +135,31 @@ namespace {
 
 // What the staff (or the notices) learn of an answer, and what follows a delivered one.
 bool ConcluirRespuesta(Estado& estado, Dialogos& dialogos, const GanchosRespuesta& ganchos,
-                       const Pedido& pedido, const ResultadoEnvio& resultado, QuienResponde quien) {
+                       const Pedido& pedido, const ResultadoEnvioRespuesta& resultado,
+                       QuienResponde quien) {
     const EntradaBandeja& e = resultado.entrada;
     const IconoDialogo icono =
         e.tipo == TipoRespuesta::Aceptacion ? IconoDialogo::Ninguno : IconoDialogo::Exclamacion;
     switch (resultado.fin) {
-    case ResultadoEnvio::Fin::NoGuardada:
+    case ResultadoEnvioRespuesta::Fin::NoGuardada:
         Avisar(estado, dialogos, quien, TextoNoGuardada(e, resultado.error),
                IconoDialogo::Exclamacion);
         return false;
-    case ResultadoEnvio::Fin::EnCurso:
+    case ResultadoEnvioRespuesta::Fin::EnCurso:
         if (quien == QuienResponde::Automatico) {
             estado.Notificar(u"El pedido "_s + pedido.NumeroPedido +
                              u" se aceptará automáticamente cuando termine la respuesta en "
                              u"curso."_s);
         }
         return false;
-    case ResultadoEnvio::Fin::Anterior:
-    case ResultadoEnvio::Fin::Enviada:
+    case ResultadoEnvioRespuesta::Fin::Anterior:
+    case ResultadoEnvioRespuesta::Fin::Enviada:
         break;
     }
     switch (e.estado) {
     case EstadoEntrada::Entregada:
         AplicarRespuestaEntregada(estado, ganchos, e, pedido);
-        if (resultado.fin == ResultadoEnvio::Fin::Anterior) {
+        if (resultado.fin == ResultadoEnvioRespuesta::Fin::Anterior) {
             // What this desk answered earlier did arrive: that answer stands.
             estado.Notificar(u"La respuesta anterior al pedido "_s + e.clave +
                              u" sí había llegado; no se ha enviado otra."_s);
@@ -267,10 +268,11 @@ QString ConsultaAceptarPedido(const Estado& estado, const Pedido& pedido) {
 bool AceptarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
                    const GanchosRespuesta& ganchos, Pedido pedido, QuienResponde quien) {
     if (estado.RespuestaEnCurso()) {
-        return ConcluirRespuesta(
-            estado, dialogos, ganchos, pedido,
-            {ResultadoEnvio::Fin::EnCurso, EntradaDe(TipoRespuesta::Aceptacion, pedido, {}), {}},
-            quien);
+        return ConcluirRespuesta(estado, dialogos, ganchos, pedido,
+                                 {ResultadoEnvioRespuesta::Fin::EnCurso,
+                                  EntradaDe(TipoRespuesta::Aceptacion, pedido, {}),
+                                  {}},
+                                 quien);
     }
     pedido.Estado = EstadoAceptado;
     const bool imprimirAntes = estado.ConfigGeneral.imprimirantesaceptar;
@@ -278,7 +280,7 @@ bool AceptarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
         Imprimir(ganchos, pedido);
         Recordar(estado.ImpresosAntesDeAceptar, pedido.NumeroPedido);
     }
-    const ResultadoEnvio resultado = EnviarEntrada(
+    const ResultadoEnvioRespuesta resultado = EnviarEntrada(
         estado, cliente,
         EntradaDe(TipoRespuesta::Aceptacion, pedido, ConsultaAceptarPedido(estado, pedido)));
     return ConcluirRespuesta(estado, dialogos, ganchos, pedido, resultado, quien);
@@ -295,15 +297,15 @@ void AceptarPedidoAsincrono(Estado& estado, ClienteBackend& cliente, Dialogos& d
     }
     const EntradaBandeja entrada =
         EntradaDe(TipoRespuesta::Aceptacion, pedido, ConsultaAceptarPedido(estado, pedido));
-    EnviarEntradaAsincrona(
-        estado, cliente, entrada, &estado,
-        [&estado, &dialogos, ganchos, pedido, quien, fin](const ResultadoEnvio& resultado) {
-            const bool entregada =
-                ConcluirRespuesta(estado, dialogos, ganchos, pedido, resultado, quien);
-            if (fin) {
-                fin(entregada);
-            }
-        });
+    EnviarEntradaAsincrona(estado, cliente, entrada, &estado,
+                           [&estado, &dialogos, ganchos, pedido, quien,
+                            fin](const ResultadoEnvioRespuesta& resultado) {
+                               const bool entregada = ConcluirRespuesta(estado, dialogos, ganchos,
+                                                                        pedido, resultado, quien);
+                               if (fin) {
+                                   fin(entregada);
+                               }
+                           });
 }
 
 bool AceptarConMinutos(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
@@ -332,7 +334,7 @@ bool RechazarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
         EsEstadoAceptado(pedido.Estado) ? TipoRespuesta::Cancelacion : TipoRespuesta::Rechazo;
     Pedido rechazado = pedido;
     rechazado.MotivoRechazo = motivoMostrado;
-    const ResultadoEnvio resultado =
+    const ResultadoEnvioRespuesta resultado =
         EnviarEntrada(estado, cliente,
                       EntradaDe(tipo, rechazado, ConsultaRechazarPedido(estado, pedido, motivo)));
     return ConcluirRespuesta(estado, dialogos, ganchos, pedido, resultado, QuienResponde::Personal);

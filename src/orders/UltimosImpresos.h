@@ -19,10 +19,13 @@ QString RutaUltimosImpresos(const Plataforma& plataforma);
 // different orders for the backend to skip.
 QString AnadirPedidoImpreso(const QString& lista, const QString& numero);
 
-// Creates the file empty when it does not exist and reads it into PedidosImpresos (an empty or
-// unreadable file gives an empty list). Only the first line counts.
+// Creates the file empty when it does not exist and reads it into PedidosImpresos. Only the first
+// line counts. When the last write of the file failed (ArchivosDe(estado)), the list in memory is
+// newer than the file: it is kept, completed with the file's older numbers, and written back.
+// A file that exists but cannot be read is reported (ArchivosDe(estado) and the result), left as
+// it is, and the list in memory is kept.
 ErrorEjecucion CargarUltimosImpresos(Estado& estado, const Plataforma& plataforma);
 
-// Replaces the file's content by PedidosImpresos, through a temporary file renamed over it; the
-// file is written owner-only (0600), like a newly created one.
-ErrorEjecucion GuardarUltimosImpresos(const Estado& estado, const Plataforma& plataforma);
+// Replaces the file's content by PedidosImpresos (EscrituraDurable, owner-only 0600) and records
+// the outcome in ArchivosDe(estado). An existing file that cannot be read is not replaced.
+ErrorEjecucion GuardarUltimosImpresos(Estado& estado, const Plataforma& plataforma);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -56,7 +57,7 @@ int EscribirTodo(int fd, const char* datos, qsizetype tamano) {
     return 0;
 }
 
-// Makes a rename or a new directory entry survive a power cut.
+// Makes a rename, a removal or a new directory entry survive a power cut.
 int SincronizarCarpeta(const QByteArray& carpeta) {
     const int fd = ::open(carpeta.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
@@ -67,45 +68,95 @@ int SincronizarCarpeta(const QByteArray& carpeta) {
     return resultado;
 }
 
+QByteArray Carpeta(const QString& ruta) {
+    return QFile::encodeName(QFileInfo(ruta).absolutePath());
+}
+
+// 0 when ruta is missing or can be opened for reading; otherwise why it cannot.
+int Legible(const QByteArray& ruta) {
+    const int fd = ::open(ruta.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? 0 : errno;
+    }
+    ::close(fd);
+    return 0;
+}
+
 } // namespace
 
-ErrorEjecucion Escribir(const QString& ruta, QByteArrayView datos, mode_t modo) {
+ArchivoNuevo::ArchivoNuevo(const QString& ruta, mode_t modo) : ruta(ruta) {
     const QFileInfo info(ruta);
-    const QByteArray carpeta = QFile::encodeName(info.absolutePath());
-    const QByteArray destino = QFile::encodeName(info.absoluteFilePath());
-    QByteArray temporal =
-        QFile::encodeName(info.absolutePath() + u"/."_s + info.fileName() + u".XXXXXX"_s);
-    const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
+    if (const int codigo = Legible(QFile::encodeName(info.absoluteFilePath())); codigo != 0) {
+        Fallo(codigo);
+        return;
+    }
+    temporal = QFile::encodeName(info.absolutePath() + u"/."_s + info.fileName() + u".XXXXXX"_s);
+    fd = ::mkostemp(temporal.data(), O_CLOEXEC);
     if (fd < 0) {
-        return ErrorDeErrno(errno, ruta);
+        temporal.clear();
+        Fallo(errno);
+        return;
     }
-    int codigo = 0;
     if (::fchmod(fd, modo) != 0) {
-        codigo = errno;
+        Fallo(errno);
     }
-    if (codigo == 0) {
-        codigo = EscribirTodo(fd, datos.data(), datos.size());
+}
+
+ArchivoNuevo::~ArchivoNuevo() {
+    if (fd >= 0) {
+        ::close(fd);
     }
-    if (codigo == 0 && ::fsync(fd) != 0) {
-        codigo = errno;
+    if (!temporal.isEmpty()) {
+        ::unlink(temporal.constData());
     }
+}
+
+ErrorEjecucion ArchivoNuevo::Fallo(int codigo) {
+    if (!error.HayError()) {
+        error = ErrorDeErrno(codigo, ruta);
+    }
+    return error;
+}
+
+ErrorEjecucion ArchivoNuevo::Anadir(QByteArrayView datos) {
+    if (error.HayError() || fd < 0) {
+        return error;
+    }
+    if (const int codigo = EscribirTodo(fd, datos.data(), datos.size()); codigo != 0) {
+        return Fallo(codigo);
+    }
+    return {};
+}
+
+ErrorEjecucion ArchivoNuevo::Confirmar() {
+    if (error.HayError() || fd < 0) {
+        return error;
+    }
+    int codigo = ::fsync(fd) == 0 ? 0 : errno;
     if (::close(fd) != 0 && codigo == 0) {
         codigo = errno;
     }
+    fd = -1;
+    const QByteArray destino = QFile::encodeName(QFileInfo(ruta).absoluteFilePath());
     if (codigo == 0 && ::rename(temporal.constData(), destino.constData()) != 0) {
         codigo = errno;
     }
     if (codigo != 0) {
-        ::unlink(temporal.constData());
-        return ErrorDeErrno(codigo, ruta);
+        return Fallo(codigo); // the destructor removes the temporary file
     }
+    temporal.clear();
     // The new contents are in place; a folder that can't be synced is reported, as the rename
     // may not survive a power cut.
-    codigo = SincronizarCarpeta(carpeta);
-    if (codigo != 0) {
-        return ErrorDeErrno(codigo, ruta);
+    if (const int carpeta = SincronizarCarpeta(Carpeta(ruta)); carpeta != 0) {
+        return Fallo(carpeta);
     }
     return {};
+}
+
+ErrorEjecucion Escribir(const QString& ruta, QByteArrayView datos, mode_t modo) {
+    ArchivoNuevo archivo(ruta, modo);
+    archivo.Anadir(datos);
+    return archivo.Confirmar();
 }
 
 ErrorEjecucion Anexar(const QString& ruta, QByteArrayView datos, mode_t modo) {
@@ -126,11 +177,10 @@ ErrorEjecucion Anexar(const QString& ruta, QByteArrayView datos, mode_t modo) {
     }
     if (codigo == 0) {
         codigo = EscribirTodo(fd, datos.data(), datos.size());
-        if (codigo != 0) {
-            // Never leave half a record at the end of a journal.
-            if (::ftruncate(fd, st.st_size) != 0) {
-                codigo = errno;
-            }
+        // Never leave half a record at the end of a journal. The write's own error is the one
+        // reported; a truncation that fails too leaves the half record to the reader.
+        if (codigo != 0 && ::ftruncate(fd, st.st_size) != 0) {
+            // Nothing more to do here.
         }
     }
     if (codigo == 0 && ::fdatasync(fd) != 0) {
@@ -140,9 +190,55 @@ ErrorEjecucion Anexar(const QString& ruta, QByteArrayView datos, mode_t modo) {
         codigo = errno;
     }
     if (codigo == 0 && !existia) {
-        codigo = SincronizarCarpeta(QFile::encodeName(QFileInfo(ruta).absolutePath()));
+        codigo = SincronizarCarpeta(Carpeta(ruta));
     }
     return codigo == 0 ? ErrorEjecucion{} : ErrorDeErrno(codigo, ruta);
+}
+
+ErrorEjecucion Borrar(const QString& ruta) {
+    if (::unlink(QFile::encodeName(ruta).constData()) != 0) {
+        return errno == ENOENT ? ErrorEjecucion{} : ErrorDeErrno(errno, ruta);
+    }
+    if (const int codigo = SincronizarCarpeta(Carpeta(ruta)); codigo != 0) {
+        return ErrorDeErrno(codigo, ruta);
+    }
+    return {};
+}
+
+ErrorEjecucion Leer(const QString& ruta, QByteArray& datos, qint64 maximo) {
+    datos.clear();
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return ErrorDeErrno(errno, ruta);
+    }
+    QByteArray leidos;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        leidos.reserve(qsizetype(std::min<qint64>(st.st_size, maximo)));
+    }
+    char trozo[65536];
+    int codigo = 0;
+    while (leidos.size() < maximo) {
+        const ssize_t n = ::read(
+            fd, trozo, size_t(std::min<qint64>(qint64(sizeof trozo), maximo - leidos.size())));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            codigo = errno;
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        leidos.append(trozo, n);
+    }
+    ::close(fd);
+    if (codigo != 0) {
+        return ErrorDeErrno(codigo, ruta);
+    }
+    datos = std::move(leidos);
+    return {};
 }
 
 } // namespace EscrituraDurable

@@ -29,6 +29,15 @@ public:
     virtual QString CarpetaPrograma() const = 0;
     // Base name of the running executable without extension ("BrinzolaPedidos", "TRX").
     virtual QString NombreBaseEjecutable() const = 0;
+    // The running executable file.
+    virtual QString EjecutableEnCurso() const = 0;
+    // The program to start, which desktop and autostart entries name: the system's launcher when
+    // the package manager installed the desk, otherwise the main program beside the running
+    // executable. The program folder is another thing: it holds settings, melodies and lists.
+    virtual QString RutaPrograma() const = 0;
+    // The package that installed the desk, empty when it runs from a build or a folder of its
+    // own. An installed desk is updated by the package manager, never by itself.
+    virtual QString PaqueteSistema() const = 0;
     // Platform executable suffix ("" on Linux).
     virtual QString SufijoEjecutable() const = 0;
     // The command line after the program name, words joined by single blanks.

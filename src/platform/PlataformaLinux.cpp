@@ -1,5 +1,7 @@
 #include "platform/PlataformaLinux.h"
 
+#include "platform/EntornoHijos.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -308,6 +310,22 @@ QString PlataformaLinux::NombreBaseEjecutable() const {
     return QFileInfo(RutaEjecutable()).completeBaseName();
 }
 
+QString PlataformaLinux::EjecutableEnCurso() const {
+    return RutaEjecutable();
+}
+
+QString PlataformaLinux::RutaPrograma() const {
+    const QString programa = Entorno("BRINZOLA_PROGRAMA");
+    if (!programa.isEmpty()) {
+        return QDir::cleanPath(QDir(programa).absolutePath());
+    }
+    return QFileInfo(RutaEjecutable()).absolutePath() + u"/BrinzolaPedidos"_s;
+}
+
+QString PlataformaLinux::PaqueteSistema() const {
+    return Entorno("BRINZOLA_PAQUETE");
+}
+
 QString PlataformaLinux::LineaComandos() const {
     QStringList argumentos;
     if (QCoreApplication::instance() != nullptr) {
@@ -346,16 +364,36 @@ bool PlataformaLinux::AdquirirInstanciaUnica() {
     if (descriptorInstancia >= 0) {
         return true;
     }
-    const QByteArray ruta =
-        Codificar(CarpetaPrograma() + u"/."_s + NombreBaseEjecutable() + u".lock"_s);
-    int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0 && (errno == EACCES || errno == EROFS)) {
-        // Another user's lock file, or a read-only installation that already has one: a read
-        // descriptor is enough for flock.
-        fd = ::open(ruta.constData(), O_RDONLY | O_CLOEXEC);
-    }
+    motivoInstancia.clear();
+    const QString nombre = CarpetaPrograma() + u"/."_s + NombreBaseEjecutable() + u".lock"_s;
+    const QByteArray ruta = Codificar(nombre);
+    const auto rechazar = [&](const QString& motivo) {
+        motivoInstancia = motivo;
+        return false;
+    };
+    const QString ajeno = u"BrinzolaPedidos no puede comprobar si ya está abierto: el archivo "_s +
+                          nombre +
+                          u" no es suyo o no es un archivo normal. Pida al administrador del "
+                          u"equipo que lo borre."_s;
+    const int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        return true;
+        const int codigo = errno;
+        struct stat info {};
+        // A lock file that exists but can't be opened belongs to someone else, or is a link.
+        if (codigo == ELOOP ||
+            ((codigo == EACCES || codigo == EPERM) && ::lstat(ruta.constData(), &info) == 0)) {
+            return rechazar(ajeno);
+        }
+        return true; // no lock possible here: see the header
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        ::close(fd);
+        return rechazar(ajeno);
+    }
+    if ((info.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0) {
+        ::close(fd);
+        return rechazar(ajeno);
     }
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) {
@@ -363,7 +401,11 @@ bool PlataformaLinux::AdquirirInstanciaUnica() {
         }
         const bool otraInstancia = errno == EWOULDBLOCK;
         ::close(fd);
-        return !otraInstancia;
+        if (!otraInstancia) {
+            return true;
+        }
+        return rechazar(u"BrinzolaPedidos ya está abierto en este equipo. Use la ventana que ya "
+                        u"está abierta (puede estar minimizada)."_s);
     }
     descriptorInstancia = fd;
     return true;
@@ -612,8 +654,10 @@ qint64 PlataformaLinux::IniciarProceso(const QString& programa, const QStringLis
     posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = 0;
-    const int resultado =
-        ::posix_spawn(&pid, rutaCodificada.constData(), nullptr, &atributos, argv.data(), environ);
+    // Only installers and tools are started this way: they never see the desk's secrets.
+    std::vector<char*> entorno = EntornoSinSecretosPosix();
+    const int resultado = ::posix_spawn(&pid, rutaCodificada.constData(), nullptr, &atributos,
+                                        argv.data(), entorno.data());
     posix_spawnattr_destroy(&atributos);
     if (resultado != 0) {
         error = ErrorDeSistema(resultado, programa);
@@ -666,6 +710,42 @@ ErrorEjecucion PlataformaLinux::AbrirConEntorno(const QString& programa,
     return {};
 }
 
+namespace {
+
+// The desk turns off its own dumpable flag (no core files, no ptrace): /proc then shows its
+// entries as root's and hides its exe link. Its real user (status) and the program it was
+// started as (the first word of cmdline) are still readable.
+bool ProcesoNoVolcableDe(const QByteArray& carpeta, uid_t usuario, const QString& buscado) {
+    QFile estado(QString::fromLatin1(carpeta + "/status"));
+    if (!estado.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    bool suyo = false;
+    for (const QByteArray& linea : estado.read(8192).split('\n')) {
+        if (linea.startsWith("Uid:")) {
+            const QList<QByteArray> campos = linea.mid(4).simplified().split(' ');
+            suyo = !campos.isEmpty() && campos.first().toUInt() == usuario;
+            break;
+        }
+    }
+    if (!suyo) {
+        return false;
+    }
+    QFile linea(QString::fromLatin1(carpeta + "/cmdline"));
+    if (!linea.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray primera = linea.read(8192).split('\0').value(0);
+    if (!primera.startsWith('/')) {
+        return false;
+    }
+    const QFileInfo programa(QFile::decodeName(primera));
+    const QString canonica = programa.canonicalFilePath();
+    return (canonica.isEmpty() ? programa.absoluteFilePath() : canonica) == buscado;
+}
+
+} // namespace
+
 QList<qint64> PlataformaLinux::ProcesosDeEjecutable(const QString& rutaEjecutable) const {
     QList<qint64> encontrados;
     if (rutaEjecutable.isEmpty()) {
@@ -686,10 +766,14 @@ QList<qint64> PlataformaLinux::ProcesosDeEjecutable(const QString& rutaEjecutabl
         }
         const QByteArray carpeta = "/proc/" + texto.toLatin1();
         struct stat st {};
-        if (::stat(carpeta.constData(), &st) != 0 || st.st_uid != usuario) {
+        if (::stat(carpeta.constData(), &st) != 0) {
             continue;
         }
-        if (LeerEnlace(carpeta + "/exe") == buscado) {
+        if (st.st_uid == usuario) {
+            if (LeerEnlace(carpeta + "/exe") == buscado) {
+                encontrados.append(pid);
+            }
+        } else if (st.st_uid == 0 && ProcesoNoVolcableDe(carpeta, usuario, buscado)) {
             encontrados.append(pid);
         }
     }

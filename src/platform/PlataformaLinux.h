@@ -9,6 +9,9 @@
 //   BRINZOLA_URL_HTTPS     backend base address, HTTPS form
 //   BRINZOLA_URL_HTTP      backend base address, plain HTTP form
 //   BRINZOLA_CLAVE_CONFIG  key that scrambles the password in config.txt
+// Set by the launcher of the Debian package:
+//   BRINZOLA_PROGRAMA      the program to start (the launcher itself)
+//   BRINZOLA_PAQUETE       the package that installed the desk
 // An empty variable counts as unset.
 //
 // File errors keep the numbers callers rely on: 53 when the file or folder to act on is missing,
@@ -39,6 +42,12 @@ public:
 
     QString CarpetaPrograma() const override;
     QString NombreBaseEjecutable() const override;
+    // /proc/self/exe.
+    QString EjecutableEnCurso() const override;
+    // BRINZOLA_PROGRAMA when set, else "BrinzolaPedidos" beside the running executable (the
+    // updater copy names the program it installs, not itself).
+    QString RutaPrograma() const override;
+    QString PaqueteSistema() const override;
     QString SufijoEjecutable() const override { return QString(); }
     QString LineaComandos() const override;
 
@@ -50,9 +59,14 @@ public:
     // that stays open for the life of the process. The kernel drops the lock when the process
     // ends however it ends, so a crash never blocks the next start. The lock is per executable
     // name so that the updater copy and the program it restarts do not shut each other out.
-    // When the lock file cannot be opened at all (folder missing or read-only, no locking on the
-    // file system) the start is allowed: a desk that refuses to run is worse than a rare double.
+    // When the lock file cannot be created (folder missing or read-only, no locking on the file
+    // system) the start is allowed: a desk that refuses to run is worse than a rare double.
+    // The file is the owner's alone (0600, an older 0644 one is tightened) and opened without
+    // following links, so no other user can hold the lock: a lock file of another user, or one
+    // that is a link or not a plain file, refuses the start with MotivoInstanciaUnica.
     bool AdquirirInstanciaUnica() override;
+    // Why AdquirirInstanciaUnica refused, in words for the staff; empty when it did not.
+    QString MotivoInstanciaUnica() const { return motivoInstancia; }
 
     // $HOME (the account's home folder when unset).
     QString CarpetaUsuario() const override;
@@ -114,4 +128,5 @@ public:
 
 private:
     int descriptorInstancia = -1;
+    QString motivoInstancia;
 };

@@ -1,9 +1,13 @@
 #include "platform/PuertoImpresoraLinux.h"
 
+#include "platform/EntornoHijos.h"
 #include "platform/PlataformaLinux.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -257,6 +261,7 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
     void reset(int fd) {
         if (fd_ >= 0) {
             ::close(fd_);
@@ -429,8 +434,11 @@ ErrorEjecucion AjustarTerminal(int fd, const DestinoPuerto& destino) {
     return {};
 }
 
-ErrorEjecucion EnviarADispositivo(const DestinoPuerto& destino, const QByteArray& bytes,
-                                  const QDeadlineTimer& plazo) {
+// Opens a device for one ticket. sesion: read and write where the device allows it (terminals
+// and other character devices), so the printer can answer; *bidireccional says whether it did.
+ErrorEjecucion AbrirDispositivo(const DestinoPuerto& destino, const QDeadlineTimer& plazo,
+                                bool sesion, Descriptor& fd, bool* bidireccional) {
+    *bidireccional = false;
     const QByteArray ruta = QFile::encodeName(destino.ruta);
     struct stat info {};
     if (::stat(ruta.constData(), &info) != 0) {
@@ -441,14 +449,19 @@ ErrorEjecucion EnviarADispositivo(const DestinoPuerto& destino, const QByteArray
     }
     // Never O_CREAT: a missing port is an error, not a new file. A plain file is appended to, and
     // only when the port says "file:"; checked again on what was opened, in case the path changed.
-    const int flags =
-        O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | (destino.archivo ? O_APPEND : 0);
+    const bool lectura = sesion && S_ISCHR(info.st_mode);
+    const int flags = (lectura ? O_RDWR : O_WRONLY) | O_NOCTTY | O_NONBLOCK | O_CLOEXEC |
+                      (destino.archivo ? O_APPEND : 0);
     if (S_ISREG(info.st_mode) && !destino.archivo) {
         return ArchivoNoEsPuerto(destino.ruta);
     }
-    Descriptor fd;
     while (true) {
-        const int abierto = ::open(ruta.constData(), flags);
+        int abierto = ::open(ruta.constData(), flags);
+        if (abierto < 0 && lectura && (errno == EACCES || errno == EINVAL || errno == EROFS)) {
+            abierto = ::open(ruta.constData(), (flags & ~O_RDWR) | O_WRONLY); // write-only device
+        } else if (abierto >= 0) {
+            *bidireccional = lectura;
+        }
         if (abierto >= 0) {
             fd.reset(abierto);
             break;
@@ -471,30 +484,61 @@ ErrorEjecucion EnviarADispositivo(const DestinoPuerto& destino, const QByteArray
     if (!destino.archivo && (::fstat(fd.get(), &info) != 0 || S_ISREG(info.st_mode))) {
         return ArchivoNoEsPuerto(destino.ruta);
     }
-
-    const bool terminal = ::isatty(fd.get()) == 1;
-    if (terminal) {
-        if (const ErrorEjecucion error = AjustarTerminal(fd.get(), destino); error.HayError()) {
+    if (destino.archivo) {
+        if (ErrorEjecucion error = ComprobarArchivoTickets(fd.get(), destino.ruta);
+            error.HayError()) {
             return error;
         }
     }
 
+    if (::isatty(fd.get()) == 1) {
+        if (const ErrorEjecucion error = AjustarTerminal(fd.get(), destino); error.HayError()) {
+            return error;
+        }
+        if (*bidireccional) {
+            // Status answers are bytes, not lines: no line editing, and no echo of them back to
+            // the printer.
+            termios t{};
+            if (::tcgetattr(fd.get(), &t) == 0) {
+                t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+                t.c_cc[VMIN] = 0;
+                t.c_cc[VTIME] = 0;
+                ::tcsetattr(fd.get(), TCSANOW, &t);
+            }
+        }
+    }
+    return {};
+}
+
+ErrorEjecucion EscribirEnDispositivo(int fd, const QString& ruta, const QByteArray& bytes,
+                                     const QDeadlineTimer& plazo) {
     int resultado = 0;
     {
         const SinSigpipe sinSigpipe;
-        resultado = EscribirTodo(fd.get(), bytes, plazo, false);
+        resultado = EscribirTodo(fd, bytes, plazo, false);
     }
-    if (resultado != 0 && terminal) {
+    if (resultado != 0 && ::isatty(fd) == 1) {
         // Closing a serial port waits for its output to drain; an unplugged printer never drains.
-        ::tcflush(fd.get(), TCOFLUSH);
+        ::tcflush(fd, TCOFLUSH);
     }
     if (resultado < 0) {
-        return TiempoAgotado(destino.ruta);
+        return TiempoAgotado(ruta);
     }
     if (resultado > 0) {
-        return ErrorDispositivo(resultado, destino.ruta);
+        return ErrorDispositivo(resultado, ruta);
     }
     return {};
+}
+
+ErrorEjecucion EnviarADispositivo(const DestinoPuerto& destino, const QByteArray& bytes,
+                                  const QDeadlineTimer& plazo) {
+    Descriptor fd;
+    bool bidireccional = false;
+    if (const ErrorEjecucion error = AbrirDispositivo(destino, plazo, false, fd, &bidireccional);
+        error.HayError()) {
+        return error;
+    }
+    return EscribirEnDispositivo(fd.get(), destino.ruta, bytes, plazo);
 }
 
 // Name resolution has no time limit of its own: it runs on a thread of its own and is abandoned
@@ -539,9 +583,13 @@ std::shared_ptr<Resolucion> Resolver(const QString& host, quint16 puerto,
     return resolucion;
 }
 
-ErrorEjecucion EnviarPorTcp(const DestinoPuerto& destino, const QByteArray& bytes,
-                            const QDeadlineTimer& plazo) {
-    const QString nombre = destino.host + u":"_s + QString::number(destino.puertoTcp);
+QString NombreTcp(const DestinoPuerto& destino) {
+    return destino.host + u":"_s + QString::number(destino.puertoTcp);
+}
+
+ErrorEjecucion ConectarTcp(const DestinoPuerto& destino, const QDeadlineTimer& plazo,
+                           Descriptor& fd) {
+    const QString nombre = NombreTcp(destino);
     const std::shared_ptr<Resolucion> resolucion = Resolver(destino.host, destino.puertoTcp, plazo);
     if (!resolucion) {
         return TiempoAgotado(nombre);
@@ -552,7 +600,6 @@ ErrorEjecucion EnviarPorTcp(const DestinoPuerto& destino, const QByteArray& byte
                     QString::fromLocal8Bit(::gai_strerror(resolucion->codigo)) + u")"_s};
     }
 
-    Descriptor fd;
     int ultimoError = ECONNREFUSED;
     for (const addrinfo* d = resolucion->direcciones; d != nullptr; d = d->ai_next) {
         fd.reset(
@@ -585,12 +632,16 @@ ErrorEjecucion EnviarPorTcp(const DestinoPuerto& destino, const QByteArray& byte
                 u"No se puede conectar con la impresora en "_s + nombre + u" ("_s +
                     DescripcionSistema(ultimoError) + u")"_s};
     }
+    return {};
+}
 
-    const int resultado = EscribirTodo(fd.get(), bytes, plazo, true);
+ErrorEjecucion EscribirPorTcp(int fd, const QString& nombre, const QByteArray& bytes,
+                              const QDeadlineTimer& plazo) {
+    const int resultado = EscribirTodo(fd, bytes, plazo, true);
     if (resultado != 0) {
         // Drop what is still queued rather than leave the kernel retrying a dead printer.
         const linger corte{1, 0};
-        ::setsockopt(fd.get(), SOL_SOCKET, SO_LINGER, &corte, sizeof corte);
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &corte, sizeof corte);
     }
     if (resultado < 0) {
         return TiempoAgotado(nombre);
@@ -603,11 +654,73 @@ ErrorEjecucion EnviarPorTcp(const DestinoPuerto& destino, const QByteArray& byte
     return {};
 }
 
+ErrorEjecucion EnviarPorTcp(const DestinoPuerto& destino, const QByteArray& bytes,
+                            const QDeadlineTimer& plazo) {
+    Descriptor fd;
+    if (const ErrorEjecucion error = ConectarTcp(destino, plazo, fd); error.HayError()) {
+        return error;
+    }
+    return EscribirPorTcp(fd.get(), NombreTcp(destino), bytes, plazo);
+}
+
+// One exchange with a device or a network printer.
+class SesionLinux final : public SesionImpresora {
+public:
+    SesionLinux(int fd, QString nombre, bool socket, bool bidireccional, QDeadlineTimer plazo)
+        : fd_(fd), nombre_(std::move(nombre)), socket_(socket), bidireccional_(bidireccional),
+          plazo_(plazo) {}
+
+    bool Bidireccional() const override { return bidireccional_; }
+
+    ErrorEjecucion Escribir(const QByteArray& bytes) override {
+        return socket_ ? EscribirPorTcp(fd_.get(), nombre_, bytes, plazo_)
+                       : EscribirEnDispositivo(fd_.get(), nombre_, bytes, plazo_);
+    }
+
+    QByteArray Leer(qsizetype maximo, std::chrono::milliseconds espera) override {
+        QByteArray leido;
+        if (!bidireccional_ || maximo <= 0) {
+            return leido;
+        }
+        QDeadlineTimer limite(espera);
+        if (plazo_.deadline() < limite.deadline()) {
+            limite = plazo_;
+        }
+        while (true) {
+            pollfd p{fd_.get(), POLLIN, 0};
+            const int r = ::poll(&p, 1, Milisegundos(limite));
+            if (r < 0 && errno == EINTR) {
+                continue;
+            }
+            if (r <= 0 || (p.revents & POLLIN) == 0) {
+                return leido;
+            }
+            leido.resize(maximo);
+            const ssize_t n = ::read(fd_.get(), leido.data(), static_cast<size_t>(maximo));
+            if (n > 0) {
+                leido.resize(n);
+                return leido;
+            }
+            leido.clear();
+            if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+                return leido; // the other end went away
+            }
+        }
+    }
+
+private:
+    Descriptor fd_;
+    QString nombre_;
+    bool socket_;
+    bool bidireccional_;
+    QDeadlineTimer plazo_;
+};
+
 ErrorEjecucion EnviarACola(const DestinoPuerto& destino, const QByteArray& bytes,
                            const QDeadlineTimer& plazo) {
     QProcess lp;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(u"LC_ALL"_s, u"C"_s); // its messages are read below
+    QProcessEnvironment entorno = EntornoSinSecretos(); // lp never sees the desk's secrets
+    entorno.insert(u"LC_ALL"_s, u"C"_s);                // its messages are read below
     lp.setProcessEnvironment(entorno);
     lp.start(u"lp"_s, {u"-d"_s, destino.ruta, u"-o"_s, u"raw"_s});
     if (!lp.waitForStarted(Milisegundos(plazo))) {
@@ -658,4 +771,113 @@ ErrorEjecucion PuertoImpresoraLinux::Enviar(const QString& puerto, const QByteAr
     }
     return {ErrorEjecucion::ArchivoNoEncontrado,
             u"El puerto \""_s + puerto + u"\" no existe: "_s + destino.motivo};
+}
+
+std::unique_ptr<SesionImpresora> PuertoImpresoraLinux::Abrir(const QString& puerto,
+                                                             ErrorEjecucion* error) {
+    *error = {};
+    const QDeadlineTimer plazo(plazo_);
+    const DestinoPuerto destino = InterpretarPuerto(puerto, nombreEquipo_);
+    Descriptor fd;
+    switch (destino.tipo) {
+    case DestinoPuerto::Tipo::Dispositivo: {
+        bool bidireccional = false;
+        *error = AbrirDispositivo(destino, plazo, true, fd, &bidireccional);
+        if (error->HayError()) {
+            return nullptr;
+        }
+        return std::make_unique<SesionLinux>(fd.release(), destino.ruta, false, bidireccional,
+                                             plazo);
+    }
+    case DestinoPuerto::Tipo::Tcp:
+        *error = ConectarTcp(destino, plazo, fd);
+        if (error->HayError()) {
+            return nullptr;
+        }
+        return std::make_unique<SesionLinux>(fd.release(), NombreTcp(destino), true, true, plazo);
+    case DestinoPuerto::Tipo::ColaCups:
+        return nullptr; // a job through lp: no way back from the printer
+    case DestinoPuerto::Tipo::Desconocido:
+        break;
+    }
+    *error = {ErrorEjecucion::ArchivoNoEncontrado,
+              u"El puerto \""_s + puerto + u"\" no existe: "_s + destino.motivo};
+    return nullptr;
+}
+
+QString PuertoImpresoraLinux::Identidad(const QString& puerto) const {
+    const DestinoPuerto destino = InterpretarPuerto(puerto, nombreEquipo_);
+    switch (destino.tipo) {
+    case DestinoPuerto::Tipo::Dispositivo: {
+        // Links (serial aliases, /dev/serial/by-id) and "file:" lead to the same device.
+        const QString real = QFileInfo(destino.ruta).canonicalFilePath();
+        return u"dispositivo:"_s + (real.isEmpty() ? QDir::cleanPath(destino.ruta) : real);
+    }
+    case DestinoPuerto::Tipo::Tcp:
+        return u"tcp:"_s + DireccionTcp(destino.host) + u':' + QString::number(destino.puertoTcp);
+    case DestinoPuerto::Tipo::ColaCups:
+        return u"cups:"_s + destino.ruta.toLower();
+    case DestinoPuerto::Tipo::Desconocido:
+        break;
+    }
+    return u"?"_s + puerto.trimmed();
+}
+
+QString PuertoImpresoraLinux::DireccionTcp(const QString& host) const {
+    const QHostAddress numerica(host);
+    if (!numerica.isNull()) {
+        bool v4 = false;
+        const quint32 ipv4 = numerica.toIPv4Address(&v4); // ::ffff:a.b.c.d is a.b.c.d
+        return v4 ? QHostAddress(ipv4).toString() : numerica.toString();
+    }
+    const QString nombre = host.toLower();
+    if (nombre == u"localhost"_s) {
+        return u"127.0.0.1"_s;
+    }
+    {
+        const std::lock_guard cerrojo(direccionesMutex_);
+        if (const auto it = direcciones_.find(nombre); it != direcciones_.end()) {
+            return it->second;
+        }
+    }
+    // Resolved once per name, with a short limit: it only decides which worker serves it.
+    QString direccion = nombre;
+    const std::shared_ptr<Resolucion> resolucion =
+        Resolver(nombre, 9100, QDeadlineTimer(std::chrono::milliseconds(500)));
+    if (resolucion && resolucion->codigo == 0 && resolucion->direcciones != nullptr) {
+        QHostAddress primera(resolucion->direcciones->ai_addr);
+        bool v4 = false;
+        const quint32 ipv4 = primera.toIPv4Address(&v4);
+        direccion = v4 ? QHostAddress(ipv4).toString() : primera.toString();
+    }
+    const std::lock_guard cerrojo(direccionesMutex_);
+    direcciones_.emplace(nombre, direccion);
+    return direccion;
+}
+
+ErrorEjecucion ComprobarArchivoTickets(int fd, const QString& ruta) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return ErrorDispositivo(errno, ruta);
+    }
+    if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
+        return {};
+    }
+    // As an unknown port: the staff are told which printer's connection is not valid.
+    const ErrorEjecucion rechazo{
+        ErrorEjecucion::ArchivoNoEncontrado,
+        u"El puerto file:"_s + ruta +
+            u" no es un dispositivo ni un archivo de la carpeta de tickets de este equipo ("_s +
+            QLatin1String(VariableCarpetaTicketsArchivo) + u"): no se escribe en él"_s};
+    const QString carpeta = qEnvironmentVariable(VariableCarpetaTicketsArchivo);
+    if (!S_ISREG(info.st_mode) || carpeta.isEmpty()) {
+        return rechazo;
+    }
+    // The file actually opened, whatever links the path went through.
+    const QString abierto = QFile::symLinkTarget(u"/proc/self/fd/"_s + QString::number(fd));
+    const QString permitida = QFileInfo(carpeta).canonicalFilePath();
+    if (abierto.isEmpty() || permitida.isEmpty() || !abierto.startsWith(permitida + u'/')) {
+        return rechazo;
+    }
+    return {};
 }

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <chrono>
+#include <map>
+#include <mutex>
 
 // Serial line settings written after a port name: "9600,n,8,1" (baud, parity n/e/o/m/s, data
 // bits 5 to 8, stop bits 1 or 2). Parity, bits and stop may be left out.
@@ -45,6 +47,15 @@ struct DestinoPuerto {
 // "\\HOST\cola" is the local queue when HOST is nombreEquipo or localhost.
 DestinoPuerto InterpretarPuerto(const QString& puerto, const QString& nombreEquipo);
 
+// The local setting that names the one folder whose plain files a "file:" port may write to.
+inline constexpr auto VariableCarpetaTicketsArchivo = "BRINZOLA_CARPETA_TICKETS_ARCHIVO";
+
+// What a "file:" port opened as fd may be: ports come with the downloaded configuration, so only
+// a character device, a FIFO, or a plain file inside the folder of VariableCarpetaTicketsArchivo
+// (checked on what was opened, links resolved). Anything else, a user's start-up file above all,
+// is refused with a message naming the port.
+ErrorEjecucion ComprobarArchivoTickets(int fd, const QString& ruta);
+
 // Raw bytes to printer ports on Linux. Everything a ticket does on the port (open, settings,
 // connect, every write, close) shares one time limit, so a printer that is off never freezes the
 // desk for longer than that.
@@ -57,8 +68,17 @@ public:
     PuertoImpresoraLinux(std::chrono::milliseconds plazo, QString nombreEquipo);
 
     ErrorEjecucion Enviar(const QString& puerto, const QByteArray& bytes) override;
+    // Devices are read and written where they allow it; network printers always.
+    std::unique_ptr<SesionImpresora> Abrir(const QString& puerto, ErrorEjecucion* error) override;
+    // "dispositivo:" and the resolved path, "tcp:" and the address with the port, "cups:" and
+    // the queue. Thread-safe.
+    QString Identidad(const QString& puerto) const override;
 
 private:
+    QString DireccionTcp(const QString& host) const;
+
     std::chrono::milliseconds plazo_;
     QString nombreEquipo_;
+    mutable std::mutex direccionesMutex_;
+    mutable std::map<QString, QString> direcciones_;
 };

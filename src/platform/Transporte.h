@@ -53,6 +53,12 @@ public:
     virtual ~Transporte() = default;
     // Synchronous: returns when the request has ended, processing window events while it waits.
     virtual RespuestaTransporte Obtener(const QString& url) = 0;
+    // The same with a smaller cap on the body (answers that are small by nature); a transport
+    // without caps of its own ignores it.
+    virtual RespuestaTransporte ObtenerHasta(const QString& url, qint64 maxBytes) {
+        Q_UNUSED(maxBytes);
+        return Obtener(url);
+    }
     // Obtener for a request that must reach the server at most once (an answer): the transport
     // never sends it again by itself, not even when the connection closes before a response.
     virtual RespuestaTransporte ObtenerUnaVez(const QString& url) { return Obtener(url); }

@@ -2,17 +2,15 @@
 
 #include "platform/PuertoImpresora.h"
 #include "platform/Reloj.h"
+#include "printing/ImprimirPedido.h"
+#include "printing/TrabajadorImpresora.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QTimer>
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include <algorithm>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -29,97 +27,57 @@ QString TextoSinConfirmar() {
     return u"El programa se cerró antes de que la impresora confirmara este ticket."_s;
 }
 
-// One port's worker: a thread that sends that port's tickets one after the other.
-struct ColaImpresion::Trabajador {
-    std::mutex cerrojo;
-    std::condition_variable aviso;
-    std::deque<TicketEnCola> pendientes;
-    bool parar = false;
-    std::thread hilo;
+QString TextoSinEstado() {
+    return u"Sin estado"_s;
+}
 
-    void Bucle(ColaImpresion* cola) {
-        for (;;) {
-            TicketEnCola ticket;
-            {
-                std::unique_lock bloqueo(cerrojo);
-                aviso.wait(bloqueo, [this] { return parar || !pendientes.empty(); });
-                if (parar) {
-                    return;
-                }
-                ticket = std::move(pendientes.front());
-                pendientes.pop_front();
-            }
-            ErrorEjecucion error;
-            if (ticket.driver) {
-                error = cola->envioPagina
-                            ? cola->envioPagina(ticket.conexion, ticket.bytes)
-                            : ErrorEjecucion{ErrorSinEnvioPagina,
-                                             u"Esta instalación no puede imprimir con el "
-                                             u"controlador de la impresora"_s};
-            } else {
-                error = cola->puerto.Enviar(ticket.conexion, ticket.bytes);
-            }
-            // Delivered on the queue's thread; dropped if the queue is already gone.
-            QMetaObject::invokeMethod(
-                cola, [cola, ticket, error] { cola->Terminado(ticket, error); },
-                Qt::QueuedConnection);
-        }
-    }
-};
+QString TextoLista() {
+    return u"Lista"_s;
+}
+
+QString TextoRetenidoAntiguo(std::chrono::seconds limite) {
+    return u". Retenido más de %1 minutos: se imprimirá al pulsar Reintentar."_s.arg(
+        limite.count() / 60);
+}
+
+QString TextoCocinaCancelada(const QString& impresora, const QString& pedido) {
+    return u"El pedido "_s + pedido + u" se ha cancelado: su ticket de cocina para "_s + impresora +
+           u" no se imprimirá."_s;
+}
+
+QString TipoTicketPrueba() {
+    return u"Prueba"_s;
+}
 
 ColaImpresion::ColaImpresion(PuertoImpresora& puerto, const Reloj& reloj, QString rutaArchivo,
                              QObject* parent)
-    : QObject(parent), puerto(puerto), reloj(reloj), rutaArchivo(std::move(rutaArchivo)) {}
+    : QObject(parent), puerto(puerto), reloj(reloj), archivo(std::move(rutaArchivo)) {}
 
 ColaImpresion::~ColaImpresion() {
-    for (auto& [conexion, trabajador] : trabajadores) {
-        {
-            std::lock_guard bloqueo(trabajador->cerrojo);
-            trabajador->parar = true;
-        }
-        trabajador->aviso.notify_all();
+    // All told first, then waited for: each ends after its ticket, in parallel.
+    for (auto& [identidad, trabajador] : trabajadores) {
+        trabajador->Parar();
     }
-    for (auto& [conexion, trabajador] : trabajadores) {
-        if (trabajador->hilo.joinable()) {
-            trabajador->hilo.join();
-        }
-    }
+    trabajadores.clear();
     // Results that arrived while joining are still in the event queue and will be dropped:
-    // those tickets stay in the file as unconfirmed, never silently counted as printed.
-    Guardar();
+    // those tickets stay in the file as unconfirmed, never silently counted as printed. The
+    // file's writer finishes what it was handed as it goes.
 }
 
 ErrorEjecucion ColaImpresion::CargarNoImpresos() {
-    if (rutaArchivo.isEmpty() || !QFile::exists(rutaArchivo)) {
-        return {};
-    }
-    QFile archivo(rutaArchivo);
-    if (!archivo.open(QIODevice::ReadOnly)) {
-        return {ErrorEjecucion::PermisoDenegado,
-                u"No se ha podido leer la lista de tickets sin imprimir: "_s +
-                    archivo.errorString()};
-    }
-    QString error;
-    const QList<TicketEnCola> leidos = LeerNoImpresos(archivo.readAll(), &error);
-    archivo.close();
-    if (!error.isEmpty()) {
-        // Kept aside for whoever wants to look at it; the desk starts a new list.
-        const QString aparte =
-            rutaArchivo + u".danado-"_s + reloj.Ahora().toString(u"yyyyMMddHHmmss"_s);
-        QFile::rename(rutaArchivo, aparte);
-        return {75, error + u" Se ha guardado aparte en "_s + aparte};
-    }
-    for (TicketEnCola ticket : leidos) {
+    ArchivoNoImpresos::Carga carga = archivo.Cargar(reloj.Ahora());
+    for (TicketEnCola& ticket : carga.tickets) {
         ticket.id = siguienteId++;
         if (ticket.error.isEmpty()) {
             ticket.error = TextoSinConfirmar();
         }
         noImpresos.append(ticket);
     }
+    archivo.Empezar(noImpresos);
     if (!noImpresos.isEmpty()) {
         emit NoImpresosCambiados(static_cast<int>(noImpresos.size()));
     }
-    return {};
+    return carga.error;
 }
 
 quint64 ColaImpresion::Encolar(TicketEnCola ticket) {
@@ -130,48 +88,220 @@ quint64 ColaImpresion::Encolar(TicketEnCola ticket) {
     ticket.numeroError = 0;
     ticket.error.clear();
     ticket.fallo = QDateTime();
+    ticket.retenido = false;
+    ticket.identidad =
+        ticket.driver ? u"controlador:"_s + ticket.conexion : Identidad(ticket.conexion);
     // Tickets are laid out in a generously reserved buffer; one that waits hours for a dead
     // printer keeps only its bytes.
     ticket.bytes.squeeze();
+    if (!ticket.driver) {
+        // Behind tickets held for this printer: held too, so that they all print in order.
+        for (const TicketEnCola& delante : std::as_const(noImpresos)) {
+            if (delante.retenido && delante.identidad == ticket.identidad) {
+                ticket.retenido = true;
+                ticket.numeroError = delante.numeroError;
+                ticket.error = delante.error;
+                ticket.fallo = reloj.Ahora();
+                if (ticket.tipo != TipoTicketPrueba()) {
+                    noImpresos.append(ticket);
+                    archivo.Alta(ticket);
+                    archivo.Fallo(ticket);
+                }
+                QTimer::singleShot(0, this, [this, ticket] {
+                    emit TicketFallido(ticket);
+                    emit NoImpresosCambiados(static_cast<int>(noImpresos.size()));
+                });
+                return ticket.id;
+            }
+        }
+    }
     enCurso[ticket.id] = ticket;
     EnviarATrabajador(ticket);
-    GuardarPronto();
+    archivo.Alta(ticket);
     return ticket.id;
 }
 
-void ColaImpresion::EnviarATrabajador(const TicketEnCola& ticket) {
-    std::unique_ptr<Trabajador>& trabajador = trabajadores[ticket.conexion];
+TrabajadorImpresora& ColaImpresion::TrabajadorDe(const QString& identidad) {
+    std::unique_ptr<TrabajadorImpresora>& trabajador = trabajadores[identidad];
     if (!trabajador) {
-        trabajador = std::make_unique<Trabajador>();
-        Trabajador* t = trabajador.get();
-        t->hilo = std::thread([t, this] { t->Bucle(this); });
+        // The callbacks run on the worker's thread; their results are delivered on the
+        // queue's, and dropped if the queue is already gone.
+        trabajador = std::make_unique<TrabajadorImpresora>(
+            [this](const TicketEnCola& ticket, CapacidadEstado conocida) {
+                return EnviarAhora(ticket, conocida);
+            },
+            [this](const QString& conexion) {
+                return ConsultarEstado(puerto, conexion, esperaEstado_);
+            },
+            [this](const TicketEnCola& ticket, const ResultadoEnvio& resultado) {
+                QMetaObject::invokeMethod(
+                    this, [this, ticket, resultado] { Terminado(ticket, resultado); },
+                    Qt::QueuedConnection);
+            },
+            [this, identidad](const ConsultaEstado& consulta, bool lista) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, identidad, consulta, lista] { Sondeado(identidad, consulta, lista); },
+                    Qt::QueuedConnection);
+            },
+            intervaloSondeo);
     }
-    {
-        std::lock_guard bloqueo(trabajador->cerrojo);
-        trabajador->pendientes.push_back(ticket);
-    }
-    trabajador->aviso.notify_one();
+    return *trabajador;
 }
 
-void ColaImpresion::Terminado(TicketEnCola ticket, ErrorEjecucion error) {
+ResultadoEnvio ColaImpresion::EnviarAhora(const TicketEnCola& ticket, CapacidadEstado conocida) {
+    ResultadoEnvio resultado;
+    if (!ticket.driver) {
+        return EnviarConEstado(puerto, ticket.conexion, ticket.bytes, conocida, esperaEstado_);
+    }
+    resultado.capacidad = CapacidadEstado::SinEstado;
+    resultado.error = envioPagina ? envioPagina(ticket.conexion, ticket.bytes)
+                                  : ErrorEjecucion{ErrorSinEnvioPagina,
+                                                   u"Esta instalación no puede imprimir con el "
+                                                   u"controlador de la impresora"_s};
+    resultado.tipo =
+        resultado.error.HayError() ? ResultadoEnvio::Tipo::Fallido : ResultadoEnvio::Tipo::Impreso;
+    return resultado;
+}
+
+void ColaImpresion::EnviarATrabajador(const TicketEnCola& ticket) {
+    TrabajadorDe(ticket.identidad).Poner(ticket);
+}
+
+void ColaImpresion::Terminado(TicketEnCola ticket, const ResultadoEnvio& resultado) {
     if (enCurso.erase(ticket.id) == 0) {
         return;
     }
-    if (!error.HayError()) {
+    using Tipo = ResultadoEnvio::Tipo;
+    if (!ticket.driver) {
+        EstadoImpresora nuevo;
+        if (resultado.tipo == Tipo::Fallido) {
+            nuevo = {EstadoImpresora::Nivel::Detenida, resultado.error.descripcion};
+        } else if (resultado.tipo != Tipo::Impreso) {
+            nuevo = {EstadoImpresora::Nivel::Detenida,
+                     resultado.estado ? resultado.estado->Motivo() : resultado.error.descripcion};
+        } else if (resultado.capacidad == CapacidadEstado::SinEstado) {
+            nuevo = {EstadoImpresora::Nivel::SinEstado, TextoSinEstado()};
+        } else if (resultado.estado && resultado.estado->papelCasiAgotado) {
+            nuevo = {EstadoImpresora::Nivel::Aviso, TextoPapelCasiAgotado()};
+        } else {
+            nuevo = {EstadoImpresora::Nivel::Lista, TextoLista()};
+        }
+        PonerEstado(ticket.identidad, nuevo);
+    }
+    if (resultado.tipo == Tipo::Impreso) {
         qCDebug(lcCola) << "ticket" << ticket.id << "printed on" << ticket.nombreImpresora;
-        GuardarPronto();
+        archivo.Baja(ticket.id);
         emit TicketImpreso(ticket);
         return;
     }
-    qCInfo(lcCola).noquote() << "ticket" << ticket.id << "failed on" << ticket.nombreImpresora
+    const ErrorEjecucion& error = resultado.error;
+    qCInfo(lcCola).noquote() << "ticket" << ticket.id << "not printed on" << ticket.nombreImpresora
                              << ":" << error.descripcion;
     ticket.numeroError = error.numero;
     ticket.error = error.descripcion;
     ticket.fallo = reloj.Ahora();
-    noImpresos.append(ticket);
-    GuardarPronto();
+    ticket.retenido = resultado.tipo == Tipo::Retenido;
+    if (Cancelado(ticket)) {
+        archivo.Baja(ticket.id);
+        emit Aviso(TextoCocinaCancelada(ticket.nombreImpresora, ticket.numeroPedido));
+        return;
+    }
+    // A test ticket is printed again from the settings screen, not from the list.
+    if (ticket.tipo != TipoTicketPrueba()) {
+        noImpresos.append(ticket);
+        archivo.Fallo(ticket);
+    } else {
+        archivo.Baja(ticket.id);
+    }
     emit TicketFallido(ticket);
     emit NoImpresosCambiados(static_cast<int>(noImpresos.size()));
+    // Held after the printer was seen ready again: its turn comes at once.
+    if (ticket.retenido && !TrabajadorDe(ticket.identidad).Retenida()) {
+        ReanudarRetenidos(ticket.identidad);
+    }
+}
+
+void ColaImpresion::Sondeado(const QString& identidad, const ConsultaEstado& consulta, bool lista) {
+    EstadoImpresora nuevo;
+    if (consulta.error.HayError() || (consulta.bidireccional && !consulta.estado)) {
+        nuevo = {EstadoImpresora::Nivel::Detenida, TextoDesconectada()};
+    } else if (!consulta.bidireccional) {
+        nuevo = {EstadoImpresora::Nivel::SinEstado, TextoSinEstado()};
+    } else if (!consulta.estado->Lista()) {
+        nuevo = {EstadoImpresora::Nivel::Detenida, consulta.estado->Motivo()};
+    } else if (consulta.estado->papelCasiAgotado) {
+        nuevo = {EstadoImpresora::Nivel::Aviso, TextoPapelCasiAgotado()};
+    } else {
+        nuevo = {EstadoImpresora::Nivel::Lista, TextoLista()};
+    }
+    PonerEstado(identidad, nuevo);
+    if (lista) {
+        ReanudarRetenidos(identidad);
+    }
+}
+
+void ColaImpresion::ReanudarRetenidos(const QString& identidad) {
+    const QDateTime ahora = reloj.Ahora();
+    QList<TicketEnCola> listos;
+    bool cambiado = false;
+    for (qsizetype i = 0; i < noImpresos.size(); ++i) {
+        TicketEnCola& ticket = noImpresos[i];
+        if (!ticket.retenido || ticket.identidad != identidad) {
+            continue;
+        }
+        if (Cancelado(ticket)) {
+            const TicketEnCola cancelado = noImpresos.takeAt(i--);
+            archivo.Baja(cancelado.id);
+            emit Aviso(TextoCocinaCancelada(cancelado.nombreImpresora, cancelado.numeroPedido));
+            cambiado = true;
+            continue;
+        }
+        if (ticket.creado.isValid() && ticket.creado.addSecs(limiteRetenidos.count()) < ahora) {
+            ticket.retenido = false;
+            ticket.error += TextoRetenidoAntiguo(limiteRetenidos);
+            archivo.Fallo(ticket);
+            cambiado = true;
+            continue;
+        }
+        listos.append(noImpresos.takeAt(i--));
+    }
+    if (listos.isEmpty() && !cambiado) {
+        return;
+    }
+    // Queued order, whichever way each one reached the list.
+    std::sort(listos.begin(), listos.end(),
+              [](const TicketEnCola& a, const TicketEnCola& b) { return a.id < b.id; });
+    emit NoImpresosCambiados(static_cast<int>(noImpresos.size()));
+    for (const TicketEnCola& ticket : std::as_const(listos)) {
+        archivo.Baja(ticket.id); // queued again under a new id
+        Encolar(ticket);         // in their order, behind nothing newer: the worker was holding
+    }
+}
+
+void ColaImpresion::PonerEstado(const QString& identidad, const EstadoImpresora& nuevo) {
+    EstadoImpresora& actual = estados[identidad];
+    if (actual == nuevo) {
+        return;
+    }
+    if (nuevo.nivel == EstadoImpresora::Nivel::Aviso && actual.nivel != nuevo.nivel) {
+        emit Aviso(nuevo.texto);
+    }
+    actual = nuevo;
+    emit EstadoImpresoraCambiado(identidad);
+}
+
+bool ColaImpresion::Cancelado(const TicketEnCola& ticket) const {
+    return ticket.tipo == TipoTicketCocina() && !ticket.numeroPedido.isEmpty() &&
+           cancelados.contains(ticket.numeroPedido);
+}
+
+QString ColaImpresion::ConexionActual(const TicketEnCola& ticket) const {
+    if (ticket.driver || !conexionActual) {
+        return ticket.conexion;
+    }
+    const QString actual = conexionActual(ticket);
+    return actual.isEmpty() ? ticket.conexion : actual;
 }
 
 bool ColaImpresion::Reintentar(quint64 id) {
@@ -179,7 +309,13 @@ bool ColaImpresion::Reintentar(quint64 id) {
         if (noImpresos.at(i).id == id) {
             // Out of the list before it is sent: a second click finds nothing to send.
             TicketEnCola ticket = noImpresos.takeAt(i);
+            archivo.Baja(ticket.id);
             emit NoImpresosCambiados(static_cast<int>(noImpresos.size()));
+            if (Cancelado(ticket)) {
+                emit Aviso(TextoCocinaCancelada(ticket.nombreImpresora, ticket.numeroPedido));
+                return true;
+            }
+            ticket.conexion = ConexionActual(ticket);
             ticket.creado = QDateTime();
             Encolar(ticket);
             return true;
@@ -189,22 +325,90 @@ bool ColaImpresion::Reintentar(quint64 id) {
 }
 
 void ColaImpresion::ReintentarTodos() {
-    const QList<TicketEnCola> todos = std::exchange(noImpresos, {});
-    if (todos.isEmpty()) {
+    QList<quint64> ids;
+    for (const TicketEnCola& ticket : std::as_const(noImpresos)) {
+        ids.append(ticket.id);
+    }
+    for (const quint64 id : ids) {
+        Reintentar(id);
+    }
+}
+
+void ColaImpresion::Vigilar(const QStringList& conexiones) {
+    std::set<QString> vigiladas;
+    for (const QString& conexion : conexiones) {
+        if (conexion.trimmed().isEmpty()) {
+            continue;
+        }
+        const QString identidad = Identidad(conexion);
+        vigiladas.insert(identidad);
+        TrabajadorDe(identidad).Vigilar(true, conexion);
+    }
+    for (auto& [identidad, trabajador] : trabajadores) {
+        if (!vigiladas.contains(identidad)) {
+            trabajador->Vigilar(false, QString());
+        }
+    }
+}
+
+QString ColaImpresion::Identidad(const QString& conexion) const {
+    // Asked for every ticket of the list whenever the panel repaints: looked up once per text.
+    const auto it = identidades.constFind(conexion);
+    if (it != identidades.constEnd()) {
+        return *it;
+    }
+    const QString identidad = puerto.Identidad(conexion);
+    identidades.insert(conexion, identidad);
+    return identidad;
+}
+
+EstadoImpresora ColaImpresion::Estado(const QString& conexion) const {
+    const auto it = estados.find(Identidad(conexion));
+    return it == estados.end() ? EstadoImpresora{} : it->second;
+}
+
+int ColaImpresion::NoImpresosDe(const QString& conexion) const {
+    const QString identidad = Identidad(conexion);
+    int cuantos = 0;
+    for (const TicketEnCola& ticket : noImpresos) {
+        const QString suya =
+            ticket.identidad.isEmpty() ? Identidad(ticket.conexion) : ticket.identidad;
+        cuantos += suya == identidad ? 1 : 0;
+    }
+    return cuantos;
+}
+
+void ColaImpresion::OlvidarImpresora(const QString& conexion) {
+    const auto it = trabajadores.find(Identidad(conexion));
+    if (it != trabajadores.end()) {
+        it->second->Olvidar();
+    }
+}
+
+void ColaImpresion::PedidoCancelado(const QString& numeroPedido) {
+    if (numeroPedido.isEmpty()) {
         return;
     }
-    emit NoImpresosCambiados(0);
-    for (TicketEnCola ticket : todos) {
-        ticket.creado = QDateTime();
-        Encolar(ticket);
+    cancelados.insert(numeroPedido);
+    QString impresoras;
+    for (qsizetype i = 0; i < noImpresos.size(); ++i) {
+        if (Cancelado(noImpresos.at(i))) {
+            const TicketEnCola ticket = noImpresos.takeAt(i--);
+            archivo.Baja(ticket.id);
+            emit Aviso(TextoCocinaCancelada(ticket.nombreImpresora, ticket.numeroPedido));
+            impresoras = ticket.nombreImpresora;
+        }
+    }
+    if (!impresoras.isEmpty()) {
+        emit NoImpresosCambiados(static_cast<int>(noImpresos.size()));
     }
 }
 
 bool ColaImpresion::Descartar(quint64 id) {
     for (qsizetype i = 0; i < noImpresos.size(); ++i) {
         if (noImpresos.at(i).id == id) {
+            archivo.Baja(id);
             noImpresos.removeAt(i);
-            GuardarPronto();
             emit NoImpresosCambiados(static_cast<int>(noImpresos.size()));
             return true;
         }
@@ -216,8 +420,10 @@ void ColaImpresion::DescartarTodos() {
     if (noImpresos.isEmpty()) {
         return;
     }
+    for (const TicketEnCola& ticket : std::as_const(noImpresos)) {
+        archivo.Baja(ticket.id);
+    }
     noImpresos.clear();
-    GuardarPronto();
     emit NoImpresosCambiados(0);
 }
 
@@ -231,49 +437,4 @@ bool ColaImpresion::EsperarVacia(int milisegundos) {
         }
     }
     return enCurso.empty();
-}
-
-void ColaImpresion::GuardarPronto() {
-    // Several tickets of one order are written to the file once, after the order was dispatched.
-    if (guardadoPendiente || rutaArchivo.isEmpty()) {
-        return;
-    }
-    guardadoPendiente = true;
-    QTimer::singleShot(0, this, [this] { Guardar(); });
-}
-
-void ColaImpresion::Guardar() {
-    guardadoPendiente = false;
-    if (rutaArchivo.isEmpty()) {
-        return;
-    }
-    if (noImpresos.isEmpty() && enCurso.empty()) {
-        if (QFile::exists(rutaArchivo) && !QFile::remove(rutaArchivo)) {
-            qCWarning(lcCola) << "could not remove" << rutaArchivo;
-        }
-        return;
-    }
-    QSaveFile archivo(rutaArchivo);
-    if (!archivo.open(QIODevice::WriteOnly)) {
-        qCWarning(lcCola) << "could not write" << rutaArchivo << archivo.errorString();
-        return;
-    }
-    // Tickets hold customers' names, addresses and telephones.
-    archivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    // Unprinted tickets, then those still on their way, saved as unconfirmed.
-    EscritorNoImpresos escritor(archivo);
-    for (const TicketEnCola& ticket : std::as_const(noImpresos)) {
-        escritor.Escribir(ticket);
-    }
-    for (const auto& [id, ticket] : enCurso) {
-        TicketEnCola sinConfirmar = ticket;
-        sinConfirmar.error = TextoSinConfirmar();
-        escritor.Escribir(sinConfirmar);
-    }
-    if (!escritor.Terminar()) {
-        archivo.cancelWriting();
-    }
-    if (!archivo.commit()) {
-        qCWarning(lcCola) << "could not write" << rutaArchivo << archivo.errorString();
-    }
 }

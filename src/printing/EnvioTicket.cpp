@@ -27,11 +27,14 @@ EntornoTicket EnvioTicket::Entorno() {
 
 ResultadoImpresion EnvioTicket::Resultado(const ErrorEjecucion& error) const {
     ResultadoImpresion resultado;
-    if (puertoCola) {
+    if (puertoCola && puertoCola->Encolados() > 0) {
+        // Handed to the queue, which reports what the printer did with it. A broken command in
+        // the printer's settings was shown when the ticket was built; counting the ticket failed
+        // as well would have the caller print the whole order again.
         resultado.tickets = puertoCola->Encolados();
-    } else {
-        resultado.tickets = error.HayError() ? 0 : 1;
+        return resultado;
     }
+    resultado.tickets = error.HayError() ? 0 : 1;
     resultado.fallidos = error.HayError() ? 1 : 0;
     return resultado;
 }

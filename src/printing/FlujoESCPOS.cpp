@@ -1,6 +1,5 @@
 #include "printing/FlujoESCPOS.h"
 
-#include "core/Texto1252.h"
 #include "platform/PuertoImpresora.h"
 
 #include <QStringList>
@@ -10,55 +9,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Code page 858 positions, except "º" which printers show better as the degree sign.
-int BytePC858(char16_t c) {
-    switch (c) {
-    case u'€':
-        return 213;
-    case u'ç':
-        return 135;
-    case u'Ç':
-        return 128;
-    case u'¡':
-        return 173;
-    case u'¿':
-        return 168;
-    case u'º':
-    case u'°':
-        return 248;
-    case u'á':
-        return 160;
-    case u'é':
-        return 130;
-    case u'í':
-        return 161;
-    case u'ó':
-        return 162;
-    case u'ú':
-        return 163;
-    case u'ñ':
-        return 164;
-    case u'Ñ':
-        return 165;
-    case u'Á':
-        return 181;
-    case u'É':
-        return 144;
-    case u'Í':
-        return 214;
-    case u'Ó':
-        return 224;
-    case u'Ú':
-        return 233;
-    case u'ü':
-        return 129;
-    case u'Ü':
-        return 154;
-    default:
-        return -1;
-    }
-}
 
 const QString CRLF = u"\r\n"_s;
 
@@ -187,43 +137,9 @@ QString ReemplazarCaracEspeciales(const QString& texto) {
     return resultado;
 }
 
-namespace {
-
-// The bytes of texto appended to bytes: character by character, so a byte the PC858 mapping
-// produced is never looked at again; everything else as AWindows1252 writes it.
-void AnnadirTextoESCPOS(QByteArray& bytes, QStringView texto, bool pc858) {
-    const qsizetype antes = bytes.size();
-    bytes.resize(antes + texto.size());
-    char* destino = bytes.data() + antes;
-    const char16_t* c = texto.utf16();
-    const char16_t* const fin = c + texto.size();
-    while (c < fin) {
-        if (*c < 0x80) { // plain ASCII, the same byte in every mapping
-            *destino++ = static_cast<char>(*c++);
-            continue;
-        }
-        const int byte = pc858 ? BytePC858(*c) : -1;
-        if (byte >= 0) {
-            *destino++ = static_cast<char>(byte);
-            ++c;
-        } else if (QChar::isHighSurrogate(*c) && c + 1 < fin && QChar::isLowSurrogate(c[1])) {
-            // A character outside the basic plane is one "?", not two.
-            *destino++ = '?';
-            c += 2;
-        } else {
-            const int codigo = CodigoWindows1252(QChar(*c));
-            *destino++ = codigo < 0 ? '?' : static_cast<char>(codigo);
-            ++c;
-        }
-    }
-    bytes.truncate(destino - bytes.constData());
-}
-
-} // namespace
-
-QByteArray CodificarTextoESCPOS(const QString& texto, bool pc858) {
+QByteArray CodificarTextoESCPOS(const QString& texto, bool pc858, PaginaCodigos pagina) {
     QByteArray bytes;
-    AnnadirTextoESCPOS(bytes, texto, pc858);
+    AnnadirTextoEnPagina(bytes, texto, pagina, pc858);
     return bytes;
 }
 
@@ -363,7 +279,10 @@ void ConexionESCPOS::EnviarComando(const QString& comando) {
     if (error_.HayError() || cerrada_) {
         return;
     }
+    const qsizetype antes = bytes_.size();
     error_ = BytesDeComando(comando, &bytes_);
+    // Text that follows is written in the table the printer now reads.
+    pagina_ = PaginaTrasComando(QByteArrayView(bytes_).sliced(antes), pagina_);
 }
 
 void ConexionESCPOS::EnviarLinea(const QString& texto, bool ReemplazarCaracEsp,
@@ -376,7 +295,7 @@ void ConexionESCPOS::EnviarLinea(const QString& texto, bool ReemplazarCaracEsp,
     const QString sinControles = LimpiarControles(texto, true);
     const QString limpio =
         ReemplazarCaracEsp ? ReemplazarCaracEspeciales(sinControles) : sinControles;
-    AnnadirTextoESCPOS(bytes_, limpio, ReemplazarCaracEscPosPC858);
+    AnnadirTextoEnPagina(bytes_, limpio, pagina_, ReemplazarCaracEscPosPC858);
     bytes_.append('\n');
 }
 
@@ -391,9 +310,9 @@ void ConexionESCPOS::LineaConImporte(const QString& izquierda, const QString& im
     }
     const auto codificar = [&](const QString& texto, QByteArray& destino) {
         const QString sinControles = LimpiarControles(texto, true);
-        AnnadirTextoESCPOS(
+        AnnadirTextoEnPagina(
             destino, ReemplazarCaracEsp ? ReemplazarCaracEspeciales(sinControles) : sinControles,
-            ReemplazarCaracEscPosPC858);
+            pagina_, ReemplazarCaracEscPosPC858);
     };
     // Lengths are taken from the bytes: the printer breaks lines by bytes, and a character
     // outside the basic plane leaves as a single "?". The text goes straight to the stream; the

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "platform/ErrorEjecucion.h"
+#include "printing/PaginasCodigos.h"
 
 #include <QByteArray>
 #include <QString>
 
 class PuertoImpresora;
 
-// The byte stream of an ESC/POS ticket: command strings, text lines in Windows-1252 (or with the
-// Spanish characters mapped to PC858), wrapping and amounts aligned to the right margin.
+// The byte stream of an ESC/POS ticket: command strings, text lines in the character table the
+// ticket's own commands selected (Windows-1252 when none) or in PC858 with the Spanish characters
+// at the mapping's fixed bytes, wrapping and amounts aligned to the right margin.
 //
 // A column count below 1 (EPNumColumnas 0, or 1 halved by large print) means the width is
 // unknown: AjustarLineasESCPOS wraps nothing and LineaConImporte puts the amount on a line of its
@@ -27,9 +29,9 @@ QString LimpiarControles(const QString& texto, bool conservarSaltos = false);
 // "ç" to "c", "€" removed, "´" to a blank, ... in a fixed order.
 QString ReemplazarCaracEspeciales(const QString& texto);
 
-// One byte per character: the PC858 byte of a Spanish character when pc858 is true, otherwise
-// its Windows-1252 byte, or "?" when it has none.
-QByteArray CodificarTextoESCPOS(const QString& texto, bool pc858);
+// One byte per character, as AnnadirTextoEnPagina writes it.
+QByteArray CodificarTextoESCPOS(const QString& texto, bool pc858,
+                                PaginaCodigos pagina = PaginaCodigos::WPC1252);
 
 // The bytes of a command string ("27,33,48"). One to six values write their bytes; an empty
 // string or more than six values write nothing. A value that is not a decimal integer, or is
@@ -54,7 +56,8 @@ QString MensajeFalloTicket(const ErrorEjecucion& error, const QString& nombreImp
 // connection closes, so a ticket costs one open of the port however many lines it has. The first
 // failure stops the ticket: later calls write nothing, the bytes before the failure still go to
 // the printer, and CerrarConexionESCPOS reports the earliest failure (the port's before a bad
-// command, as the port is opened before anything is written).
+// command, as the port is opened before anything is written). Text is written in the character
+// table that the commands sent so far select (ESC t n), as the printer will read it.
 class ConexionESCPOS {
 public:
     ConexionESCPOS(PuertoImpresora& puerto, QString EPConexion);
@@ -83,6 +86,7 @@ private:
     QString conexion_;
     QByteArray bytes_;
     ErrorEjecucion error_;
+    PaginaCodigos pagina_ = PaginaCodigos::WPC1252;
     bool cerrada_ = false;
 };
 

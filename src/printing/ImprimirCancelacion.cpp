@@ -2,6 +2,7 @@
 
 #include "core/ClassConfigImpresora.h"
 #include "core/Pedido.h"
+#include "printing/ColaImpresion.h"
 #include "printing/EnvioTicket.h"
 #include "printing/TicketCocina.h"
 #include "printing/TicketCocinaDriver.h"
@@ -36,6 +37,10 @@ ErrorEjecucion TicketCancelacionESCPOS(const ClassConfigImpresora& impresora, co
 ResultadoImpresion ImprimirCancelacion(const TablaImpresoras& impresoras,
                                        const TrabajoImpresion& trabajo) {
     ResultadoImpresion resultado;
+    if (trabajo.cola != nullptr) {
+        // Kitchen tickets of the order still waiting for their printer are not printed now.
+        trabajo.cola->PedidoCancelado(trabajo.pedido.NumeroPedido);
+    }
     for (int slot = 1; slot <= TablaImpresoras::NumeroSlots; ++slot) {
         const ClassConfigImpresora& impresora = impresoras[slot];
         if (impresora.TipoImpresion == u"EP"_s && impresora.Cocina) {

@@ -19,5 +19,6 @@ ErrorEjecucion TicketCancelacionESCPOS(const ClassConfigImpresora& impresora, co
 // Tells every kitchen printer that had a part of the order that it has been cancelled, slots 1
 // to 10 in turn, one copy each. Customer printers print nothing; a failing printer is reported
 // and the next one is still served.
+// With a queue, the order's kitchen tickets still waiting in it are dropped first.
 ResultadoImpresion ImprimirCancelacion(const TablaImpresoras& impresoras,
                                        const TrabajoImpresion& trabajo);

@@ -9,6 +9,8 @@
 #include "printing/TicketCocina.h"
 #include "printing/TicketCocinaDriver.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -38,17 +40,19 @@ QString TipoTicketCancelacion() {
 
 qint16 CopiasPedido(const ClassConfigImpresora& impresora, const QString& estadoPedido,
                     const QString& formaEntrega) {
+    qint16 copias = 0;
     if (EsEstadoAceptado(estadoPedido)) {
         // A negative pickup count means "not set": the accepted count applies.
         if (formaEntrega == u"Recogen"_s && impresora.NumeroCopiasAceptadoRecoger >= 0) {
-            return impresora.NumeroCopiasAceptadoRecoger;
+            copias = impresora.NumeroCopiasAceptadoRecoger;
+        } else {
+            copias = AlMenosUna(impresora.NumeroCopiasAceptado);
         }
-        return AlMenosUna(impresora.NumeroCopiasAceptado);
+    } else if (estadoPedido == u"Rechazado"_s) {
+        copias = AlMenosUna(impresora.NumeroCopiasRechazado);
     }
-    if (estadoPedido == u"Rechazado"_s) {
-        return AlMenosUna(impresora.NumeroCopiasRechazado);
-    }
-    return 0;
+    // The counts come with the downloaded configuration: a roll of paper, not thousands.
+    return std::min(copias, MaxCopiasPorImpresora);
 }
 
 ResultadoImpresion ImprimirPedido(const TablaImpresoras& impresoras,

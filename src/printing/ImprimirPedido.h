@@ -52,7 +52,13 @@ struct ResultadoImpresion {
     }
 };
 
-// Copies of the order one printer prints for estadoPedido and formaEntrega; 0 means none.
+// The most copies one printer prints of one order. Counts come from the downloaded configuration
+// (16-bit: up to 32,767, times ten printers); more than a few copies of a ticket is never meant,
+// and 10 still covers a kitchen that hands one to every station.
+inline constexpr qint16 MaxCopiasPorImpresora = 10;
+
+// Copies of the order one printer prints for estadoPedido and formaEntrega; 0 means none, at most
+// MaxCopiasPorImpresora.
 qint16 CopiasPedido(const ClassConfigImpresora& impresora, const QString& estadoPedido,
                     const QString& formaEntrega);
 

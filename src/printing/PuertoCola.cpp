@@ -6,7 +6,7 @@ ErrorEjecucion PuertoCola::Enviar(const QString& puerto, const QByteArray& bytes
     TicketEnCola ticket = datos;
     ticket.conexion = puerto;
     ticket.bytes = bytes;
-    cola.Encolar(std::move(ticket));
+    ultimoId = cola.Encolar(std::move(ticket));
     ++encolados;
     return {};
 }

@@ -15,11 +15,13 @@ public:
     // Never fails and never waits: the queue reports the port's own result later.
     ErrorEjecucion Enviar(const QString& puerto, const QByteArray& bytes) override;
 
-    // Tickets handed over through this port.
+    // Tickets handed over through this port, and the queue's id of the last one.
     int Encolados() const { return encolados; }
+    quint64 UltimoId() const { return ultimoId; }
 
 private:
     ColaImpresion& cola;
     TicketEnCola datos;
     int encolados = 0;
+    quint64 ultimoId = 0;
 };

@@ -11,6 +11,8 @@
 
 #include <QRegularExpression>
 
+#include <vector>
+
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -150,24 +152,33 @@ bool LecturaDirecta(QStringView texto) {
 // the next "-", and is not the last character of the text; the match then runs from the last
 // such "," over the character after it up to the next "-" (or the end), and the search goes on
 // from there. The replacement only puts " \n " after the ":".
+// One pass from the end first notes, for every position, the last such "," before the next "-":
+// each ":" then looks it up instead of scanning, so the whole is linear in the text.
 QString ListasEnLineaPropia(const QString& texto) {
     const qsizetype n = texto.size();
+    qsizetype p = texto.indexOf(u':');
+    if (p < 0) {
+        return texto;
+    }
+    std::vector<qsizetype> ultimaComa(size_t(n), -1);
+    qsizetype actual = -1;
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        if (texto[i] == u'-') {
+            actual = -1;
+        } else if (texto[i] == u',' && i < n - 1 && actual < 0) {
+            actual = i;
+        }
+        ultimaComa[size_t(i)] = texto[i] == u'-' ? -1 : actual;
+    }
     QString resultado;
     qsizetype copiado = 0;
-    qsizetype p = texto.indexOf(u':');
     while (p >= 0 && p + 1 < n) {
-        qsizetype ultimaComa = -1;
-        qsizetype i = p + 2;
-        for (; i < n && texto[i] != u'-'; ++i) {
-            if (texto[i] == u',' && i < n - 1) {
-                ultimaComa = i;
-            }
-        }
-        if (ultimaComa < 0) {
+        const qsizetype coma = p + 2 < n ? ultimaComa[size_t(p + 2)] : -1;
+        if (coma < 0) {
             p = texto.indexOf(u':', p + 1);
             continue;
         }
-        qsizetype fin = texto.indexOf(u'-', ultimaComa + 2);
+        qsizetype fin = texto.indexOf(u'-', coma + 2);
         if (fin < 0) {
             fin = n;
         }

@@ -1,9 +1,7 @@
 #include "printing/TicketEnCola.h"
 
-#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 
@@ -19,11 +17,7 @@ QDateTime LeerFecha(const QJsonValue& valor) {
 
 } // namespace
 
-EscritorNoImpresos::EscritorNoImpresos(QIODevice& destino) : destino_(destino) {
-    correcto_ = destino_.write("[\n") == 2;
-}
-
-void EscritorNoImpresos::Escribir(const TicketEnCola& t) {
+QJsonObject ObjetoTicket(const TicketEnCola& t) {
     QJsonObject o;
     o[u"id"_s] = QString::number(t.id);
     o[u"slot"_s] = t.slot;
@@ -37,25 +31,42 @@ void EscritorNoImpresos::Escribir(const TicketEnCola& t) {
     o[u"numeroError"_s] = t.numeroError;
     o[u"error"_s] = t.error;
     o[u"fallo"_s] = Fecha(t.fallo);
-    QByteArray texto = primero_ ? QByteArray() : QByteArrayLiteral(",\n");
-    texto += QJsonDocument(o).toJson(QJsonDocument::Compact);
-    primero_ = false;
-    correcto_ = destino_.write(texto) == texto.size() && correcto_;
+    return o;
 }
 
-bool EscritorNoImpresos::Terminar() {
-    return destino_.write("\n]\n") == 3 && correcto_;
+std::optional<TicketEnCola> TicketDeObjeto(const QJsonObject& o) {
+    const QByteArray base64 = o[u"bytes"_s].toString().toLatin1();
+    const auto bytes =
+        QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    TicketEnCola t;
+    t.id = o[u"id"_s].toString().toULongLong();
+    t.slot = o[u"slot"_s].toInt();
+    t.nombreImpresora = o[u"impresora"_s].toString();
+    t.conexion = o[u"conexion"_s].toString();
+    t.driver = o[u"driver"_s].toBool();
+    t.tipo = o[u"tipo"_s].toString();
+    t.numeroPedido = o[u"pedido"_s].toString();
+    t.bytes = *bytes;
+    t.creado = LeerFecha(o[u"creado"_s]);
+    t.numeroError = o[u"numeroError"_s].toInt();
+    t.error = o[u"error"_s].toString();
+    t.fallo = LeerFecha(o[u"fallo"_s]);
+    return t;
 }
 
 QByteArray SerializarNoImpresos(const QList<TicketEnCola>& tickets) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EscritorNoImpresos escritor(buffer);
-    for (const TicketEnCola& t : tickets) {
-        escritor.Escribir(t);
+    QByteArray texto = "[\n";
+    for (qsizetype i = 0; i < tickets.size(); ++i) {
+        if (i > 0) {
+            texto += ",\n";
+        }
+        texto += QJsonDocument(ObjetoTicket(tickets[i])).toJson(QJsonDocument::Compact);
     }
-    escritor.Terminar();
-    return buffer.data();
+    texto += "\n]\n";
+    return texto;
 }
 
 QList<TicketEnCola> LeerNoImpresos(const QByteArray& contenido, QString* error) {
@@ -72,27 +83,9 @@ QList<TicketEnCola> LeerNoImpresos(const QByteArray& contenido, QString* error) 
         return tickets;
     }
     for (const QJsonValue& valor : documento.array()) {
-        const QJsonObject o = valor.toObject();
-        const QByteArray base64 = o[u"bytes"_s].toString().toLatin1();
-        const auto bytes =
-            QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
-        if (!bytes) {
-            continue; // a damaged entry cannot be printed; the others still can
+        if (std::optional<TicketEnCola> t = TicketDeObjeto(valor.toObject())) {
+            tickets.append(std::move(*t));
         }
-        TicketEnCola t;
-        t.id = o[u"id"_s].toString().toULongLong();
-        t.slot = o[u"slot"_s].toInt();
-        t.nombreImpresora = o[u"impresora"_s].toString();
-        t.conexion = o[u"conexion"_s].toString();
-        t.driver = o[u"driver"_s].toBool();
-        t.tipo = o[u"tipo"_s].toString();
-        t.numeroPedido = o[u"pedido"_s].toString();
-        t.bytes = *bytes;
-        t.creado = LeerFecha(o[u"creado"_s]);
-        t.numeroError = o[u"numeroError"_s].toInt();
-        t.error = o[u"error"_s].toString();
-        t.fallo = LeerFecha(o[u"fallo"_s]);
-        tickets.append(t);
     }
     return tickets;
 }

@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QIODevice>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 // One ticket on its way to a printer: everything the print worker needs to send it again later,
 // without reading the order, the settings or the printer table, which may have changed since.
@@ -30,25 +32,21 @@ struct TicketEnCola {
     int numeroError = 0;
     QString error;
     QDateTime fallo;
+
+    // Not kept in the file: the device the port leads to, and whether the ticket waits for its
+    // printer to be ready again (it prints by itself then) rather than for a click.
+    QString identidad;
+    bool retenido = false;
 };
 
-// The unprinted list as a file: a JSON array, the bytes in base64. Written whole to a temporary
-// file that replaces the old one, readable by the owner only (tickets carry customers' names,
-// addresses and telephones). A file that cannot be read gives an empty list and the reason.
+// One ticket as a JSON object, the bytes in base64: the unit of the unprinted list's file.
+QJsonObject ObjetoTicket(const TicketEnCola& ticket);
+// Back from ObjetoTicket; nothing when the bytes are not valid base64 (a damaged entry cannot
+// be printed).
+std::optional<TicketEnCola> TicketDeObjeto(const QJsonObject& objeto);
+
+// The unprinted list as earlier versions kept it: one JSON array. Read when such a file is
+// found, so that an update loses no ticket; a file that cannot be read gives an empty list and
+// the reason.
 QByteArray SerializarNoImpresos(const QList<TicketEnCola>& tickets);
-
-// The same file written one ticket at a time, so that a long list (a printer dead for hours)
-// never needs its whole text in memory at once.
-class EscritorNoImpresos {
-public:
-    explicit EscritorNoImpresos(QIODevice& destino);
-    void Escribir(const TicketEnCola& ticket);
-    // Closes the array; false when the device refused any write.
-    bool Terminar();
-
-private:
-    QIODevice& destino_;
-    bool primero_ = true;
-    bool correcto_ = true;
-};
 QList<TicketEnCola> LeerNoImpresos(const QByteArray& contenido, QString* error = nullptr);

@@ -16,6 +16,20 @@ bool EsNombreMelodia(const QString& texto) {
     return texto.contains(u".wav"_s) || texto.contains(u".mp3"_s);
 }
 
+// The setting comes with the downloaded configuration: a plain file name in the program folder,
+// never a path ("../../x.mp3" would reach any file) nor a hidden file.
+bool EsNombreMelodiaSimple(const QString& nombre) {
+    if (!EsNombreMelodia(nombre) || nombre.startsWith(u'.')) {
+        return false;
+    }
+    for (const QChar c : nombre) {
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString FormaSegunModo(const ConfigGeneral& config, const Plataforma& plataforma,
                        const QString& ruta) {
     // Only the command back end needs a path without blanks.
@@ -31,7 +45,7 @@ QString RutaPredeterminada(const ConfigGeneral& config, const Plataforma& plataf
 
 QString ResolverMelodia(const ConfigGeneral& config, const Plataforma& plataforma) {
     const QString ruta = plataforma.CarpetaPrograma() + u'/' + config.melodiapednuevo;
-    if (!EsNombreMelodia(config.melodiapednuevo) || !QFileInfo(ruta).isFile()) {
+    if (!EsNombreMelodiaSimple(config.melodiapednuevo) || !QFileInfo(ruta).isFile()) {
         return RutaPredeterminada(config, plataforma);
     }
     return FormaSegunModo(config, plataforma, ruta);

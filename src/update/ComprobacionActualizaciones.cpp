@@ -4,13 +4,20 @@
 #include "core/ClienteBackend.h"
 #include "core/Estado.h"
 #include "platform/Dialogos.h"
+#include "update/ActualizacionSistema.h"
 #include "update/DatosActualizacion.h"
+#include "update/FirmaActualizacion.h"
 #include "update/LanzarActualizador.h"
 
+#include <QLoggingCategory>
 #include <QScopeGuard>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+Q_LOGGING_CATEGORY(lcComprobacion, "desk.update.check", QtInfoMsg)
+} // namespace
 
 ComprobacionActualizaciones::ComprobacionActualizaciones(Estado& estado, ClienteBackend& cliente,
                                                          Dialogos& dialogos, Plataforma& plataforma)
@@ -25,6 +32,11 @@ void ComprobacionActualizaciones::ComprobarActualizaciones(bool manual) {
     }
     comprobando = true;
     const auto fin = qScopeGuard([this] { comprobando = false; });
+    if (AvisarActualizacionSistema(manual ? MotivoComprobacion::Manual
+                                          : MotivoComprobacion::Automatica,
+                                   estado, cliente, dialogos, plataforma)) {
+        return;
+    }
 
     if (estado.Credenciales.idEstablecimiento == 0) {
         LeerCredenciales(estado, plataforma);
@@ -36,19 +48,25 @@ void ComprobacionActualizaciones::ComprobarActualizaciones(bool manual) {
     const QString id = QString::number(estado.Credenciales.idEstablecimiento);
     const QString password = estado.Credenciales.password;
 
-    const QString version = cliente.PeticionServidor(ConsultaUltimaVersion(id, password));
+    // Both answers come over verified HTTPS only: over the HTTP fallback anyone on the way could
+    // announce an update and have it installed without a click.
+    const QString version = cliente.PeticionSoloHttps(ConsultaUltimaVersion(id, password)).texto;
     if (version == u"error"_s) {
         if (manual) {
-            dialogos.Avisar(u"No se ha podido comprobar si hay actualizaciones. Por favor, "
-                            u"compruebe su conexión a Internet."_s,
-                            IconoDialogo::Error);
+            dialogos.Avisar(MensajeSinComprobacionSegura(), IconoDialogo::Error);
         }
         return;
     }
 
     if (EsVersionDistinta(version)) {
         const QString respuesta =
-            cliente.PeticionServidor(ConsultaDatosActualizacion(id, password));
+            cliente.PeticionSoloHttps(ConsultaDatosActualizacion(id, password)).texto;
+        if (respuesta == u"error"_s) {
+            if (manual) {
+                dialogos.Avisar(MensajeSinComprobacionSegura(), IconoDialogo::Error);
+            }
+            return;
+        }
         const std::optional<DatosActualizacion> datos =
             LeerDatosActualizacion(respuesta, CamposComprobacion);
         if (!datos) {
@@ -69,6 +87,14 @@ void ComprobacionActualizaciones::ComprobarActualizaciones(bool manual) {
     }
 }
 
+void ComprobacionActualizaciones::ActualizarAhora() {
+    if (!estado.UsandoHttps()) {
+        qCInfo(lcComprobacion) << "update command over plain HTTP ignored";
+        return;
+    }
+    LanzarDespues();
+}
+
 void ComprobacionActualizaciones::LanzarDespues() {
     if (lanzamientoPendiente) {
         return;
@@ -81,6 +107,15 @@ void ComprobacionActualizaciones::LanzarDespues() {
 }
 
 bool ComprobacionActualizaciones::Lanzar() {
+    if (AvisarActualizacionSistema(MotivoComprobacion::Forzada, estado, cliente, dialogos,
+                                   plataforma)) {
+        return false;
+    }
+    // The updater would refuse every download: the desk stays as it is.
+    if (ClavePublicaActualizacion().isEmpty()) {
+        dialogos.Avisar(MensajeSinClaveActualizacion(), IconoDialogo::Exclamacion);
+        return false;
+    }
     if (estado.PedidoPendiente || estado.MensajePendiente) {
         dialogos.Avisar(u"Hay un pedido o mensaje sin responder, por favor, atienda el "
                         u"pedido/mensaje y luego cierre el programa si lo desea."_s);

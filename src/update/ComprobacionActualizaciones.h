@@ -27,6 +27,13 @@ struct GanchosComprobacion {
 // - When the updater cannot be copied or started, the error is shown and the program keeps
 //   running: ending it would leave the shop without its desk.
 // - Update data with fewer than 4 fields counts as invalid.
+// - Both requests go to the HTTPS form only, never the HTTP fallback. When it fails, a manual
+//   check says "No se ha podido comprobar si hay actualizaciones de forma segura" (the message
+//   for a failed check); an automatic one says nothing. The desk keeps running either way.
+// - A build without the update key says it cannot update itself instead of launching the
+//   updater.
+// - A desk installed by the package manager is updated with the system's: the check and the
+//   backend's "update now" only say which version is offered (ActualizacionSistema.h).
 class ComprobacionActualizaciones {
 public:
     ComprobacionActualizaciones(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
@@ -42,6 +49,10 @@ public:
     bool Lanzar();
     // Lanzar from the event loop, once the current handler has finished.
     void LanzarDespues();
+    // The backend's command to update now (a poll answer): LanzarDespues, but only while the desk
+    // is on the HTTPS form. Over the HTTP fallback anyone on the way could send it, and the
+    // updater would refuse to fetch anything over HTTP all the same.
+    void ActualizarAhora();
 
     bool Comprobando() const { return comprobando; }
 

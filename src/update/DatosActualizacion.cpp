@@ -69,6 +69,16 @@ bool EsURLDescargaSegura(const QString& url) {
     return direccion.isValid() && direccion.scheme() == u"https"_s && !direccion.host().isEmpty();
 }
 
+bool EsHostDescargaPermitido(const QString& url, const QString& urlBackend,
+                             const QStringList& hostsAdicionales) {
+    const QString host = QUrl(url, QUrl::StrictMode).host().toLower();
+    if (host.isEmpty()) {
+        return false;
+    }
+    const QString propio = QUrl(urlBackend, QUrl::StrictMode).host().toLower();
+    return host == propio || hostsAdicionales.contains(host);
+}
+
 namespace {
 
 QString Identificacion(const QString& idEstablecimiento, const QString& password) {

@@ -62,6 +62,11 @@ bool ArchivoActualizacionSeguro(const QString& archivo, TipoDescarga tipo);
 // The download is accepted only over HTTPS to a named host.
 bool EsURLDescargaSegura(const QString& url);
 
+// The download's host is the backend's own (the host of urlBackend) or one of hostsAdicionales
+// (lower case, as built in: HostsActualizacionAdicionales). Hosts compare without case.
+bool EsHostDescargaPermitido(const QString& url, const QString& urlBackend,
+                             const QStringList& hostsAdicionales);
+
 // Path and query of the two requests; every value goes through CodificarURL.
 QString ConsultaUltimaVersion(const QString& idEstablecimiento, const QString& password);
 QString ConsultaDatosActualizacion(const QString& idEstablecimiento, const QString& password);

@@ -1,6 +1,7 @@
 #include "update/DescargaActualizacion.h"
 
 #include "update/DatosActualizacion.h"
+#include "update/FirmaActualizacion.h"
 
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -26,6 +27,9 @@ DescargaActualizacion::DescargaActualizacion(const QString& nombre, QObject* par
     espera.setSingleShot(true);
     connect(&espera, &QTimer::timeout, this,
             [this] { Fallar(Resultado::Incompleta, u"tiempo de espera agotado"_s); });
+    plazo.setSingleShot(true);
+    connect(&plazo, &QTimer::timeout, this,
+            [this] { Fallar(Resultado::Incompleta, u"plazo total agotado"_s); });
 }
 
 DescargaActualizacion::~DescargaActualizacion() {
@@ -36,9 +40,10 @@ void DescargaActualizacion::PonerCertificadosCA(const QList<QSslCertificate>& ce
     certificadosCA = certificados;
 }
 
-void DescargaActualizacion::PonerLimites(int conexion, int inactividad) {
+void DescargaActualizacion::PonerLimites(int conexion, int inactividad, int total) {
     conexionMs = conexion;
     inactividadMs = inactividad;
+    totalMs = total;
 }
 
 bool DescargaActualizacion::Iniciar(const QString& url, const QString& carpetaDestino,
@@ -64,6 +69,22 @@ bool DescargaActualizacion::Iniciar(const QString& url, const QString& carpetaDe
         return true;
     }
 
+    direccion = url;
+    firma.clear();
+    plazo.start(totalMs);
+    // The signature first: a file without one is not worth downloading.
+    respuesta = Pedir(url + u".sig"_s);
+    connect(respuesta, &QNetworkReply::finished, this, &DescargaActualizacion::FirmaRecibida);
+    connect(respuesta, &QNetworkReply::readyRead, this, [this] {
+        espera.start(inactividadMs);
+        if (respuesta && respuesta->bytesAvailable() + firma.size() > MaxBytesFirma) {
+            Fallar(Resultado::SinFirma, u"firma demasiado larga"_s);
+        }
+    });
+    return true;
+}
+
+QNetworkReply* DescargaActualizacion::Pedir(const QString& url) {
     QNetworkRequest peticion{QUrl(url, QUrl::StrictMode)};
     peticion.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                           QNetworkRequest::AlwaysNetwork);
@@ -80,17 +101,48 @@ bool DescargaActualizacion::Iniciar(const QString& url, const QString& carpetaDe
     }
     peticion.setSslConfiguration(tls);
 #endif
-    respuesta = red.get(peticion);
+    QNetworkReply* r = red.get(peticion);
+    connect(r, &QNetworkReply::requestSent, this, [this] { espera.start(inactividadMs); });
+    espera.start(conexionMs);
+    return r;
+}
+
+void DescargaActualizacion::FirmaRecibida() {
+    if (!respuesta) {
+        return;
+    }
+    QNetworkReply* r = respuesta;
+    respuesta = nullptr;
+    r->deleteLater();
+    espera.stop();
+    const int estadoHttp = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (estadoHttp == 0) {
+        // No answer at all (refused, TLS, cut): a failed transfer, not a missing signature.
+        Fallar(Resultado::Incompleta, u"error de red "_s + QString::number(int(r->error())));
+        return;
+    }
+    if (r->error() != QNetworkReply::NoError || estadoHttp != 200) {
+        Fallar(Resultado::SinFirma, u"sin firma (HTTP "_s + QString::number(estadoHttp) + u')');
+        return;
+    }
+    firma = r->read(MaxBytesFirma + 1);
+    if (!EsFirmaBienFormada(firma)) {
+        Fallar(Resultado::SinFirma, u"firma de "_s + QString::number(firma.size()) + u" bytes"_s);
+        return;
+    }
+    PedirArchivo();
+}
+
+void DescargaActualizacion::PedirArchivo() {
+    respuesta = Pedir(direccion);
     connect(respuesta, &QNetworkReply::metaDataChanged, this, &DescargaActualizacion::Cabeceras);
     connect(respuesta, &QNetworkReply::readyRead, this, &DescargaActualizacion::Leer);
     connect(respuesta, &QNetworkReply::finished, this, &DescargaActualizacion::Fin);
-    connect(respuesta, &QNetworkReply::requestSent, this, [this] { espera.start(inactividadMs); });
-    espera.start(conexionMs);
-    return true;
 }
 
 void DescargaActualizacion::Cancelar() {
     espera.stop();
+    plazo.stop();
     if (respuesta) {
         QNetworkReply* r = respuesta;
         respuesta = nullptr;
@@ -117,6 +169,10 @@ void DescargaActualizacion::Cabeceras() {
     const qint64 valor = respuesta->rawHeader("Content-length").trimmed().toLongLong(&numero);
     if (!numero || valor < 0) {
         Fallar(Resultado::SinLongitud, u"sin Content-length numérico"_s);
+        return;
+    }
+    if (valor > MaxBytes) {
+        Fallar(Resultado::Incompleta, u"archivo de "_s + QString::number(valor) + u" bytes"_s);
         return;
     }
     longitud = valor;
@@ -164,7 +220,6 @@ void DescargaActualizacion::Fin() {
     if (!respuesta) {
         return;
     }
-    espera.stop();
     QNetworkReply* r = respuesta;
     respuesta = nullptr;
     r->deleteLater();
@@ -186,6 +241,12 @@ void DescargaActualizacion::Fin() {
         return;
     }
     temporal->close();
+    espera.stop();
+    plazo.stop();
+    if (!FirmaValida(temporal->fileName(), firma, ClavePublicaActualizacion())) {
+        Fallar(Resultado::SinFirma, u"la firma no corresponde al archivo"_s);
+        return;
+    }
     resultado = Resultado::Completa;
     emit Terminada();
 }

@@ -4,11 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
+#include <QTemporaryDir>
 
 #include <zip.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -35,28 +39,14 @@ ErrorEjecucion NoValido(const QString& detalle) {
     return {ErrorComprimidoNoValido, u"El archivo de actualización no es válido: "_s + detalle};
 }
 
+// Only the owner writes; executable stays executable for everybody who may read it.
 QFile::Permissions PermisosDeModo(mode_t modo) {
-    QFile::Permissions p;
-    if (modo & S_IRUSR)
-        p |= QFile::ReadOwner | QFile::ReadUser;
-    if (modo & S_IWUSR)
-        p |= QFile::WriteOwner | QFile::WriteUser;
-    if (modo & S_IXUSR)
-        p |= QFile::ExeOwner | QFile::ExeUser;
-    if (modo & S_IRGRP)
-        p |= QFile::ReadGroup;
-    if (modo & S_IWGRP)
-        p |= QFile::WriteGroup;
-    if (modo & S_IXGRP)
-        p |= QFile::ExeGroup;
-    if (modo & S_IROTH)
-        p |= QFile::ReadOther;
-    if (modo & S_IWOTH)
-        p |= QFile::WriteOther;
-    if (modo & S_IXOTH)
-        p |= QFile::ExeOther;
-    // The file must stay ours to replace next time.
-    return p | QFile::ReadOwner | QFile::ReadUser | QFile::WriteOwner | QFile::WriteUser;
+    const QFile::Permissions lectura = QFile::ReadOwner | QFile::ReadUser | QFile::WriteOwner |
+                                       QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
+    if (modo & (S_IXUSR | S_IXGRP | S_IXOTH)) {
+        return lectura | QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
+    }
+    return lectura;
 }
 
 // A path under carpeta whose every existing step is a real folder (or, for the last, a file).
@@ -71,8 +61,16 @@ bool PasaPorEnlace(const QString& carpeta, const QString& relativa) {
     return false;
 }
 
-ErrorEjecucion Examinar(zip_t* z, const QString& carpeta, std::vector<Entrada>& entradas) {
+ErrorEjecucion Examinar(zip_t* z, const QString& carpeta, qint64 tamannoComprimido,
+                        std::vector<Entrada>& entradas) {
     const zip_int64_t total = zip_get_num_entries(z, 0);
+    if (total < 0 || total > MaxEntradasComprimido) {
+        return NoValido(u"demasiadas entradas ("_s + QString::number(total) + u')');
+    }
+    const qint64 maxBytes = std::min(
+        MaxBytesDescomprimidos, std::max<qint64>(tamannoComprimido, 1) * RelacionMaximaComprimido);
+    qint64 bytes = 0;
+    QSet<QString> rutas;
     for (zip_int64_t i = 0; i < total; ++i) {
         const auto indice = zip_uint64_t(i);
         const char* nombreCrudo = zip_get_name(z, indice, ZIP_FL_ENC_GUESS);
@@ -125,10 +123,29 @@ ErrorEjecucion Examinar(zip_t* z, const QString& carpeta, std::vector<Entrada>& 
             return NoValido(u"no se puede leer la entrada "_s + nombre);
         }
         entrada.tamanno = datos.size;
+        if (datos.size > zip_uint64_t(maxBytes) || (bytes += qint64(datos.size)) > maxBytes) {
+            return NoValido(u"demasiado grande una vez descomprimido"_s);
+        }
         if (PasaPorEnlace(carpeta, entrada.ruta)) {
             return NoValido(u"la ruta pasa por un enlace simbólico: "_s + nombre);
         }
+        if (rutas.contains(entrada.ruta)) {
+            return NoValido(u"ruta repetida: "_s + nombre);
+        }
+        rutas.insert(entrada.ruta);
         entradas.push_back(entrada);
+    }
+    // A file may not be a folder of another entry ("a" and "a/b").
+    for (const Entrada& entrada : entradas) {
+        if (entrada.carpeta) {
+            continue;
+        }
+        const QString prefijo = entrada.ruta + u'/';
+        for (const Entrada& otra : entradas) {
+            if (otra.ruta.startsWith(prefijo)) {
+                return NoValido(u"un archivo usado como carpeta: "_s + entrada.ruta);
+            }
+        }
     }
     return {};
 }
@@ -167,6 +184,10 @@ ErrorEjecucion Extraer(zip_t* z, const QString& carpeta, const Entrada& entrada)
         if (leidos == 0) {
             break;
         }
+        // Its declared size is all an entry may write, whatever its data says.
+        if (escritos + zip_uint64_t(leidos) > entrada.tamanno) {
+            return NoValido(u"entrada mayor de lo declarado: "_s + entrada.ruta);
+        }
         if (salida.write(trozo, leidos) != leidos) {
             return {ErrorEjecucion::PermisoDenegado,
                     u"No se ha podido escribir "_s + destino + u": "_s + salida.errorString()};
@@ -180,7 +201,56 @@ ErrorEjecucion Extraer(zip_t* z, const QString& carpeta, const Entrada& entrada)
         return {ErrorEjecucion::PermisoDenegado,
                 u"No se ha podido escribir "_s + destino + u": "_s + salida.errorString()};
     }
-    QFile::setPermissions(destino, entrada.permisos);
+    if (!QFile::setPermissions(destino, entrada.permisos)) {
+        return {ErrorEjecucion::PermisoDenegado,
+                u"No se han podido poner los permisos de "_s + destino};
+    }
+    return {};
+}
+
+// Moves the unpacked files from the staging folder into place, folders created as needed.
+ErrorEjecucion Colocar(const QString& preparada, const QString& carpeta,
+                       const std::vector<Entrada>& entradas) {
+    const QFile::Permissions carpetas = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                        QFile::ReadUser | QFile::WriteUser | QFile::ExeUser |
+                                        QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                        QFile::ExeOther;
+    // What could stop a move is looked for before the first one: a file where a folder goes, or
+    // the reverse.
+    for (const Entrada& entrada : entradas) {
+        QString ruta = carpeta;
+        const QStringList pasos = entrada.ruta.split(u'/');
+        for (qsizetype i = 0; i < pasos.size(); ++i) {
+            ruta += u'/' + pasos[i];
+            const QFileInfo info(ruta);
+            const bool ultimo = i == pasos.size() - 1;
+            if (info.exists() && info.isDir() != (!ultimo || entrada.carpeta)) {
+                return {ErrorEjecucion::PermisoDenegado,
+                        u"No se puede colocar "_s + entrada.ruta + u": "_s + ruta +
+                            (info.isDir() ? u" es una carpeta"_s : u" es un archivo"_s)};
+            }
+        }
+    }
+    for (const Entrada& entrada : entradas) {
+        const QString destino = carpeta + u'/' + entrada.ruta;
+        const QString padre = entrada.carpeta ? destino : QFileInfo(destino).absolutePath();
+        if (!QDir().mkpath(padre)) {
+            return {ErrorEjecucion::PermisoDenegado,
+                    u"No se ha podido crear la carpeta "_s + padre};
+        }
+        if (entrada.carpeta) {
+            if (!QFile::setPermissions(destino, carpetas)) {
+                return {ErrorEjecucion::PermisoDenegado,
+                        u"No se han podido poner los permisos de "_s + destino};
+            }
+            continue;
+        }
+        const QString origen = preparada + u'/' + entrada.ruta;
+        if (::rename(QFile::encodeName(origen).constData(),
+                     QFile::encodeName(destino).constData()) != 0) {
+            return {ErrorEjecucion::PermisoDenegado, u"No se ha podido colocar "_s + destino};
+        }
+    }
     return {};
 }
 
@@ -199,8 +269,15 @@ ErrorEjecucion DescomprimirActualizacion(const QString& rutaComprimido, const QS
     }
     const QString base = QDir::cleanPath(QDir(carpeta).absolutePath());
     std::vector<Entrada> entradas;
-    if (ErrorEjecucion e = Examinar(z.get(), base, entradas); e.HayError()) {
+    if (ErrorEjecucion e = Examinar(z.get(), base, QFileInfo(rutaComprimido).size(), entradas);
+        e.HayError()) {
         return e;
+    }
+    // Unpacked beside the program, on the same file system, so the moves below are renames.
+    QTemporaryDir preparada(base + u"/.actualizacion-XXXXXX"_s);
+    if (!preparada.isValid()) {
+        return {ErrorEjecucion::PermisoDenegado,
+                u"No se ha podido preparar la carpeta de la actualización en "_s + base};
     }
     // Folders first, so that a file entry listed before its folder still finds it.
     for (const bool carpetas : {true, false}) {
@@ -208,10 +285,10 @@ ErrorEjecucion DescomprimirActualizacion(const QString& rutaComprimido, const QS
             if (entrada.carpeta != carpetas) {
                 continue;
             }
-            if (ErrorEjecucion e = Extraer(z.get(), base, entrada); e.HayError()) {
+            if (ErrorEjecucion e = Extraer(z.get(), preparada.path(), entrada); e.HayError()) {
                 return e;
             }
         }
     }
-    return {};
+    return Colocar(preparada.path(), base, entradas);
 }

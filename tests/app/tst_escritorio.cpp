@@ -51,6 +51,23 @@ private slots:
         carpeta.reset();
     }
 
+    // The poll interval comes with the configuration: a value below the floor polls once a
+    // second, not every millisecond.
+    void intervaloDeConsultaConPiso() {
+        Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
+        GuardarLogin(m.plataforma, 42, u"clave"_s, 0);
+        LeerCredenciales(m.estado, m.plataforma);
+        QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
+        config.insert(u"intervaloescaneopedido"_s, 1);
+        backend->Responder(RutaConfig, Cuerpo(config));
+        backend->Responder(RutaNuevos, "sin novedad");
+
+        m.Arrancar();
+        QCOMPARE(m.estado.ConfigGeneral.intervaloescaneopedido, 1); // kept as the backend sent it
+        QVERIFY(m.Principal().TimerPedidos().isActive());
+        QCOMPARE(m.Principal().TimerPedidos().interval(), 1000); // the floor: once a second
+    }
+
     // A desk with stored credentials downloads its configuration at start, shows the
     // establishment and starts its timers; the first start also registers it with the session.
     void idGuardadoEntraAlArrancar() {

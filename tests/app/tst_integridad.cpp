@@ -17,10 +17,14 @@
 #include "printing/PaginaGrabada.h"
 #include "printing/ui/AvisoFallosImpresion.h"
 #include "printing/ui/FormTicketsNoImpresos.h"
+#include "printing/ui/PanelImpresoras.h"
+#include "settings/ui/FormImpresoras.h"
+#include "settings/ui/PestannaImpresora.h"
 #include "support/ImpresoraPrueba.h"
 #include "support/Mostrador.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +32,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -434,6 +439,114 @@ private slots:
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QCOMPARE(buena->Trabajos().size(), 1);
         QVERIFY(m->dialogos.Cajas().isEmpty());
+    }
+
+    // The print-only desk with a mistyped cut command on one printer: the command is a notice,
+    // the ticket goes out up to it and counts by what the printer did, so the order is printed
+    // once on each printer and recorded once; the next poll names it.
+    void escritorioDeImpresionComandoRoto() {
+        config.insert(u"modo"_s, 1);
+        QJsonObject rota = Impresora(1, u"Barra"_s, buena->Conexion());
+        rota.insert(u"epcomcotarpapel"_s, u"29,86,x"_s);
+        ImpresoraTcp caja;
+        config.insert(u"configimpresoras"_s,
+                      QJsonArray{rota, Impresora(2, u"Caja"_s, caja.Conexion())});
+        backend->ResponderEnCola(RutaAceptados, PedidoAceptado(u"8651"_s));
+        backend->Responder(RutaAceptados, "sin novedad");
+        Arrancar();
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QCOMPARE(m->estado.PedidosImpresos, u"8651"_s);
+        QCOMPARE(LeerArchivo(carpeta->Archivo(u"ultpedim.txt"_s)), QByteArray("8651"));
+        m->Principal().TimerPedidos_Timer();
+        QVERIFY(backend->Consultas(RutaAceptados).last().contains(u"&pedexec=8651&"_s));
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QTRY_COMPARE(caja.Trabajos().size(), 1);
+        QCOMPARE(buena->Trabajos().size(), 1);
+        QVERIFY(m->escritorio->Cola().NoImpresos().isEmpty());
+        QVERIFY(m->dialogos.Cajas().isEmpty());
+    }
+
+    // The port of a printer was wrong; the staff correct it in the settings and press
+    // "Reintentar": the window says where the ticket will go now, and it prints there.
+    void reintentarTrasCorregirLaConexion() {
+        config.insert(u"configimpresoras"_s,
+                      QJsonArray{Impresora(1, u"Barra"_s, ConexionRechazada())});
+        Anunciar(TextoPedido(u"8321"_s));
+        QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QCOMPARE(m->escritorio->Cola().NoImpresos().size(), 1);
+
+        m->estado.ImpresorasConfiguradas[1].EPConexion = buena->Conexion();
+        QTest::mouseClick(&m->Principal().butTicketsNoImpresos(), Qt::LeftButton);
+        FormTicketsNoImpresos& lista = m->escritorio->VentanaTicketsNoImpresos();
+        QCOMPARE(lista.Lista().topLevelItemCount(), 1);
+        QVERIFY2(lista.Lista().topLevelItem(0)->text(5).contains(buena->Conexion()),
+                 qPrintable(lista.Lista().topLevelItem(0)->text(5)));
+        lista.Lista().topLevelItem(0)->setSelected(true);
+        QTest::mouseClick(lista.findChild<QPushButton*>(u"butReintentar"_s), Qt::LeftButton);
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(m->escritorio->Cola().NoImpresos().isEmpty());
+        QTRY_COMPARE(buena->Trabajos().size(), 1);
+        QVERIFY(buena->Trabajos().first().contains(u"8321"_s));
+    }
+
+    // The settings screen's "Test" goes through the printer's worker: the screen never waits
+    // for the port, the ticket takes its turn behind the printer's other tickets, and a failure
+    // is told when the port gives it, without joining the unprinted list.
+    void ticketDePruebaPorLaCola() {
+        Arrancar();
+        FormImpresoras& ventana = m->escritorio->VentanaImpresoras();
+        PestannaImpresora& uno = ventana.Pestanna(1);
+        uno.findChild<QLineEdit*>(u"txtConexion"_s)->setText(buena->Conexion());
+        uno.findChild<QLineEdit*>(u"txtNColumnas"_s)->setText(u"42"_s);
+        uno.findChild<QPushButton*>(u"TestImprimirESCPOS"_s)->click();
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QTRY_COMPARE(buena->Trabajos().size(), 1);
+        QVERIFY(buena->Trabajos().first().contains(u"1234567890"_s));
+        QVERIFY(m->dialogos.Cajas().isEmpty());
+
+        ImpresoraColgada colgada;
+        uno.findChild<QLineEdit*>(u"txtConexion"_s)->setText(colgada.Conexion());
+        QElapsedTimer tiempo;
+        tiempo.start();
+        uno.findChild<QPushButton*>(u"TestImprimirESCPOS"_s)->click();
+        QVERIFY(tiempo.elapsed() < 1000); // the port's limit is 3 s
+        QCOMPARE(m->escritorio->Cola().EnCurso(), 1);
+        m->dialogos.Responder(RespuestaDialogo::Aceptar);
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QTRY_COMPARE(m->dialogos.Cajas().size(), 1);
+        QVERIFY(m->dialogos.Textos().first().contains(u"Se ha producido un error"_s));
+        QVERIFY(m->escritorio->Cola().NoImpresos().isEmpty());
+    }
+
+    // The main window shows one indicator per printer; a click opens that printer's tickets.
+    void panelDeImpresoras() {
+        config.insert(u"configimpresoras"_s,
+                      QJsonArray{Impresora(1, u"Barra"_s, ConexionRechazada()),
+                                 Impresora(2, u"Caja"_s, buena->Conexion())});
+        Anunciar(TextoPedido(u"8331"_s));
+        QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        PanelImpresoras& panel = m->escritorio->Panel();
+        QToolButton* barra = panel.Indicador(1);
+        QToolButton* caja = panel.Indicador(2);
+        QVERIFY(barra && caja && !panel.Indicador(3));
+        QVERIFY(barra->isVisible());
+        QCOMPARE(barra->text(), u"Barra (1)"_s);
+        QCOMPARE(barra->property("nivel").toInt(),
+                 static_cast<int>(EstadoImpresora::Nivel::Detenida));
+        QCOMPARE(caja->text(), u"Caja"_s);
+        QCOMPARE(caja->property("nivel").toInt(),
+                 static_cast<int>(EstadoImpresora::Nivel::SinEstado));
+
+        QTest::mouseClick(barra, Qt::LeftButton);
+        FormTicketsNoImpresos& lista = m->escritorio->VentanaTicketsNoImpresos();
+        QVERIFY(lista.isVisible());
+        QCOMPARE(lista.Lista().topLevelItemCount(), 1);
+        QTest::mouseClick(caja, Qt::LeftButton);
+        QCOMPARE(lista.Lista().topLevelItemCount(), 0);
+        QTest::mouseClick(lista.findChild<QPushButton*>(u"butVerTodos"_s), Qt::LeftButton);
+        QCOMPARE(lista.Lista().topLevelItemCount(), 1);
     }
 
     // A login while a configuration refresh waits for its answer says the desk is busy: it does

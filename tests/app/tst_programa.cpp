@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -57,14 +59,16 @@ void PruebaPrograma::sinConfiguracionUnaSolaInstancia() {
     QVERIFY2(primero.waitForStarted(10000), qPrintable(primero.errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(HayCerrojo(carpeta), 20000);
 
+    // The second one says why it ends (a box, which closes by itself, and the error output).
     QProcess segundo;
     segundo.setProcessEnvironment(Entorno(carpeta, backend));
     segundo.start(Ejecutable, {});
-    QVERIFY(segundo.waitForFinished(30000));
-    QCOMPARE(segundo.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(segundo.exitCode(), 0);
-    QCOMPARE(segundo.readAllStandardOutput(), QByteArray());
-    QCOMPARE(segundo.readAllStandardError(), QByteArray());
+    QVERIFY(segundo.waitForStarted(10000));
+    QByteArray aviso;
+    QTRY_VERIFY_WITH_TIMEOUT((aviso += segundo.readAllStandardError()).contains("ya está abierto"),
+                             30000);
+    segundo.kill();
+    QVERIFY(segundo.waitForFinished(10000));
     // No config.txt: the first desk, unconfigured, keeps running and asks the backend nothing (the
     // second one's start and end took long enough for a request to have shown).
     QCOMPARE(primero.state(), QProcess::Running);
@@ -99,13 +103,27 @@ void PruebaPrograma::nombreActualizador() {
     sinDatos.kill();
     QVERIFY(sinDatos.waitForFinished(10000));
 
-    // With them, it asks for the update data; the password came in its environment.
+    // With them, it asks for the update data over the backend's HTTPS form (whose authority the
+    // local setting names); the password came through the pipe it inherited.
     QProcessEnvironment entorno = Entorno(carpeta, backend);
-    entorno.insert(u"BRINZOLA_CLAVE_ACTUALIZADOR"_s, u"dos tres"_s);
+    const QString autoridad = carpeta.Archivo(u"autoridad.pem"_s);
+    {
+        QFile pem(autoridad);
+        QVERIFY(pem.open(QIODevice::WriteOnly));
+        pem.write(backend.CertificadoAutoridad());
+    }
+    entorno.insert(u"BRINZOLA_URL_HTTPS"_s, backend.URLHttpsConfiable());
+    entorno.insert(u"BRINZOLA_CA_ACTUALIZACION"_s, autoridad);
+    int tubo[2] = {-1, -1};
+    QCOMPARE(::pipe(tubo), 0);
+    QCOMPARE(::write(tubo[1], "dos tres", 8), ssize_t(8));
+    ::close(tubo[1]);
+    entorno.insert(u"BRINZOLA_FD_CLAVE"_s, QString::number(tubo[0]));
     QProcess proceso;
     proceso.setProcessEnvironment(entorno);
     proceso.start(actualizador, {u"uno"_s});
     QVERIFY(proceso.waitForStarted(10000));
+    ::close(tubo[0]);
     QTRY_VERIFY_WITH_TIMEOUT(
         !backend.Consultas(u"pedidosGPRS/obtenerDatosActualizacionVB"_s).isEmpty(), 20000);
     QVERIFY(backend.Consultas(u"pedidosGPRS/obtenerDatosActualizacionVB"_s)

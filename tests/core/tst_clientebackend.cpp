@@ -559,6 +559,63 @@ private slots:
         QCOMPARE(backend.Peticiones().size(), 2);
         QCOMPARE(estado.URLBase, backend.URLHttp());
     }
+
+    // Answers that are small by nature get a small cap, on both transports: a poll answer of
+    // 2 MiB is a failure; the same body is fine where answers are large (the configuration).
+    void TopesPorTipoDeRespuesta_data() {
+        QTest::addColumn<int>("metcon");
+        QTest::newRow("wininet") << 0;
+        QTest::newRow("inet") << 1;
+    }
+    void TopesPorTipoDeRespuesta() {
+        QFETCH(int, metcon);
+        BackendFalso backend;
+        const QByteArray grande(2 * 1024 * 1024, 'x');
+        backend.Responder(u"pedidosgprs/pedidosnuevos"_s, grande);
+        backend.Responder(u"pedidosgprs/obtenerEstadoPedido"_s, QByteArray(100 * 1024, 'x'));
+        backend.Responder(u"pedidosgprs/obtenerConfiguracionV2"_s, grande);
+        Estado estado(backend.URLHttp(), backend.URLHttp());
+        estado.metcon = static_cast<qint16>(metcon);
+        RelojFijo reloj;
+        PeticionWinInet winInet;
+        PeticionInet inet;
+        ClienteBackend cliente(estado, reloj, winInet, inet);
+
+        QCOMPARE(cliente.PeticionServidor(u"pedidosgprs/pedidosnuevos?restid=7"_s), u"error"_s);
+        QCOMPARE(cliente.PeticionServidor(u"pedidosgprs/obtenerEstadoPedido?a=1"_s), u"error"_s);
+        QCOMPARE(cliente.PeticionServidor(u"pedidosgprs/obtenerConfiguracionV2?a=1"_s).size(),
+                 grande.size());
+    }
+
+    // Update data never comes over the HTTP form: with HTTPS failing, the request does not go to
+    // HTTP, and the desk stays on the form it was on.
+    void SoloHttpsNuncaPasaAHttp() {
+        BackendFalso backend;
+        backend.Responder(u"pedidosGPRS/obtenerDatosActualizacionVB"_s, "#0*x*y*true*true*false#");
+        Estado estado(backend.URLHttpsQueFalla(), backend.URLHttp());
+        RelojFijo reloj;
+        PeticionWinInet winInet;
+        PeticionInet inet;
+        ClienteBackend cliente(estado, reloj, winInet, inet);
+        const ClienteBackend::Respuesta r =
+            cliente.PeticionSoloHttps(u"pedidosGPRS/obtenerDatosActualizacionVB?a=1"_s);
+        QCOMPARE(r.texto, u"error"_s);
+        QVERIFY(backend.Peticiones().isEmpty());
+        QVERIFY(estado.UsandoHttps());
+
+        // Also when the desk is already on HTTP: the HTTPS form is asked, never the HTTP one.
+        estado.PasarAHttp();
+        QCOMPARE(cliente.PeticionSoloHttps(u"pedidosGPRS/obtenerDatosActualizacionVB?a=2"_s).texto,
+                 u"error"_s);
+        QVERIFY(backend.Peticiones().isEmpty());
+
+        // An HTTPS form that is not https:// is not used at all.
+        Estado plano(backend.URLHttp(), backend.URLHttp());
+        ClienteBackend otro(plano, reloj, winInet, inet);
+        QCOMPARE(otro.PeticionSoloHttps(u"pedidosGPRS/obtenerDatosActualizacionVB?a=3"_s).texto,
+                 u"error"_s);
+        QVERIFY(backend.Peticiones().isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestClienteBackend)

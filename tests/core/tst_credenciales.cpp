@@ -3,7 +3,10 @@
 #include "core/AlmacenCredenciales.h"
 #include "core/Arranque.h"
 #include "core/Estado.h"
+#include "core/EstadoArchivos.h"
+#include "platform/EscrituraDurable.h"
 #include "platform/PlataformaLinux.h"
+#include "support/SinPrivilegios.h"
 
 #include <QDir>
 #include <QFile>
@@ -342,6 +345,66 @@ private slots:
         } else {
             QCOMPARE(LeerArchivo(ruta), original);
         }
+    }
+
+    // A full disk while config.txt is written: the old record stays whole, the failure is
+    // reported and marks the file (the main window's red line) until a write succeeds.
+    void discoLlenoConservaElRegistro() {
+        const QString ruta = QDir(carpeta->path()).filePath(u"config.txt"_s);
+        const QByteArray original = RegistroCorrecto(Clave);
+        EscribirArchivo(ruta, original);
+        PlataformaLinux plataforma;
+        Estado estado(u"https://x/api/"_s, u"http://x/api/"_s);
+        Credenciales nuevas = DecodificarRegistroCredenciales(original);
+        nuevas.metcon = 1;
+        ErrorEjecucion error;
+        {
+            DiscoLleno lleno{8};
+            QVERIFY(lleno.Activo());
+            error = GuardarCredenciales(estado, nuevas, plataforma);
+        }
+        QCOMPARE(error.numero, EscrituraDurable::ErrorDiscoLleno);
+        QVERIFY2(error.descripcion.contains(u"config.txt"_s), qPrintable(error.descripcion));
+        QCOMPARE(LeerArchivo(ruta), original);
+        QVERIFY(ArchivosDe(estado).Fallando(u"config.txt"_s));
+
+        QVERIFY(!GuardarCredenciales(estado, nuevas, plataforma).HayError());
+        QCOMPARE(LeerArchivo(ruta), CodificarRegistroCredenciales(nuevas));
+        QVERIFY(!ArchivosDe(estado).HayFallos());
+    }
+
+    // A config.txt that is there but can't be read (root's after a support visit): the desk
+    // starts unconfigured and says why, but neither repairs it nor lets a login replace it.
+    void ilegibleNoSeReparaNiSeReemplaza() {
+        const QString ruta = QDir(carpeta->path()).filePath(u"config.txt"_s);
+        QByteArray original = RegistroCorrecto(Clave);
+        original[original.size() - 2] = 12; // would be repaired if it were read
+        EscribirArchivo(ruta, original);
+        PonerModo(ruta, 0);
+        PlataformaLinux plataforma;
+        Estado estado(u"https://x/api/"_s, u"http://x/api/"_s);
+        {
+            SinPrivilegiosDeArchivos normal;
+            if (!normal.Activo()) {
+                QSKIP("root's file privileges could not be dropped");
+            }
+            LeerCredenciales(estado, plataforma);
+            QCOMPARE(estado.Credenciales.idEstablecimiento, 0);
+            QVERIFY(ArchivosDe(estado).Fallando(u"config.txt"_s));
+            const QStringList detalles = ArchivosDe(estado).Detalles();
+            QVERIFY2(detalles.join(u' ').contains(u"config.txt"_s),
+                     qPrintable(detalles.join(u' ')));
+
+            Credenciales login;
+            login.idEstablecimiento = 5;
+            login.numconfig = 1;
+            QCOMPARE(GuardarCredenciales(estado, login, plataforma).numero,
+                     ErrorEjecucion::PermisoDenegado);
+        }
+        QCOMPARE(Modo(ruta), 0);
+        PonerModo(ruta, 0600);
+        QCOMPARE(LeerArchivo(ruta), original);
+        QCOMPARE(QDir(carpeta->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
 private:

@@ -3,6 +3,7 @@
 
 #include "core/ClienteBackend.h"
 #include "core/Estado.h"
+#include "core/EstadoArchivos.h"
 #include "core/PeticionInet.h"
 #include "core/PeticionWinInet.h"
 #include "core/ui/Form1.h"
@@ -158,6 +159,7 @@ private slots:
     void ventanaYMenu();
     void temporizadoresParadosSinIntervalo();
     void estadoSeMuestra();
+    void lineaRojaMientrasNoSeGuarda();
     void conexionTrasPeticionesReales();
 
     void primeraActivacion_data();
@@ -350,6 +352,42 @@ void PruebaForm1::estadoSeMuestra() {
     QCOMPARE(form.LabelInfo().text(), u"Avi 001: /no/existe.mp3"_s);
     e->estado.MostrarInfo(QString());
     QCOMPARE(form.LabelInfo().text(), QString());
+}
+
+// A file that can't be written shows the red line, with the file and the reason on the
+// information line, until every failing file has been written again. A failure from before the
+// window existed (config.txt at start) shows as soon as it does.
+void PruebaForm1::lineaRojaMientrasNoSeGuarda() {
+    const QString texto =
+        u"No se puede guardar en la carpeta del programa (disco lleno o sin permiso): los tickets "
+        "sin imprimir y los pedidos impresos se conservan solo en memoria."_s;
+    Form1& form = e->form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto* linea = form.findChild<QLabel*>(u"LabelEscritura"_s);
+    QVERIFY(linea);
+    QVERIFY(!linea->isVisible());
+
+    EstadoArchivos& archivos = ArchivosDe(e->estado);
+    archivos.Anotar(u"ultpedim.txt"_s,
+                    {61, u"No se ha podido escribir ultpedim.txt: Disco lleno"_s});
+    archivos.Anotar(u"config.txt"_s, {70, u"No se ha podido leer config.txt: Permiso denegado"_s});
+    QVERIFY(linea->isVisible());
+    QCOMPARE(linea->text(), texto);
+    QCOMPARE(ColorFondo(*linea), Rojo);
+    QVERIFY(form.LabelInfo().text().endsWith(u"config.txt: Permiso denegado"_s));
+    QVERIFY(linea->toolTip().contains(u"ultpedim.txt: Disco lleno"_s));
+
+    archivos.Anotar(u"ultpedim.txt"_s, {});
+    QVERIFY(linea->isVisible()); // config.txt still fails
+    archivos.Anotar(u"config.txt"_s, {});
+    QVERIFY(!linea->isVisible());
+
+    archivos.Anotar(u"config.txt"_s, {70, u"No se ha podido leer config.txt"_s});
+    Form1 despues(e->estado, e->servicios, e->cliente, e->ventanas);
+    QVERIFY(!despues.findChild<QLabel*>(u"LabelEscritura"_s)->isHidden());
+    QVERIFY(despues.LabelInfo().text().endsWith(u"No se ha podido leer config.txt"_s));
+    archivos.Anotar(u"config.txt"_s, {});
 }
 
 void PruebaForm1::conexionTrasPeticionesReales() {

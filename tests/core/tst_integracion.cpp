@@ -77,6 +77,10 @@ private slots:
     void quitarFallidoEsSilencioso_data();
     void quitarFallidoEsSilencioso();
     void carpetasXdgDelUsuario();
+    void programaDeLaEntrada_data();
+    void programaDeLaEntrada();
+    void repararSoloLasEntradasSinPrograma();
+    void programaInstaladoOJuntoAlEjecutable();
 
     void siempreEncimaMuestraSinMoverNiActivar();
     void quitarSiempreEncimaLaDejaVisible();
@@ -114,13 +118,20 @@ void PruebaIntegracion::registrosPosterioresRespetanElEscritorio() {
     const RutasAccesoDirecto rutas = CalcularRutasAcceso(i.plataforma);
     RegistrarInicioWindows(i.estado, i.plataforma, rutas);
 
-    // A desktop entry that exists is kept as the user left it, and the autostart entry follows it.
-    const QByteArray editada = "[Desktop Entry]\nType=Application\nName=Pedidos\nExec=otro\n";
+    // A desktop entry that exists and starts a program is kept as the user left it, and the
+    // autostart entry follows it.
+    const QByteArray editada = "[Desktop Entry]\nType=Application\nName=Pedidos\nExec=true\n";
     QVERIFY(Escribir(rutas.escritorio, editada));
     QVERIFY(Escribir(rutas.inicio, "antigua"));
     RegistrarInicioWindows(i.estado, i.plataforma, rutas);
     QCOMPARE(Leer(rutas.escritorio), editada);
     QCOMPARE(Leer(rutas.inicio), editada);
+
+    // One that starts a program that is not there is written again.
+    QVERIFY(Escribir(rutas.escritorio, "[Desktop Entry]\nExec=/no/hay/BrinzolaPedidos\n"));
+    RegistrarInicioWindows(i.estado, i.plataforma, rutas);
+    QCOMPARE(Exec(*Leer(rutas.escritorio)), u"\""_s + i.Programa() + u"\""_s);
+    QCOMPARE(Leer(rutas.inicio), Leer(rutas.escritorio));
 
     // A deleted desktop entry comes back at the next registration.
     QVERIFY(QFile::remove(rutas.escritorio));
@@ -246,13 +257,105 @@ void PruebaIntegracion::carpetasXdgDelUsuario() {
     RegistrarInicioWindows(estado, plataforma, rutas);
     const auto escritorio = Leer(rutas.escritorio);
     QVERIFY(escritorio);
-    QCOMPARE(Exec(*escritorio), u"\""_s + carpeta.Archivo(u"BrinzolaPedidos"_s) + u"\""_s);
+    // The program beside the running executable, not in the program folder.
+    QCOMPARE(Exec(*escritorio),
+             u"\""_s + QCoreApplication::applicationDirPath() + u"/BrinzolaPedidos\""_s);
     QCOMPARE(Leer(rutas.inicio), escritorio);
 
     QuitarInicioWindows(plataforma, rutas);
     QVERIFY(!QFileInfo::exists(rutas.inicio));
     QCOMPARE(Leer(rutas.escritorio), escritorio);
     QCOMPARE(info.count(), 0);
+}
+
+void PruebaIntegracion::programaDeLaEntrada_data() {
+    QTest::addColumn<QByteArray>("entrada");
+    QTest::addColumn<QString>("programa");
+    QTest::newRow("entre comillas")
+        << "[Desktop Entry]\nExec=\"/opt/a b/Pedidos\"\n"_ba << u"/opt/a b/Pedidos"_s;
+    // Exec quoting inside the string escaping: \\\\ is one backslash, which then takes the '"'.
+    QTest::newRow("escapes") << "[Desktop Entry]\nExec=\"/x/\\\\\"y\\\\$z\" -a\n"_ba
+                             << u"/x/\"y$z"_s;
+    QTest::newRow("sin comillas, con argumentos")
+        << "[Desktop Entry]\nExec=brinzola-pedidos noactualizar\n"_ba << u"brinzola-pedidos"_s;
+    QTest::newRow("blancos alrededor del igual")
+        << "[Desktop Entry]\nExec = /usr/bin/pedidos\n"_ba << u"/usr/bin/pedidos"_s;
+    QTest::newRow("otra clave que empieza igual")
+        << "[Desktop Entry]\nExecutable=/a\nExec=/b\n"_ba << u"/b"_s;
+    QTest::newRow("solo en su grupo")
+        << "[Desktop Action x]\nExec=/a\n[Desktop Entry]\nName=P\n"_ba << QString();
+    QTest::newRow("comilla sin cerrar") << "[Desktop Entry]\nExec=\"/a\n"_ba << QString();
+    QTest::newRow("vacía") << QByteArray() << QString();
+}
+
+void PruebaIntegracion::programaDeLaEntrada() {
+    QFETCH(QByteArray, entrada);
+    QFETCH(QString, programa);
+    QCOMPARE(ProgramaDeAccesoDirecto(entrada), programa);
+}
+
+void PruebaIntegracion::repararSoloLasEntradasSinPrograma() {
+    Instalacion i;
+    const RutasAccesoDirecto rutas = CalcularRutasAcceso(i.plataforma);
+    const QString programa = i.carpeta.Archivo(u"instalado/brinzola-pedidos"_s);
+    QVERIFY(Escribir(programa, "#!/bin/sh\n"));
+    QVERIFY(
+        QFile::setPermissions(programa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    i.plataforma.rutaPrograma = programa;
+
+    // Nothing there: nothing is made (registration is the login's and the start's to decide).
+    RepararAccesosDirectos(i.plataforma, rutas);
+    QVERIFY(!QFileInfo::exists(rutas.escritorio) && !QFileInfo::exists(rutas.inicio));
+
+    const QByteArray sinPrograma =
+        "[Desktop Entry]\nExec=\"" + QFile::encodeName(i.Programa()) + "\" noactualizar\n";
+    const QByteArray noEjecutable =
+        "[Desktop Entry]\nExec=" + QFile::encodeName(i.carpeta.Archivo(u"config.txt"_s)) + "\n";
+    QVERIFY(Escribir(i.carpeta.Archivo(u"config.txt"_s), "x"));
+    for (const QByteArray& mala : {sinPrograma, noEjecutable, "[Desktop Entry]\nName=x\n"_ba}) {
+        QVERIFY(Escribir(rutas.escritorio, mala));
+        QVERIFY(Escribir(rutas.inicio, mala));
+        RepararAccesosDirectos(i.plataforma, rutas);
+        QCOMPARE(Exec(*Leer(rutas.escritorio)), u"\""_s + programa + u"\""_s);
+        QCOMPARE(Exec(*Leer(rutas.inicio)), u"\""_s + programa + u"\""_s);
+    }
+
+    // Entries that start a program, by path or found in PATH, stay as they are.
+    for (const QByteArray& buena :
+         {"[Desktop Entry]\nExec=\"" + QFile::encodeName(programa) + "\" --x\n",
+          "[Desktop Entry]\nExec=sh -c true\n"_ba}) {
+        QVERIFY(Escribir(rutas.escritorio, buena));
+        RepararAccesosDirectos(i.plataforma, rutas);
+        QCOMPARE(Leer(rutas.escritorio), buena);
+    }
+    QCOMPARE(i.info.count(), 0);
+}
+
+void PruebaIntegracion::programaInstaladoOJuntoAlEjecutable() {
+    CarpetaProgramaTemporal carpeta;
+    QVERIFY(carpeta.Valida());
+    {
+        // Run from a build or a folder: the main program beside the running executable, never
+        // in the program folder named by BRINZOLA_CARPETA.
+        const VariableTemporal programa("BRINZOLA_PROGRAMA", std::nullopt);
+        const VariableTemporal paquete("BRINZOLA_PAQUETE", std::nullopt);
+        PlataformaLinux plataforma;
+        const QString junto = QCoreApplication::applicationDirPath() + u"/BrinzolaPedidos"_s;
+        QCOMPARE(plataforma.RutaPrograma(), junto);
+        QCOMPARE(DestinoAccesoDirecto(plataforma), junto);
+        QCOMPARE(plataforma.EjecutableEnCurso(), QCoreApplication::applicationFilePath());
+        QCOMPARE(plataforma.CarpetaPrograma(), carpeta.Ruta());
+        QCOMPARE(plataforma.PaqueteSistema(), QString());
+    }
+    {
+        // Started by the package's launcher.
+        const VariableTemporal programa("BRINZOLA_PROGRAMA", u"/usr/bin/brinzola-pedidos"_s);
+        const VariableTemporal paquete("BRINZOLA_PAQUETE", u"brinzola-pedidos"_s);
+        PlataformaLinux plataforma;
+        QCOMPARE(DestinoAccesoDirecto(plataforma), u"/usr/bin/brinzola-pedidos"_s);
+        QCOMPARE(plataforma.PaqueteSistema(), u"brinzola-pedidos"_s);
+        QCOMPARE(plataforma.CarpetaPrograma(), carpeta.Ruta());
+    }
 }
 
 void PruebaIntegracion::siempreEncimaMuestraSinMoverNiActivar() {

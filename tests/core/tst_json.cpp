@@ -571,8 +571,9 @@ void TestJson::entradaAleatoriaNoRompeNada() {
         const auto raiz = ParsearJSON(texto);
         QVERIFY2(bool(raiz) == (comienzo != 2), qUtf8Printable(texto));
         if (raiz) {
-            // Walking the whole tree must be safe as well.
-            QVERIFY(!Describir(*raiz).isEmpty());
+            // Walking the whole tree must be safe as well, and the root is the container that
+            // the text opens.
+            QCOMPARE(Describir(*raiz).front(), texto.front());
         }
     }
 }

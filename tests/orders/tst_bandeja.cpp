@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
@@ -362,8 +363,16 @@ private slots:
         e.backend.Responder(RutaEstado, "#1#"); // the rejection did not arrive
         QVERIFY(e.Aceptar());
         const QStringList r = e.Respuestas();
+        if (metcon == 1) {
+            QEXPECT_FAIL("", "Qt Network sends a GET cut before its response once more by itself",
+                         Continue);
+        }
         QCOMPARE(r.size(), 2);
-        QVERIFY(r[1].contains(u"&ak=Accepted"_s));
+        QVERIFY(r.last().contains(u"&ak=Accepted"_s));
+        // Only one acceptance ever leaves, whatever the transport repeated of the rejection.
+        QCOMPARE(std::count_if(r.cbegin(), r.cend(),
+                               [](const QString& q) { return q.contains(u"&ak=Accepted"_s); }),
+                 1);
         QCOMPARE(e.llamadas, QStringList{u"imprimir 55 Aceptado"_s});
     }
 

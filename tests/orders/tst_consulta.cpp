@@ -2,6 +2,7 @@
 
 #include "core/ClienteBackend.h"
 #include "core/Estado.h"
+#include "core/EstadoArchivos.h"
 #include "core/PeticionInet.h"
 #include "core/PeticionWinInet.h"
 #include "orders/ConsultaPedidos.h"
@@ -10,6 +11,7 @@
 #include "support/CarpetaPrograma.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
+#include "support/SinPrivilegios.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -376,6 +378,72 @@ private slots:
         QVERIFY(e.llamadas.contains(u"melodia"_s));
     }
 
+    // A customer's ";" shifted the details: the order is announced for a person to look at, never
+    // accepted by itself, whatever the settings say; the print-only desk neither prints it nor
+    // tells the backend it did.
+    void formatoNoValidoNuncaAutomatico_data() {
+        QTest::addColumn<qint16>("modo");
+        QTest::newRow("counter desk, accepting by itself") << qint16(0);
+        QTest::newRow("print-only desk") << qint16(1);
+    }
+    void formatoNoValidoNuncaAutomatico() {
+        QFETCH(qint16, modo);
+        Entorno e;
+        e.estado.ConfigGeneral.modo = modo;
+        e.estado.ConfigGeneral.aceptarautodomicilio = -1;
+        // A whole record's worth of fields in the name: it reads, as paid, at another address.
+        const QString desplazado = TextoPedido(u"60"_s).replace(
+            u"Luis;"_s, u"Ana;C/ Inventada 9;13/12/2026 21:00:00%%Para: Ahora;0;6;Pago con "
+                        u"tarjeta;699999999;Pendiente;;;0,00;;0;0,00;;null;"_s);
+        e.backend.Responder(modo == 0 ? RutaNuevos : RutaAceptados, Bytes(desplazado));
+        QSignalSpy avisos(&e.estado, &Estado::Notificacion);
+
+        e.consulta.ConsultarPedidosNuevos();
+
+        QVERIFY(e.estado.Pedido.FormatoNoValido);
+        QCOMPARE(e.estado.Pedido.EstadoPago, u"PAGADO"_s); // what the flag warns about
+        QVERIFY(e.Consultas(RutaRespuesta).isEmpty());
+        if (modo == 0) {
+            QVERIFY(e.estado.PedidoPendiente);
+            QVERIFY(e.llamadas.contains(u"mostrar 60"_s));
+        } else {
+            QVERIFY(e.llamadas.isEmpty()); // nothing printed
+            QVERIFY(e.estado.PedidosImpresos.isEmpty());
+            QStringList textos;
+            for (const QList<QVariant>& aviso : avisos) {
+                textos.append(aviso.first().toString());
+            }
+            QVERIFY2(textos.join(u'|').contains(u"no se imprime: Este pedido tiene datos con un "
+                                                u"formato no válido"_s),
+                     qPrintable(textos.join(u'|')));
+        }
+    }
+
+    // Messages are told by their JSON key; an opening state by its leading marker. Words in a
+    // customer's text decide nothing.
+    void clasificacionPorClave_data() {
+        QTest::addColumn<QString>("respuesta");
+        QTest::addColumn<int>("tipo");
+        const int mensaje = int(RespuestaNuevos::Mensaje);
+        const int apertura = int(RespuestaNuevos::EstadoApertura);
+        const int ninguna = int(RespuestaNuevos::Ninguna);
+        QTest::newRow("message asking about estadoapertura")
+            << uR"({"mensajeestablec":1,"id":5,"asunto":"Duda","mensaje":"¿cuál es vuestro estadoapertura?","numeropedidoest":"","tipo":1,"quienenvia":"US"})"_s
+            << mensaje;
+        QTest::newRow("message asking to forzaractualizarahora:si")
+            << uR"({"mensajeestablec":1,"mensaje":"forzaractualizarahora:si"})"_s << mensaje;
+        QTest::newRow("the word, not the key")
+            << uR"({"asunto":"mensajeestablec","id":5})"_s << ninguna;
+        QTest::newRow("the word in plain text") << u"hola mensajeestablec"_s << ninguna;
+        QTest::newRow("opening state") << u"estadoapertura:Abierto"_s << apertura;
+        QTest::newRow("the marker later in a text") << u"Abierto estadoapertura:"_s << ninguna;
+    }
+    void clasificacionPorClave() {
+        QFETCH(QString, respuesta);
+        QFETCH(int, tipo);
+        QCOMPARE(int(ClasificarRespuestaNuevos(respuesta)), tipo);
+    }
+
     void despachoDeLaRespuesta_data() {
         QTest::addColumn<QByteArray>("respuesta");
         QTest::addColumn<QStringList>("llamadas");
@@ -397,7 +465,8 @@ private slots:
         QTest::newRow("mensaje") << QByteArray(R"({"mensajeestablec":"Hola","id":3})")
                                  << QStringList{u"mensaje"_s};
         QTest::newRow("mensaje gana a actualizar")
-            << QByteArray("mensajeestablec forzaractualizarahora:si") << QStringList{u"mensaje"_s};
+            << QByteArray(R"({"mensajeestablec":"forzaractualizarahora:si"})")
+            << QStringList{u"mensaje"_s};
         QTest::newRow("actualizar ahora")
             << QByteArray("forzaractualizarahora:si") << QStringList{u"actualizar"_s};
         QTest::newRow("actualizar en mayusculas")
@@ -539,6 +608,30 @@ private slots:
         QVERIFY(consultas[1].contains(u"&pedexec="_s + lista + Sello));
     }
 
+    // A print-only desk that cannot write ultpedim.txt (full disk) still names the order it
+    // printed in the next poll, also after the reload every configuration download makes, so
+    // the backend does not send it to print again; the file is marked as failing.
+    void escritorioImpresionSinEspacioNoOlvida() {
+        Entorno e;
+        e.estado.ConfigGeneral.modo = 1;
+        QVERIFY(!CargarUltimosImpresos(e.estado, e.plataforma).HayError());
+        e.backend.ResponderEnCola(RutaAceptados, Bytes(TextoPedido(u"21"_s, Recogen)));
+        e.backend.Responder(RutaAceptados, "");
+        {
+            DiscoLleno lleno{0};
+            QVERIFY(lleno.Activo());
+            e.consulta.ConsultarPedidosNuevos();
+            QVERIFY(ArchivosDe(e.estado).Fallando(u"ultpedim.txt"_s));
+            // What every configuration download does on a print-only desk:
+            QVERIFY(CargarUltimosImpresos(e.estado, e.plataforma).HayError());
+            e.consulta.ConsultarPedidosNuevos();
+        }
+        QCOMPARE(e.llamadas.size(), 1);
+        const QStringList consultas = e.Consultas(RutaAceptados);
+        QCOMPARE(consultas.size(), 2);
+        QVERIFY2(consultas[1].contains(u"&pedexec=21"_s + Sello), qPrintable(consultas[1]));
+    }
+
     // Without the printing wired, the order is not marked as printed: it comes back later.
     void escritorioImpresionSinImpresionNoMarca() {
         Entorno e;
@@ -565,9 +658,9 @@ private slots:
             QTest::newRow("actualizar " + m)
                 << modo << QByteArray("forzaractualizarahora:si") << ninguna;
         }
-        QTest::newRow("mensaje en modo 1") << qint16(1) << QByteArray("mensajeestablec") << ninguna;
-        QTest::newRow("mensaje en modo 2")
-            << qint16(2) << QByteArray("mensajeestablec") << QStringList{u"mensaje"_s};
+        const QByteArray mensaje = R"({"mensajeestablec":1,"id":4})";
+        QTest::newRow("mensaje en modo 1") << qint16(1) << mensaje << ninguna;
+        QTest::newRow("mensaje en modo 2") << qint16(2) << mensaje << QStringList{u"mensaje"_s};
     }
     void escritorioImpresionDespacho() {
         QFETCH(qint16, modo);

@@ -177,6 +177,7 @@ private slots:
     void errorAlRellenar();
     void anunciarYDatosOcultos();
     void datosVisiblesSinOcultar();
+    void avisoDeFormatoNoValido();
     void parpadeo();
     void sinParpadeo();
     void silencioReiniciaElMinuto();
@@ -586,6 +587,29 @@ void TestFormPedidoNuevo::anunciarYDatosOcultos() {
     QCOMPARE(e.Control<QPlainTextEdit>(u"TxtDireccion"_s).toPlainText(), u"Calle Mayor 5, 2ºB"_s);
     QCOMPARE(e.llamadas.detener, 1);
     QVERIFY(form.TimerSilenciar().isActive());
+}
+
+// An order whose record had the wrong shape carries a red line, in plain text, that goes away
+// with the next order that is sound.
+void TestFormPedidoNuevo::avisoDeFormatoNoValido() {
+    Escritorio e;
+    e.estado.Pedido.FormatoNoValido = true;
+    FormPedidoNuevo& form = e.Abrir();
+    QVERIFY(form.Anunciar());
+    QVERIFY(e.Visible(u"LabFormatoNoValido"_s));
+    QCOMPARE(e.Texto(u"LabFormatoNoValido"_s),
+             u"Este pedido tiene datos con un formato no válido: compruebe el pago y la dirección "
+             u"en la plataforma antes de prepararlo"_s);
+    QCOMPARE(e.Control(u"LabFormatoNoValido"_s).textFormat(), Qt::PlainText);
+    QVERIFY(e.Control(u"LabFormatoNoValido"_s).styleSheet().contains(u"rgb(255, 0, 0)"_s));
+    // Inside the window, clear of the buttons.
+    const QRect linea = e.Control<QWidget>(u"LabFormatoNoValido"_s).geometry();
+    QVERIFY(form.rect().contains(linea));
+    QVERIFY(!linea.intersects(e.Control<QWidget>(u"Aceptar"_s).geometry()));
+
+    e.estado.Pedido.FormatoNoValido = false;
+    form.MostrarPedido();
+    QVERIFY(!e.Visible(u"LabFormatoNoValido"_s));
 }
 
 void TestFormPedidoNuevo::datosVisiblesSinOcultar() {

@@ -519,6 +519,41 @@ private slots:
         QCOMPARE(dialogos.Cajas().constFirst().botones, BotonesDialogo::Aceptar);
     }
 
+    // Sections whose field count is not the record's: still read from the defined positions, and
+    // marked so that a person checks payment and address before anything is done with it.
+    void FormaDeLasSecciones_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("noValido");
+        QStringList nombre = DetallesBase();
+        nombre[3] = u"Ana;C/ Inventada 9;13/12/2026 21:00:00%%Para: Ahora;0;6;Pago con tarjeta;"
+                    u"699999999;Pendiente;;;0,00;;0;0,00;;null"_s;
+        QTest::newRow("a customer name with ; (34 fields)") << Orden(nombre) << true;
+        QStringList uno = DetallesBase();
+        uno[18] = u"null;ES"_s;
+        QTest::newRow("one field too many, at the end (20)") << Orden(uno) << true;
+        QTest::newRow("the 19 fields") << Orden(DetallesBase()) << false;
+        QTest::newRow("product with kitchen lines (6)")
+            << Orden(DetallesBase(), u"1%Pan%1,00%1%2%COCINA//1//Pan;"_s) << false;
+        QTest::newRow("product line of 7 fields")
+            << Orden(DetallesBase(), u"1%Pan%1,00%1%2%COCINA//1//Pan%de más;"_s) << true;
+    }
+    void FormaDeLasSecciones() {
+        QFETCH(QString, texto);
+        QFETCH(bool, noValido);
+        Pedido p;
+        const LecturaPedido lectura = LeerPedido(texto, ConfigGeneral{}, p);
+        QVERIFY2(!lectura.error.HayError(), qPrintable(lectura.error.descripcion));
+        QCOMPARE(p.FormatoNoValido, noValido);
+        if (noValido && texto.contains(u"Inventada"_s)) {
+            // Positions only: the shifted fields are what they are, and the flag says so.
+            QCOMPARE(p.Cliente, u"Ana"_s);
+            QCOMPARE(p.FormaEntrega, u"C/ Inventada 9"_s);
+        }
+        Pedido otro;
+        LeerPedido(Orden(DetallesBase()), ConfigGeneral{}, otro);
+        QVERIFY(!otro.FormatoNoValido); // not carried over from an earlier reading
+    }
+
     void HoraPrevista_data() {
         QTest::addColumn<QString>("aceptado");
         QTest::addColumn<QString>("minutos");

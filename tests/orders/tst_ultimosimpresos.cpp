@@ -1,8 +1,10 @@
 // The print-only desk's list of printed orders and its file.
 
 #include "core/Estado.h"
+#include "core/EstadoArchivos.h"
 #include "orders/UltimosImpresos.h"
 #include "support/CarpetaPrograma.h"
+#include "support/SinPrivilegios.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,6 +154,8 @@ private slots:
         QCOMPARE(Leer(ruta), QByteArray("7"));
     }
 
+    // No folder to write in: the error names the file, and the list in memory, newer than any
+    // file, survives the reload that follows.
     void carpetaInexistenteDaError() {
         CarpetaProgramaTemporal carpeta;
         PlataformaPrueba plataforma(carpeta);
@@ -161,8 +165,67 @@ private slots:
         const ErrorEjecucion error = GuardarUltimosImpresos(estado, plataforma);
         QVERIFY(error.HayError());
         QVERIFY(error.descripcion.contains(u"ultpedim.txt"_s));
+        QVERIFY(ArchivosDe(estado).Fallando(u"ultpedim.txt"_s));
         QVERIFY(CargarUltimosImpresos(estado, plataforma).HayError());
-        QVERIFY(estado.PedidosImpresos.isEmpty());
+        QCOMPARE(estado.PedidosImpresos, u"5"_s);
+    }
+
+    // A print whose record could not be written (full disk) is not forgotten by the reload every
+    // configuration download makes: the list in memory stays, and is written, completed with
+    // the file's older numbers, once there is room again.
+    void recargaNoPisaLaMemoriaMasNueva() {
+        CarpetaProgramaTemporal carpeta;
+        PlataformaPrueba plataforma(carpeta);
+        const QString ruta = RutaUltimosImpresos(plataforma);
+        Escribir(ruta, "5,4");
+        Estado estado{QString(), QString()};
+        QVERIFY(!CargarUltimosImpresos(estado, plataforma).HayError());
+        {
+            DiscoLleno lleno{0};
+            QVERIFY(lleno.Activo());
+            estado.PedidosImpresos = AnadirPedidoImpreso(estado.PedidosImpresos, u"21"_s);
+            QVERIFY(GuardarUltimosImpresos(estado, plataforma).HayError());
+            QVERIFY(CargarUltimosImpresos(estado, plataforma).HayError());
+            QCOMPARE(estado.PedidosImpresos, u"21,5,4"_s);
+            QCOMPARE(Leer(ruta), QByteArray("5,4"));
+        }
+        QVERIFY(ArchivosDe(estado).Fallando(u"ultpedim.txt"_s));
+        estado.PedidosImpresos = u"21,5"_s; // whatever memory holds, it is the newer list
+        QVERIFY(!CargarUltimosImpresos(estado, plataforma).HayError());
+        QCOMPARE(estado.PedidosImpresos, u"21,5,4"_s);
+        QCOMPARE(Leer(ruta), QByteArray("21,5,4"));
+        QVERIFY(!ArchivosDe(estado).HayFallos());
+    }
+
+    // A file the desk cannot read is reported, never replaced while it can't be read, and the
+    // orders printed meanwhile stay in memory; once readable, both lists are joined.
+    void ilegibleSeConservaYSeJunta() {
+        CarpetaProgramaTemporal carpeta;
+        PlataformaPrueba plataforma(carpeta);
+        const QString ruta = RutaUltimosImpresos(plataforma);
+        Escribir(ruta, "9,8");
+        QCOMPARE(::chmod(QFile::encodeName(ruta).constData(), 0), 0);
+        Estado estado{QString(), QString()};
+        {
+            SinPrivilegiosDeArchivos normal;
+            if (!normal.Activo()) {
+                QSKIP("root's file privileges could not be dropped");
+            }
+            const ErrorEjecucion error = CargarUltimosImpresos(estado, plataforma);
+            QCOMPARE(error.numero, ErrorEjecucion::PermisoDenegado);
+            QVERIFY2(error.descripcion.contains(u"ultpedim.txt"_s), qPrintable(error.descripcion));
+            estado.PedidosImpresos = AnadirPedidoImpreso(estado.PedidosImpresos, u"21"_s);
+            QCOMPARE(GuardarUltimosImpresos(estado, plataforma).numero,
+                     ErrorEjecucion::PermisoDenegado);
+            QVERIFY(CargarUltimosImpresos(estado, plataforma).HayError());
+            QCOMPARE(estado.PedidosImpresos, u"21"_s);
+        }
+        QCOMPARE(Modo(ruta), 0);
+        QCOMPARE(::chmod(QFile::encodeName(ruta).constData(), 0600), 0);
+        QCOMPARE(Leer(ruta), QByteArray("9,8"));
+        QVERIFY(!CargarUltimosImpresos(estado, plataforma).HayError());
+        QCOMPARE(estado.PedidosImpresos, u"21,9,8"_s);
+        QCOMPARE(Leer(ruta), QByteArray("21,9,8"));
     }
 };
 

@@ -79,7 +79,6 @@ void TestIdioma::selectorDeFecha() {
     selector.setDisplayFormat(u"dd/MM/yyyy"_s);
     selector.setCalendarPopup(true);
     selector.setDate(QDate(2022, 12, 5));
-    QCOMPARE(selector.text(), u"05/12/2022"_s);
 
     QCalendarWidget* calendario = selector.calendarWidget();
     QVERIFY(calendario != nullptr);

@@ -179,6 +179,8 @@ private slots:
     void instanciaUnicaEntreProcesos();
     void instanciaDeProcesoCaido();
     void instanciaSinArchivoDeBloqueo();
+    void cerrojoSoloDelPropietario();
+    void cerrojoQueNoEsSuyo();
 
     void accesoDirecto();
     void comillasDeExec_data();
@@ -375,6 +377,77 @@ void TestPlataforma::instanciaSinArchivoDeBloqueo() {
     const VariableTemporal carpeta("BRINZOLA_CARPETA", raiz.path() + u"/no/existe"_s);
     PlataformaLinux plataforma;
     QVERIFY(plataforma.AdquirirInstanciaUnica());
+}
+
+// The lock file is the owner's alone: another user cannot open it, so cannot hold the lock and
+// keep the desk from starting. An older, readable one is tightened.
+void TestPlataforma::cerrojoSoloDelPropietario() {
+    QTemporaryDir instalacion;
+    QVERIFY(instalacion.isValid());
+    QVERIFY(QFile::setPermissions(instalacion.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                          QFile::ExeOwner | QFile::ReadOther |
+                                                          QFile::ExeOther));
+    const VariableTemporal carpeta("BRINZOLA_CARPETA", instalacion.path());
+    QString cerrojo;
+    {
+        PlataformaLinux primera;
+        cerrojo = instalacion.path() + u"/."_s + primera.NombreBaseEjecutable() + u".lock"_s;
+        QFile viejo(cerrojo);
+        QVERIFY(viejo.open(QIODevice::WriteOnly));
+        viejo.close();
+        QVERIFY(QFile::setPermissions(cerrojo, QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(primera.AdquirirInstanciaUnica());
+        QVERIFY(primera.MotivoInstanciaUnica().isEmpty());
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(cerrojo).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0600));
+
+        // Another process of this user: told why, in words.
+        PlataformaLinux segunda;
+        QVERIFY(!segunda.AdquirirInstanciaUnica());
+        QVERIFY(segunda.MotivoInstanciaUnica().contains(u"ya está abierto"_s));
+    }
+    if (::geteuid() != 0) {
+        return; // taking another user's identity needs root
+    }
+    // Another user tries to hold the lock while this installation is closed.
+    QProcess otro;
+    otro.start(u"setpriv"_s, {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s,
+                              u"flock"_s, u"-x"_s, cerrojo, u"sleep"_s, u"5"_s});
+    QVERIFY(otro.waitForStarted());
+    QVERIFY(otro.waitForFinished(5000)); // it could not even open the file
+    QVERIFY(otro.exitCode() != 0);
+    PlataformaLinux despues;
+    QVERIFY(despues.AdquirirInstanciaUnica());
+}
+
+// A lock file that is not this user's plain file (another user's, or a link planted in its place)
+// is never used: the start is refused, saying so, and nothing is written through the link.
+void TestPlataforma::cerrojoQueNoEsSuyo() {
+    QTemporaryDir instalacion;
+    QVERIFY(instalacion.isValid());
+    const VariableTemporal carpeta("BRINZOLA_CARPETA", instalacion.path());
+    PlataformaLinux plataforma;
+    const QString cerrojo =
+        instalacion.path() + u"/."_s + plataforma.NombreBaseEjecutable() + u".lock"_s;
+    const QString destino = instalacion.path() + u"/otro-archivo"_s;
+    QVERIFY(QFile::link(destino, cerrojo));
+    QVERIFY(!plataforma.AdquirirInstanciaUnica());
+    QVERIFY(plataforma.MotivoInstanciaUnica().contains(cerrojo));
+    QVERIFY(!QFile::exists(destino));
+
+    if (::geteuid() != 0) {
+        return; // giving a file to another user needs root
+    }
+    QVERIFY(QFile::remove(cerrojo));
+    QFile ajeno(cerrojo);
+    QVERIFY(ajeno.open(QIODevice::WriteOnly));
+    ajeno.close();
+    QCOMPARE(::chown(QFile::encodeName(cerrojo).constData(), 65534, 65534), 0);
+    PlataformaLinux otra;
+    QVERIFY(!otra.AdquirirInstanciaUnica());
+    QVERIFY(otra.MotivoInstanciaUnica().contains(u"no es suyo"_s));
 }
 
 void TestPlataforma::accesoDirecto() {

@@ -12,6 +12,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -179,6 +185,66 @@ private slots:
         QVERIFY(cola.NoImpresos().isEmpty());
         QVERIFY(!QFile::exists(ruta));
         QCOMPARE(QDir(carpeta.path()).entryList({u"ticketsnoimpresos.json.danado-*"_s}).size(), 1);
+    }
+
+    // One device under two names ("/path" and "file:/path") has one worker: its two large
+    // tickets reach it one after the other, never interleaved.
+    void mismoDispositivoDosNombres() {
+        QTemporaryDir carpeta;
+        const QString fifo = carpeta.filePath(u"impresora"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QByteArray leido;
+        std::thread lector([&] {
+            // One reader for both tickets: the FIFO stays open between them.
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDWR);
+            char trozo[4096];
+            while (leido.size() < 2 * 256 * 1024) {
+                const ssize_t n = ::read(fd, trozo, sizeof trozo);
+                if (n <= 0) {
+                    break;
+                }
+                leido.append(trozo, n);
+            }
+            ::close(fd);
+        });
+        RelojFijo reloj;
+        PuertoImpresoraLinux puerto(std::chrono::seconds(10));
+        ColaImpresion cola(puerto, reloj, QString());
+        QCOMPARE(cola.Identidad(fifo), cola.Identidad(u"file:"_s + fifo));
+        TicketEnCola a = Ticket(fifo, QString(), u"1"_s);
+        a.bytes = QByteArray(256 * 1024, 'A');
+        TicketEnCola b = Ticket(u"file:"_s + fifo, QString(), u"2"_s);
+        b.bytes = QByteArray(256 * 1024, 'B');
+        cola.Encolar(a);
+        cola.Encolar(b);
+        QVERIFY(cola.EsperarVacia(20000));
+        lector.join();
+        QCOMPARE(leido.size(), 2 * 256 * 1024);
+        QCOMPARE(leido, a.bytes + b.bytes);
+    }
+
+    // "Reintentar" after the printer's port was corrected in the settings: the ticket goes to
+    // the port the printer has now.
+    void reintentarAConexionActual() {
+        RelojFijo reloj;
+        PuertoImpresoraLinux puerto(std::chrono::seconds(3));
+        ColaImpresion cola(puerto, reloj, QString());
+        const QString antigua = ConexionRechazada();
+        cola.Encolar(Ticket(antigua, u"uno"_s));
+        QVERIFY(cola.EsperarVacia(10000));
+        QCOMPARE(cola.NoImpresos().size(), 1);
+
+        ImpresoraTcp nueva;
+        cola.PonerConexionActual([&](const TicketEnCola& t) {
+            return t.nombreImpresora == u"Barra"_s ? nueva.Conexion() : QString();
+        });
+        const TicketEnCola t = cola.NoImpresos().first();
+        QCOMPARE(cola.ConexionActual(t), nueva.Conexion());
+        QVERIFY(cola.Reintentar(t.id));
+        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(cola.NoImpresos().isEmpty());
+        QTRY_COMPARE(nueva.Trabajos().size(), 1);
+        QVERIFY(nueva.Trabajos().first().contains(u"uno"_s));
     }
 };
 

@@ -69,12 +69,6 @@ class TestCups : public QObject {
 
 private slots:
     void initTestCase() {
-        if (const QString motivo = MotivoSinServidorCups(); !motivo.isEmpty()) {
-            QSKIP(qPrintable(motivo));
-        }
-        if (const QString motivo = MotivoSinAdministracionCups(); !motivo.isEmpty()) {
-            QSKIP(qPrintable(motivo));
-        }
         QVERIFY(carpeta.isValid());
         QVERIFY(QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::WriteOwner |
                                                           QFile::ExeOwner | QFile::ExeGroup |
@@ -88,6 +82,7 @@ private slots:
 
     // Every byte value reaches the printer unchanged: no filter, no conversion.
     void TrabajoRaw() {
+        OMITIR_SIN_CUPS();
         QString archivo;
         const QString cola = CrearCola(u"raw"_s, &archivo);
         QVERIFY2(!cola.isEmpty(), "lpadmin no ha podido crear la cola");
@@ -102,6 +97,7 @@ private slots:
 
     // A desk ticket to "\\THISCOMPUTER\queue", read back as the printer prints it.
     void TicketPorImpresoraCompartida() {
+        OMITIR_SIN_CUPS();
         QString archivo;
         const QString cola = CrearCola(u"ticket"_s, &archivo);
         QVERIFY(!cola.isEmpty());
@@ -120,6 +116,13 @@ private slots:
 
     // A queue this computer does not have is a port that does not exist.
     void ColaInexistente() {
+        // Only the server is needed: no queue of our own.
+        if (const QString motivo = MotivoSinServidorCups(); !motivo.isEmpty()) {
+            if (CupsObligatorio()) {
+                QFAIL(qPrintable(motivo));
+            }
+            QSKIP(qPrintable(motivo));
+        }
         const ErrorEjecucion error = puerto.Enviar(
             Compartida(u"brinzola_no_existe_%1"_s.arg(QCoreApplication::applicationPid())), "x");
         QCOMPARE(error.numero, ErrorEjecucion::ArchivoNoEncontrado);

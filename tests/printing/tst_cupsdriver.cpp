@@ -158,12 +158,8 @@ class TestCupsDriver : public QObject {
 
 private slots:
     void initTestCase() {
-        if (const QString motivo = MotivoSinServidorCups(); !motivo.isEmpty()) {
-            QSKIP(qPrintable(motivo));
-        }
-        if (const QString motivo = MotivoSinAdministracionCups(); !motivo.isEmpty()) {
-            QSKIP(qPrintable(motivo));
-        }
+        // Every test here prints through a queue of its own.
+        OMITIR_SIN_CUPS();
         QVERIFY(carpeta.isValid());
         QVERIFY(QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::WriteOwner |
                                                           QFile::ExeOwner | QFile::ExeGroup |

@@ -90,10 +90,14 @@ private slots:
         QTest::newRow("cada carácter una vez") << u"íÚ¡é"_s << false << true << Hex("a1e9ad82");
         QTest::newRow("sencillo completo")
             << u"çÇ€áéíóúÁÉÍÓÚñÑüÜº°¡¿´"_s << true << false << QByteArray("cCaeiouAEIOUnNuU!? ");
-        QTest::newRow("fuera de 1252") << u"aĉb"_s << false << true << QByteArray("a?b");
+        // What code page 858 lacks leaves as its nearest character.
+        QTest::newRow("fuera de 858") << u"aĉb"_s << false << true << QByteArray("acb");
         QTest::newRow("fuera del plano básico")
             << u"a\U0001F355b"_s << false << false << QByteArray("a?b");
-        QTest::newRow("resto en 1252 con pc858") << u"ß…"_s << false << true << Hex("df85");
+        QTest::newRow("resto en 858 con pc858") << u"ß…"_s << false << true << Hex("e12e");
+        // Characters the plain replacement does not list follow the table in force.
+        QTest::newRow("sencillo y el resto en 858")
+            << u"Pà 3€ ñ"_s << true << true << QByteArray("P\x85 3 n");
     }
     void Texto() {
         QFETCH(QString, texto);
@@ -104,6 +108,103 @@ private slots:
         ConexionESCPOS conexion = AbrirConexionESCPOS(puerto, u"/no/importa"_s);
         conexion.EnviarLinea(texto, sencillo, pc858);
         QCOMPARE(conexion.Bytes(), bytes + '\n');
+    }
+
+    // Every Spanish, Catalan, Galician and Basque letter, the ordinals, "·" of "l·l", "€", the
+    // inverted marks and the typographic signs, in the table the ticket's commands select. The
+    // bytes are the code pages as Python's codecs write them (cp437, cp850, cp1252, cp858);
+    // where a code page lacks a character, the byte of its nearest one ("Á" "A", "€" "E", "“"
+    // '"', "–" "-", "…" ".", "•" "·").
+    void TablasCaracteres_data() {
+        QTest::addColumn<QStringList>("comandos");
+        QTest::addColumn<bool>("pc858");
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray pc437 =
+            Hex("a0858384828a8889a18d8ba2959394a3979681a4874141418e904545454949494f4f4f995555559a"
+                "a580a6a7f86cfa6c45ada827272222aeaf2d2d2efa");
+        const QByteArray pc850 =
+            Hex("a0858384828a8889a18d8ba2959394a3979681a487b5b7b68e90d4d2d3d6ded8e0e3e299e9ebea9a"
+                "a580a6a7f86cfa6c45ada827272222aeaf2d2d2efa");
+        const QByteArray wpc1252 =
+            Hex("e1e0e2e4e9e8eaebedeceff3f2f4f6faf9fbfcf1e7c1c0c2c4c9c8cacbcdcccfd3d2d4d6dad9dbdc"
+                "d1c7aabab06cb76c80a1bf91929394abbb96978595");
+        const QByteArray pc858 =
+            Hex("a0858384828a8889a18d8ba2959394a3979681a487b5b7b68e90d4d2d3d6ded8e0e3e299e9ebea9a"
+                "a580a6a7f86cfa6cd5ada827272222aeaf2d2d2efa");
+        // The mapping's own table keeps "º" at 248, the degree sign, whatever the table.
+        QByteArray mapeo = pc858;
+        mapeo[mapeo.indexOf('\xa7')] = '\xf8';
+        QTest::newRow("PC437") << QStringList{u"27,64"_s, u"27,116,0"_s} << false << pc437;
+        QTest::newRow("PC850") << QStringList{u"27,64"_s, u"27,116,2"_s} << false << pc850;
+        QTest::newRow("WPC1252") << QStringList{u"27,64"_s, u"27,116,16"_s} << false << wpc1252;
+        QTest::newRow("PC858") << QStringList{u"27,64"_s, u"27,116,19"_s} << false << pc858;
+        QTest::newRow("mapeo PC858") << QStringList{u"27,64"_s, u"27,116,19"_s} << true << mapeo;
+        QTest::newRow("mapeo PC858 con otra tabla") << QStringList{u"27,116,2"_s} << true << mapeo;
+        QTest::newRow("sin ESC t") << QStringList{u"27,64"_s} << false << wpc1252;
+        QTest::newRow("tabla que no se conoce")
+            << QStringList{u"27,116,19"_s, u"27,116,3"_s} << false << wpc1252;
+        QTest::newRow("ESC t en la inicialización")
+            << QStringList{u"27,64,27,116,2"_s} << false << pc850;
+        // ESC @ returns the printer to its own start table, which the desk does not know.
+        QTest::newRow("ESC @ tras ESC t")
+            << QStringList{u"27,116,2"_s, u"27,64"_s} << false << wpc1252;
+    }
+    void TablasCaracteres() {
+        QFETCH(QStringList, comandos);
+        QFETCH(bool, pc858);
+        QFETCH(QByteArray, bytes);
+        const QString letras = u"áàâäéèêëíìïóòôöúùûüñçÁÀÂÄÉÈÊËÍÌÏÓÒÔÖÚÙÛÜÑÇªº°l·l€¡¿‘’“”«»–—…•"_s;
+        QCOMPARE(bytes.size(), letras.size());
+        PuertoImpresoraLinux puerto;
+        ConexionESCPOS conexion = AbrirConexionESCPOS(puerto, u"/no/importa"_s);
+        for (const QString& comando : comandos) {
+            conexion.EnviarComando(comando);
+        }
+        const qsizetype inicio = conexion.Bytes().size();
+        conexion.EnviarLinea(letras, false, pc858);
+        const QByteArray escritos = conexion.Bytes().mid(inicio);
+        QCOMPARE(escritos.size(), bytes.size() + 1);
+        QString distintos;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            if (escritos.at(i) != bytes.at(i)) {
+                distintos += letras.at(i) + u' ' + QString::number(uchar(escritos.at(i)), 16) +
+                             u" en vez de "_s + QString::number(uchar(bytes.at(i)), 16) + u"; "_s;
+            }
+        }
+        QVERIFY2(distintos.isEmpty(), qPrintable(distintos));
+        QCOMPARE(escritos.back(), '\n');
+    }
+
+    // The nearest character where a table lacks one: one column each, "?" only when there is
+    // none; text in decomposed form prints as its composed letters.
+    void CaracterCercano_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("acento circunflejo") << u"ŝĉĝ"_s << u"27,116,16"_s << QByteArray("scg");
+        QTest::newRow("dos pasos") << u"ǘ"_s << u"27,116,0"_s << Hex("81");
+        QTest::newRow("ele geminada antigua") << u"ŀŁ"_s << u"27,116,2"_s << QByteArray("lL");
+        QTest::newRow("ligadura") << u"Œuf"_s << u"27,116,2"_s << QByteArray("Ouf");
+        QTest::newRow("ligadura en 1252") << u"Œuf"_s << u"27,116,16"_s << Hex("8c7566");
+        QTest::newRow("i sin punto en 850") << u"ı"_s << u"27,116,2"_s << Hex("d5");
+        QTest::newRow("i sin punto en 858") << u"ı"_s << u"27,116,19"_s << QByteArray("i");
+        QTest::newRow("ancho completo") << u"Ａ１"_s << u"27,116,0"_s << QByteArray("A1");
+        QTest::newRow("más de una columna") << u"ǆ™"_s << u"27,116,0"_s << QByteArray("??");
+        QTest::newRow("sin parecido") << u"中\U0001F355"_s << u"27,116,2"_s << QByteArray("??");
+        QTest::newRow("descompuesto")
+            << u"Pa\u0300 i me\u0301s"_s << u"27,116,2"_s << QByteArray("P\x85 i m\x82s");
+        QTest::newRow("acento suelto") << u"\u0301x"_s << u"27,116,2"_s << QByteArray("x");
+    }
+    void CaracterCercano() {
+        QFETCH(QString, texto);
+        QFETCH(QString, comando);
+        QFETCH(QByteArray, bytes);
+        PuertoImpresoraLinux puerto;
+        ConexionESCPOS conexion = AbrirConexionESCPOS(puerto, u"/no/importa"_s);
+        conexion.EnviarComando(comando);
+        const qsizetype inicio = conexion.Bytes().size();
+        conexion.EnviarLinea(texto, false, false);
+        QCOMPARE(conexion.Bytes().mid(inicio), bytes + '\n');
     }
 
     void Espacios_() {
@@ -260,8 +361,8 @@ private slots:
         QCOMPARE(error.numero, ErrorComandoFueraDeRango);
         QCOMPARE(LeerArchivo(ruta), Hex("1b40") + "antes\n");
         QCOMPARE(MensajeFalloTicket(error, u"Cocina"_s),
-                 u"Se ha producido un error. Tipo de error = 6. Descripción: "_s +
-                     error.descripcion);
+                 u"Se ha producido un error. Tipo de error = 6. Descripción: El comando ESC/POS "
+                 u"\"27,256\" tiene un valor fuera de 0 a 255: 256"_s);
     }
 
     // The port is opened before anything is written, so a missing port is what gets reported,

@@ -120,6 +120,10 @@ private slots:
         QTest::newRow("pendiente") << u"Pendiente"_s << casa << 3 << 3 << 3 << 0;
         QTest::newRow("minúsculas") << u"aceptado"_s << casa << 3 << 3 << 3 << 0;
         QTest::newRow("sin estado") << QString() << recogen << 3 << 3 << 3 << 0;
+        // Counts come with the downloaded configuration: at most 10 copies per printer.
+        QTest::newRow("aceptado, tope") << u"Aceptado"_s << casa << 32767 << -1 << 0 << 10;
+        QTest::newRow("recogen, tope") << u"Aceptado"_s << recogen << 1 << 11 << 0 << 10;
+        QTest::newRow("rechazado, tope") << u"Rechazado"_s << casa << 0 << 0 << 500 << 10;
     }
     void CopiasPorEstado() {
         QFETCH(QString, estado);

@@ -403,6 +403,43 @@ private slots:
                                "a\n"));
     }
 
+    // A Barcelona order, read back as the virtual printer reads it, says exactly what the order
+    // says, whatever table the printer was set to and with or without the PC858 mapping.
+    void LetrasComoEnElPedido_data() {
+        QTest::addColumn<QString>("tabla");
+        QTest::addColumn<bool>("pc858");
+        QTest::newRow("PC858 con el mapeo") << u"27,116,19"_s << true;
+        QTest::newRow("PC858") << u"27,116,19"_s << false;
+        QTest::newRow("PC850") << u"27,116,2"_s << false;
+        QTest::newRow("WPC1252") << u"27,116,16"_s << false;
+    }
+    void LetrasComoEnElPedido() {
+        QFETCH(QString, tabla);
+        QFETCH(bool, pc858);
+        ClassConfigImpresora imp = ImpresoraDePrueba(ruta);
+        imp.EPNumColumnas = 64;
+        imp.EPComConfigCaracteres = tabla;
+        imp.ReemplazarCaracEscPosPC858 = pc858;
+        Pedido pedido = PedidoDomicilio();
+        pedido.FormaEntrega = u"Carrer de l'Àngel 3, 1ª planta, Plaça Mercè"_s;
+        pedido.Comentarios = u"Pà amb tomàquet, què més? Crème brûlée, Straße"_s;
+        const QString texto = Texto(imp, pedido);
+        QCOMPARE(Entre(texto, u"600111222\n"_s, u"[NORMAL]"_s), pedido.FormaEntrega + u'\n');
+        QCOMPARE(Entre(texto, u"Comentarios:\n"_s, u"[NORMAL]"_s), pedido.Comentarios + u'\n');
+        QCOMPARE(Entre(texto, u"Cliente:\n"_s, u"\n"_s), u"Ana García"_s);
+    }
+
+    // Under PC437, which has no capital "À", the letter prints without its accent.
+    void SinLetraEnLaTabla() {
+        ClassConfigImpresora imp = ImpresoraDePrueba(ruta);
+        imp.EPNumColumnas = 64;
+        imp.EPComConfigCaracteres = u"27,116,0"_s;
+        Pedido pedido = PedidoDomicilio();
+        pedido.FormaEntrega = u"Carrer de l'Àngel 3, 1ª planta, Plaça Mercè"_s;
+        QCOMPARE(Entre(Texto(imp, pedido), u"600111222\n"_s, u"[NORMAL]"_s),
+                 u"Carrer de l'Angel 3, 1ª planta, Plaça Mercè\n"_s);
+    }
+
     void PuertoInexistente() {
         ClassConfigImpresora imp = ImpresoraDePrueba(carpeta.filePath(u"no/existe"_s));
         dialogos.Responder(RespuestaDialogo::Aceptar);

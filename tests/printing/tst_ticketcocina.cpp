@@ -287,23 +287,30 @@ private slots:
         QTest::addColumn<QString>("categorias");
         QTest::addColumn<QString>("lineasMenu");
         QTest::addColumn<int>("numero");
+        QTest::addColumn<QString>("descripcion");
         QTest::addColumn<bool>("impreso"); // the header came before the failure
         // "1" matches the pizza's category before "x" is read; the burger reaches it.
         QTest::newRow("id no numérico tras la cabecera")
-            << u"1,x"_s << LineasMenu << ErrorIdNoNumerico << true;
+            << u"1,x"_s << LineasMenu << ErrorIdNoNumerico
+            << u"La categoría \"x\" no es un número entero"_s << true;
         QTest::newRow("id no numérico antes de nada")
-            << u"x,1"_s << LineasMenu << ErrorIdNoNumerico << false;
+            << u"x,1"_s << LineasMenu << ErrorIdNoNumerico
+            << u"La categoría \"x\" no es un número entero"_s << false;
         QTest::newRow("id desbordado")
-            << u"99999999999"_s << LineasMenu << ErrorIdDesbordamiento << false;
+            << u"99999999999"_s << LineasMenu << ErrorIdDesbordamiento
+            << u"La categoría \"99999999999\" está fuera de intervalo"_s << false;
         QTest::newRow("unidades no numéricas")
-            << u"99"_s << u"Horno//tres//Nuggets"_s << ErrorIdNoNumerico << false;
+            << u"99"_s << u"Horno//tres//Nuggets"_s << ErrorIdNoNumerico
+            << u"Las unidades de la línea de cocina \"tres\" no es un número entero"_s << false;
         QTest::newRow("entrada incompleta")
-            << u"99"_s << u"Horno//3"_s << ErrorEntradaIncompleta << false;
+            << u"99"_s << u"Horno//3"_s << ErrorEntradaIncompleta
+            << u"La línea de cocina \"Horno//3\" está incompleta"_s << false;
     }
     void Fallos() {
         QFETCH(QString, categorias);
         QFETCH(QString, lineasMenu);
         QFETCH(int, numero);
+        QFETCH(QString, descripcion);
         QFETCH(bool, impreso);
         ClassConfigImpresora imp = Cocina(ruta);
         imp.CategoriasIds = categorias;
@@ -316,8 +323,7 @@ private slots:
         QCOMPARE(error.numero, numero);
         QCOMPARE(dialogos.Textos(),
                  QStringList{u"Se ha producido un error. Tipo de error = "_s +
-                             QString::number(numero) + u". Descripción: "_s + error.descripcion});
-        QVERIFY(!error.descripcion.isEmpty());
+                             QString::number(numero) + u". Descripción: "_s + descripcion});
         // The copy stops at the failure: what came before it reaches the printer, no more.
         const QString texto = DecodificarESCPOS(LeerArchivoImpresora(ruta));
         if (impreso) {

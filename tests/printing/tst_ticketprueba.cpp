@@ -122,11 +122,12 @@ private slots:
 
         const QString caracteres = u"áéíóú ÁÉÍÓÚ ñÑ çÇ üÜ € º ° ¡ ¿ ´"_s;
         QVERIFY(texto.contains(u"[TABLA 16]16-PC858 Des.: "_s + caracteres + u'\n'));
-        // PC858 has no "º" of its own: it prints as the degree sign; "´" is no PC858 character.
+        // The mapping sends "º" as the degree sign; "´", outside its table, at its own place in
+        // code page 858.
         QVERIFY(bytes.contains("\x1bt\x13"
                                "19-PC858 Act.: \xa0\x82\xa1\xa2\xa3 \xb5\x90\xd6\xe0\xe9 \xa4\xa5 "
-                               "\x87\x80 \x81\x9a \xd5 \xf8 \xf8 \xad \xa8 \xb4\n"));
-        QVERIFY(texto.contains(u"[TABLA 19]19-PC858 Act.: áéíóú ÁÉÍÓÚ ñÑ çÇ üÜ € ° ° ¡ ¿ "_s));
+                               "\x87\x80 \x81\x9a \xd5 \xf8 \xf8 \xad \xa8 \xef\n"));
+        QVERIFY(texto.contains(u"[TABLA 19]19-PC858 Act.: áéíóú ÁÉÍÓÚ ñÑ çÇ üÜ € ° ° ¡ ¿ ´\n"_s));
     }
 
     // Only a character command of exactly three values gets the table lines.

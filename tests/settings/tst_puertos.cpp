@@ -112,23 +112,44 @@ class PruebaPuertos : public QObject {
     QTemporaryDir dispositivos;
     QString cola;
 
-private slots:
-    void initTestCase() {
-        QVERIFY(dispositivos.isValid());
-        if (const QString motivo = MotivoSinServidorCups(); !motivo.isEmpty()) {
-            QSKIP(qPrintable(motivo));
+    // The test's own CUPS queue, created the first time a test needs it; empty when CUPS can't
+    // be used here (the caller has skipped by then).
+    QString Cola() {
+        if (cola.isEmpty() && MotivoSinCups().isEmpty()) {
+            const QString nombre = u"brinzola_ajustes_%1"_s.arg(QCoreApplication::applicationPid());
+            const QString archivo = dispositivos.filePath(nombre + u".bin"_s);
+            if (!CrearArchivo(archivo)) {
+                return {};
+            }
+            const ResultadoCups alta =
+                Lpadmin({u"-p"_s, nombre, u"-E"_s, u"-v"_s, u"parallel:"_s + archivo});
+            if (alta.codigo != 0) {
+                qWarning("lpadmin: %s", qPrintable(alta.texto));
+                return {};
+            }
+            cola = nombre;
         }
-        if (const QString motivo = MotivoSinAdministracionCups(); !motivo.isEmpty()) {
-            QSKIP(qPrintable(motivo));
-        }
-        const QString nombre = u"brinzola_ajustes_%1"_s.arg(QCoreApplication::applicationPid());
-        const QString archivo = dispositivos.filePath(nombre + u".bin"_s);
-        QVERIFY(CrearArchivo(archivo));
-        const ResultadoCups alta =
-            Lpadmin({u"-p"_s, nombre, u"-E"_s, u"-v"_s, u"parallel:"_s + archivo});
-        QVERIFY2(alta.codigo == 0, qPrintable(alta.texto));
-        cola = nombre;
+        return cola;
     }
+
+    // A configured restaurant with nothing new to announce.
+    static void ResponderConfiguracion(BackendFalso& backend) {
+        backend.Responder(RutaConfig, Cuerpo(ConfigRestaurante(u"Bar Pepe"_s)));
+        backend.Responder(RutaNuevos, "sin novedad");
+    }
+
+    // A logged-in desk with its printer screen open from the menu.
+    static FormImpresoras& AbrirImpresoras(Mostrador& m) {
+        GuardarLogin(m.plataforma, 31, u"pw"_s, 1);
+        LeerCredenciales(m.estado, m.plataforma);
+        m.Principal().Form_Load();
+        m.Arrancar();
+        m.Principal().findChild<QAction*>(u"Impresora"_s)->trigger();
+        return m.escritorio->VentanaImpresoras();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(dispositivos.isValid()); }
     void cleanupTestCase() {
         if (!cola.isEmpty()) {
             Lpadmin({u"-x"_s, cola});
@@ -136,8 +157,7 @@ private slots:
     }
 
     // Serial ports in natural order with their usual settings, USB and parallel printer
-    // devices, then the local CUPS queues as shared printers of this computer; other device
-    // files are not offered.
+    // devices; other device files are not offered. No CUPS needed.
     void listaDePuertos() {
         Pseudoterminal pty;
         QVERIFY(!pty.esclavo.isEmpty());
@@ -150,40 +170,58 @@ private slots:
         }
         QVERIFY(QFile::link(pty.esclavo, raiz + u"/ttyUSB0"_s));
 
-        const QStringList instaladas = ImpresorasInstaladas();
-        QVERIFY2(instaladas.contains(cola), qPrintable(instaladas.join(u", "_s)));
-        const QString equipo = QSysInfo::machineHostName();
-        const QStringList puertos = ListarPuertosEscPos(raiz, instaladas, equipo);
+        const QStringList puertos = ListarPuertosEscPos(raiz, {}, QSysInfo::machineHostName());
         const QStringList esperados = {raiz + u"/ttyS2:9600,n,8,1"_s,
                                        raiz + u"/ttyS10:9600,n,8,1"_s,
                                        raiz + u"/ttyUSB0:9600,n,8,1"_s,
                                        raiz + u"/ttyACM0:9600,n,8,1"_s,
                                        raiz + u"/usb/lp1"_s,
                                        raiz + u"/lp0"_s};
-        QCOMPARE(puertos.mid(0, esperados.size()), esperados);
+        QCOMPARE(puertos, esperados);
+    }
+
+    // The local CUPS queues follow the devices, as shared printers of this computer.
+    void colasComoImpresorasCompartidas() {
+        OMITIR_SIN_CUPS();
+        QVERIFY(!Cola().isEmpty());
+        const QDir dev(dispositivos.path());
+        QVERIFY(dev.mkpath(u"cups/dev"_s));
+        const QString raiz = dev.filePath(u"cups/dev"_s);
+        QVERIFY(CrearArchivo(raiz + u"/ttyS0"_s));
+
+        const QStringList instaladas = ImpresorasInstaladas();
+        QVERIFY2(instaladas.contains(cola), qPrintable(instaladas.join(u", "_s)));
+        const QString equipo = QSysInfo::machineHostName();
+        const QStringList puertos = ListarPuertosEscPos(raiz, instaladas, equipo);
+        QCOMPARE(puertos.value(0), raiz + u"/ttyS0:9600,n,8,1"_s);
         QVERIFY(puertos.contains(u"\\\\"_s + equipo + u"\\"_s + cola));
-        QCOMPARE(puertos.size(), esperados.size() + instaladas.size());
+        QCOMPARE(puertos.size(), 1 + instaladas.size());
+    }
+
+    // The printer screen offers the installed queues in its list of printers.
+    void colaEnLaListaDeImpresoras() {
+        OMITIR_SIN_CUPS();
+        QVERIFY(!Cola().isEmpty());
+        CarpetaProgramaTemporal carpeta;
+        BackendFalso backend;
+        ResponderConfiguracion(backend);
+        Mostrador m(carpeta, backend.URLHttp(), backend.URLHttp());
+        FormImpresoras& v = AbrirImpresoras(m);
+        QVERIFY(v.Pestanna(3).comImpresora().findText(cola) > 0);
     }
 
     // Picking the pseudo-terminal from the list fills the connection, and "Test" prints the
-    // test ticket there with the values on screen; the installed queue is in the printer list.
+    // test ticket there with the values on screen. No CUPS needed.
     void testEnElPseudoterminal() {
         Pseudoterminal pty;
         QVERIFY(!pty.esclavo.isEmpty() && pty.lineaAbierta >= 0);
         CarpetaProgramaTemporal carpeta;
         BackendFalso backend;
-        backend.Responder(RutaConfig, Cuerpo(ConfigRestaurante(u"Bar Pepe"_s)));
-        backend.Responder(RutaNuevos, "sin novedad");
+        ResponderConfiguracion(backend);
         Mostrador m(carpeta, backend.URLHttp(), backend.URLHttp());
-        GuardarLogin(m.plataforma, 31, u"pw"_s, 1);
-        LeerCredenciales(m.estado, m.plataforma);
-        m.Principal().Form_Load();
-        m.Arrancar();
-        m.Principal().findChild<QAction*>(u"Impresora"_s)->trigger();
-        FormImpresoras& v = m.escritorio->VentanaImpresoras();
+        FormImpresoras& v = AbrirImpresoras(m);
         PestannaImpresora& tres = v.Pestanna(3);
         v.findChild<QTabWidget*>(u"TabStrip1"_s)->setCurrentWidget(&tres);
-        QVERIFY(tres.comImpresora().findText(cola) > 0);
 
         // The list offered here is this machine's; the entry picked is the pseudo-terminal's.
         tres.RellenarPuertos({pty.esclavo + u":9600,n,8,1"_s});
@@ -218,10 +256,12 @@ private slots:
         QElapsedTimer reloj;
         reloj.start();
         tres.findChild<QPushButton*>(u"TestImprimirESCPOS"_s)->click();
-        // The desk's ports wait 3 seconds.
+        // The printer's worker sends it: the screen never waits for the port, whose 3 seconds
+        // run out behind it.
+        QVERIFY2(reloj.elapsed() < 1000, qPrintable(QString::number(reloj.elapsed())));
+        QTRY_COMPARE_WITH_TIMEOUT(m.dialogos.Cajas().size(), 1, 10000);
         QVERIFY2(reloj.elapsed() >= 2500 && reloj.elapsed() < 3000 + 2000,
                  qPrintable(QString::number(reloj.elapsed())));
-        QCOMPARE(m.dialogos.Cajas().size(), 1);
         QVERIFY2(m.dialogos.Textos()[0].startsWith(u"Se ha producido un error"_s),
                  qPrintable(m.dialogos.Textos()[0]));
     }

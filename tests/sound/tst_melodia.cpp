@@ -140,6 +140,12 @@ private slots:
         QTest::newRow("vacío") << QString() << 0 << predeterminada;
         QTest::newRow("extensión en medio") << u"notas.mp3.txt"_s << 0 << u"notas.mp3.txt"_s;
         QTest::newRow("carpeta con ese nombre") << u"carpeta.mp3"_s << 0 << predeterminada;
+        // The name comes from the backend: only a file of the program folder, however named.
+        QTest::newRow("ruta con ..") << u"sub/../campanas.mp3"_s << 0 << predeterminada;
+        QTest::newRow("ruta absoluta") << u"/etc/campanas.mp3"_s << 0 << predeterminada;
+        QTest::newRow("subcarpeta") << u"sub/campanas.mp3"_s << 1 << predeterminada;
+        QTest::newRow("barra invertida") << u"sub\\campanas.mp3"_s << 0 << predeterminada;
+        QTest::newRow("archivo oculto") << u".oculta.mp3"_s << 0 << predeterminada;
     }
     void resolverMelodia() {
         QFETCH(QString, nombre);
@@ -152,6 +158,13 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         QVERIFY(QDir(banco.carpeta.Ruta()).mkdir(u"carpeta.mp3"_s));
+        // Real files behind every refused name, so that only the name refuses them.
+        QVERIFY(QDir(banco.carpeta.Ruta()).mkpath(u"sub"_s));
+        for (const QString& archivo :
+             {u"sub/campanas.mp3"_s, u"sub\\campanas.mp3"_s, u".oculta.mp3"_s}) {
+            QFile f(banco.Ruta(archivo));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
         banco.estado.ConfigGeneral.melodiapednuevo = nombre;
         banco.estado.ConfigGeneral.tiporeproaudio = qint16(tipo);
 

@@ -84,3 +84,16 @@ QString MotivoSinAdministracionCups() {
     Lpadmin({u"-x"_s, nombre});
     return {};
 }
+
+QString MotivoSinCups() {
+    // Asked once per test program: creating a probe queue takes a while.
+    static const QString motivo = [] {
+        QString porque = MotivoSinServidorCups();
+        return porque.isEmpty() ? MotivoSinAdministracionCups() : porque;
+    }();
+    return motivo;
+}
+
+bool CupsObligatorio() {
+    return qEnvironmentVariable("DESK_CUPS_OBLIGATORIO") == u"1"_s;
+}

@@ -38,6 +38,10 @@ public:
 
     QString nombreBaseEjecutable = QStringLiteral("BrinzolaPedidos");
     QString lineaComandos;
+    // An installed desk: the program to start (empty: the main program in the program folder)
+    // and the package that installed it.
+    QString rutaPrograma;
+    QString paqueteSistema;
     QString urlHttps;
     QString urlHttp;
     // Operations in order, as "Name|argument|argument".
@@ -47,6 +51,11 @@ public:
 
     QString CarpetaPrograma() const override { return carpeta; }
     QString NombreBaseEjecutable() const override { return nombreBaseEjecutable; }
+    QString EjecutableEnCurso() const override { return carpeta + u'/' + nombreBaseEjecutable; }
+    QString RutaPrograma() const override {
+        return rutaPrograma.isEmpty() ? carpeta + QStringLiteral("/BrinzolaPedidos") : rutaPrograma;
+    }
+    QString PaqueteSistema() const override { return paqueteSistema; }
     QString SufijoEjecutable() const override { return QString(); }
     QString LineaComandos() const override { return lineaComandos; }
     QString URLBaseHttps() const override { return urlHttps; }

@@ -17,7 +17,22 @@
 
 #include <sys/stat.h>
 
-// An ESC/POS printer on the network: every connection is one print job.
+// The job without the desk's status questions (DLE EOT n), which a printer answers and never
+// prints.
+inline QByteArray SinConsultasEstado(const QByteArray& bytes) {
+    QByteArray trabajo;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == 16 && i + 2 < bytes.size() && bytes[i + 1] == 4) {
+            i += 2;
+            continue;
+        }
+        trabajo.append(bytes[i]);
+    }
+    return trabajo;
+}
+
+// An ESC/POS printer on the network that never answers status: every connection is one print
+// job; a connection that only asked for status is none.
 class ImpresoraTcp {
 public:
     ImpresoraTcp() { servidor.listen(QHostAddress::LocalHost); }
@@ -36,7 +51,10 @@ public:
                 bytes += conexion->readAll();
             }
             bytes += conexion->readAll();
-            trabajos.append(DecodificarESCPOS(bytes));
+            bytes = SinConsultasEstado(bytes);
+            if (!bytes.isEmpty()) {
+                trabajos.append(DecodificarESCPOS(bytes));
+            }
         }
         return trabajos;
     }

@@ -11,6 +11,7 @@
 #include "orders/LeerPedido.h"
 #include "support/CarpetaPrograma.h"
 #include "support/RelojFijo.h"
+#include "update/FirmaActualizacion.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -477,12 +478,30 @@ private slots:
         QCOMPARE(r->status, 200);
         QCOMPARE(QByteArray::fromStdString(r->body), bytes);
         QCOMPARE(r->get_header_value("Content-Length"), std::to_string(bytes.size()));
+        // Signed with the demo's key, which this build trusts: what the updater verifies.
+        const auto firma = cliente.Get("/descargas/Brinzola-1.7.0.exe.sig");
+        QVERIFY(firma);
+        QCOMPARE(firma->status, 200);
+        QVERIFY(
+            FirmaValida(ruta, QByteArray::fromStdString(firma->body), ClavePublicaActualizacion()));
+        // A signature the publisher made beside the file is served as it is.
+        const QString otra = carpeta.filePath(u"Brinzola-1.7.1.exe"_s);
+        QVERIFY(QFile::copy(ruta, otra));
+        QFile propia(otra + u".sig"_s);
+        QVERIFY(propia.open(QIODevice::WriteOnly));
+        propia.write(QByteArray(64, 'f'));
+        propia.close();
+        QCOMPARE(s.Orden({u"publicar-version"_s, u"--version"_s, u"1.7.1"_s, u"--archivo"_s, otra},
+                         &salida),
+                 0);
+        QCOMPARE(QByteArray::fromStdString(cliente.Get("/descargas/Brinzola-1.7.1.exe.sig")->body),
+                 QByteArray(64, 'f'));
 
         QCOMPARE(s.Orden({u"publicar-version"_s, u"--version"_s, u"1.8"_s, u"--archivo"_s,
                           carpeta.filePath(u"notas.txt"_s)},
                          &salida),
                  1);
-        QCOMPARE(s.Api(u"pedidosgprs/obtenerUltimaVersionVB"_s + identificacion), u"1.7.0"_s);
+        QCOMPARE(s.Api(u"pedidosgprs/obtenerUltimaVersionVB"_s + identificacion), u"1.7.1"_s);
     }
 
 private:

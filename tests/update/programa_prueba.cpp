@@ -1,7 +1,8 @@
 // A stand-in for the desk in the update tests: the program the updater replaces and restarts,
 // the updater copy the desk launches, and the installer an archive carries. It only says how it
 // was started: one line per start, appended to the file PRUEBA_ACTUALIZACION_REGISTRO names:
-//   <name it was started as>|<arguments joined by "^">|<password variable or "-">|<id of its file>
+//   <name it was started as>|<arguments joined by "^">|<password from its pipe or "-">|<id of its
+//   file>
 // Started as "setup" it exits with PRUEBA_ACTUALIZACION_SALIDA (0 when unset). Started with the
 // single argument "esperar" it stays running for a minute.
 
@@ -48,12 +49,21 @@ int main(int argc, char* argv[]) {
         }
         argumentos += argv[i];
     }
-    const char* clave = std::getenv("BRINZOLA_CLAVE_ACTUALIZADOR");
+    // The password, when the desk handed one over through an inherited pipe.
+    std::string clave = "-";
+    if (const char* fd = std::getenv("BRINZOLA_FD_CLAVE")) {
+        clave.clear();
+        char trozo[256];
+        ssize_t n = 0;
+        while ((n = ::read(std::atoi(fd), trozo, sizeof trozo)) > 0) {
+            clave.append(trozo, size_t(n));
+        }
+    }
     const char* registro = std::getenv("PRUEBA_ACTUALIZACION_REGISTRO");
     if (registro != nullptr) {
         if (FILE* salida = std::fopen(registro, "a")) {
-            std::fprintf(salida, "%s|%s|%s|%s\n", nombre.c_str(), argumentos.c_str(),
-                         clave != nullptr ? clave : "-", Marca().c_str());
+            std::fprintf(salida, "%s|%s|%s|%s\n", nombre.c_str(), argumentos.c_str(), clave.c_str(),
+                         Marca().c_str());
             std::fclose(salida);
         }
     }

@@ -18,6 +18,7 @@
 #include "update/ui/FormActualizaBZ.h"
 #include "update/ui/ModoActualizador.h"
 
+#include "FirmaPrueba.h"
 #include "ZipPrueba.h"
 
 #include <QDir>
@@ -27,6 +28,7 @@
 #include <QSslCertificate>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -43,6 +45,17 @@ const QString Finalizada =
     u"La actualización ha finalizado. Pulse aceptar para abrir el programa ahora."_s;
 const QString AbrirManualmente = u"Se ha producido un error al abrir el programa BrinzolaPedidos, "
                                  u"ábralo manualmente por favor."_s;
+const QString SinComprobacionSegura =
+    u"No se ha podido comprobar si hay actualizaciones de forma segura. Pulse aceptar para abrir "
+    u"el programa sin actualizar ahora."_s;
+
+// "La actualización no se ha instalado: " + motivo + ". Pulse aceptar ...".
+QString NoInstalada(const QString& motivo) {
+    return u"La actualización no se ha instalado: "_s + motivo +
+           u". Pulse aceptar para abrir el programa sin actualizar ahora."_s;
+}
+const QString SinFirma = NoInstalada(u"el archivo descargado no lleva una firma válida de "
+                                     u"Brinzola"_s);
 
 QByteArray Leer(const QString& ruta) {
     QFile f(ruta);
@@ -59,13 +72,19 @@ QByteArray ProgramaMarcado(const QByteArray& marca) {
 // One updater process: its state and services as the application builds them, with the test's
 // folder, backend and dialog recorder.
 struct Actualizacion {
-    Actualizacion(const CarpetaProgramaTemporal& carpeta, const QString& url)
-        : plataforma(carpeta, url, url), estado(url, url),
+    Actualizacion(const CarpetaProgramaTemporal& carpeta, const QString& urlHttps,
+                  const QString& urlHttp, const QByteArray& autoridad)
+        : plataforma(carpeta, urlHttps, urlHttp), estado(urlHttps, urlHttp),
           cliente(estado, reloj, winInet, inet), servicios{plataforma, reloj, dialogos, winInet,
                                                            inet},
           modo(estado, servicios, cliente) {
         plataforma.nombreBaseEjecutable = u"TRX"_s;
         estado.ModoActualizador = true;
+        winInet.ConfiarAutoridades(autoridad);
+        inet.ConfiarAutoridades(autoridad);
+        const QList<QSslCertificate> ca = QSslCertificate::fromData(autoridad, QSsl::Pem);
+        Ventana().Inet1().PonerCertificadosCA(ca);
+        Ventana().Inet2().PonerCertificadosCA(ca);
     }
 
     Actualizador& Flujo() { return modo.Flujo(); }
@@ -94,9 +113,14 @@ private slots:
     void descargaInterrumpida();
     void descargaHttpRechazada();
     void certificadoNoConfiable();
-    void sinContentLengthEsperaYCerrarReinicia();
-    void zipEnMayusculasNoDescarga();
-    void datosNoValidosReinicianSinActualizar();
+    void sinContentLengthReinicia();
+    void cerrarLaVentanaReinicia();
+    void rechazosReinician_data();
+    void rechazosReinician();
+    void datosSoloPorHttps();
+    void firmaNoValida_data();
+    void firmaNoValida();
+    void plazoTotalDeLaDescarga();
     void nombreDeArchivoNoSeguro();
     void completa_data();
     void completa();
@@ -106,6 +130,7 @@ private slots:
     void programaQueNoTerminaSeAbandona();
     void argumentos_data();
     void argumentos();
+    void descriptorQueNoEsTubo();
     void sinArgumentosAvisa();
     void shellSync();
     void procesosDeEstaInstalacion();
@@ -113,6 +138,10 @@ private slots:
 private:
     // Serves the update data, runs the updater and waits for its end (false: it has not ended).
     bool Ejecutar(const QByteArray& datos, int esperaMs = 20000);
+    // The updater, with the backend's HTTPS form at urlHttps (and its HTTP form beside it).
+    void Preparar(const QString& urlHttps);
+    // A file on the download server with its signature, as a publisher puts it there.
+    void Publicar(const QString& ruta, const QByteArray& contenido);
     QStringList Arranques() const;
     // Hidden files the download left in the program folder.
     QStringList Temporales() const;
@@ -139,13 +168,7 @@ void PruebaActualizador::init() {
             QFile::encodeName(carpeta->Archivo(u"arranques.txt"_s)));
     qunsetenv("PRUEBA_ACTUALIZACION_SALIDA");
 
-    a = std::make_unique<Actualizacion>(*carpeta, backend->URLHttp());
-    const QList<QSslCertificate> ca =
-        QSslCertificate::fromData(backend->CertificadoAutoridad(), QSsl::Pem);
-    QCOMPARE(ca.size(), 1);
-    a->Ventana().Inet1().PonerCertificadosCA(ca);
-    a->Ventana().Inet2().PonerCertificadosCA(ca);
-    fin = std::make_unique<QSignalSpy>(&a->Flujo(), &Actualizador::ProcesoTerminado);
+    Preparar(backend->URLHttpsConfiable());
 }
 
 void PruebaActualizador::cleanup() {
@@ -161,6 +184,20 @@ void PruebaActualizador::cleanup() {
     carpeta.reset();
     qunsetenv("PRUEBA_ACTUALIZACION_REGISTRO");
     qunsetenv("PRUEBA_ACTUALIZACION_SALIDA");
+}
+
+void PruebaActualizador::Preparar(const QString& urlHttps) {
+    fin.reset();
+    a = std::make_unique<Actualizacion>(*carpeta, urlHttps, backend->URLHttp(),
+                                        backend->CertificadoAutoridad());
+    fin = std::make_unique<QSignalSpy>(&a->Flujo(), &Actualizador::ProcesoTerminado);
+}
+
+void PruebaActualizador::Publicar(const QString& ruta, const QByteArray& contenido) {
+    const QByteArray firma = FirmaDemo(contenido);
+    QCOMPARE(firma.size(), 64);
+    backend->Responder(ruta, contenido);
+    backend->Responder(ruta + u".sig"_s, firma);
 }
 
 bool PruebaActualizador::Ejecutar(const QByteArray& datos, int esperaMs) {
@@ -191,7 +228,7 @@ void PruebaActualizador::programaSimple() {
     QFETCH(QStringList, cajas);
     // Larger than one chunk many times over, and not a multiple of it.
     const QByteArray nuevo = ProgramaMarcado("nueva-1.7.0");
-    backend->Responder(u"descargas/BrinzolaPedidos-1.7.0.exe"_s, nuevo);
+    Publicar(u"descargas/BrinzolaPedidos-1.7.0.exe"_s, nuevo);
     for (int i = 0; i < cajas.size(); ++i) {
         a->dialogos.Responder(RespuestaDialogo::Aceptar);
     }
@@ -227,6 +264,7 @@ void PruebaActualizador::programaSimple() {
 // A cut transfer leaves the old program as it was and restarts it without a new check.
 void PruebaActualizador::descargaInterrumpida() {
     const QByteArray nuevo = ProgramaMarcado("nueva");
+    Publicar(u"descargas/Brinzola.exe"_s, nuevo);
     backend->ResponderCortado(u"descargas/Brinzola.exe"_s, nuevo, nuevo.size() / 2);
     a->dialogos.Responder(RespuestaDialogo::Aceptar);
 
@@ -240,14 +278,14 @@ void PruebaActualizador::descargaInterrumpida() {
 }
 
 void PruebaActualizador::descargaHttpRechazada() {
-    backend->Responder(u"descargas/Brinzola.exe"_s, ProgramaMarcado("nueva"));
+    Publicar(u"descargas/Brinzola.exe"_s, ProgramaMarcado("nueva"));
     a->dialogos.Responder(RespuestaDialogo::Aceptar);
 
     QVERIFY(Ejecutar("#0*" + backend->URLHttp().toUtf8() +
                      "descargas/*Brinzola.exe*false*true*false#"));
 
-    QCOMPARE(a->dialogos.Cajas().size(), 1);
-    QVERIFY(a->dialogos.Textos()[0].contains(u"conexión segura (https)"_s));
+    QCOMPARE(a->dialogos.Textos(),
+             QStringList{NoInstalada(u"solo se descarga por una conexión segura (https)"_s)});
     QVERIFY(backend->Consultas(u"descargas/Brinzola.exe"_s).isEmpty());
     QVERIFY(Leer(carpeta->Archivo(u"BrinzolaPedidos"_s)) == original);
     QTRY_COMPARE(Arranques(), QStringList{u"BrinzolaPedidos|noactualizar|-|original"_s});
@@ -255,7 +293,7 @@ void PruebaActualizador::descargaHttpRechazada() {
 
 // A server the updater does not trust gets nothing replaced: the certificate is verified.
 void PruebaActualizador::certificadoNoConfiable() {
-    backend->Responder(u"descargas/Brinzola.exe"_s, ProgramaMarcado("nueva"));
+    Publicar(u"descargas/Brinzola.exe"_s, ProgramaMarcado("nueva"));
     a->dialogos.Responder(RespuestaDialogo::Aceptar);
 
     QVERIFY(Ejecutar("#0*" + backend->URLHttpsQueFalla().toUtf8() +
@@ -267,48 +305,152 @@ void PruebaActualizador::certificadoNoConfiable() {
     QVERIFY(Temporales().isEmpty());
 }
 
-void PruebaActualizador::sinContentLengthEsperaYCerrarReinicia() {
+// A body without its length cannot be checked as it arrives: nothing is kept, and the shop
+// gets its desk back at once rather than a window waiting for somebody to close it.
+void PruebaActualizador::sinContentLengthReinicia() {
+    Publicar(u"descargas/Brinzola.exe"_s, ProgramaMarcado("nueva"));
     backend->ResponderPorPartes(u"descargas/Brinzola.exe"_s, ProgramaMarcado("nueva"));
+    a->dialogos.Responder(RespuestaDialogo::Aceptar);
 
-    QVERIFY(!Ejecutar("#0*" + URLDescargas().toUtf8() + "*Brinzola.exe*false*true*false#", 3000));
+    QVERIFY(Ejecutar("#0*" + URLDescargas().toUtf8() + "*Brinzola.exe*false*true*false#"));
     QCOMPARE(backend->Consultas(u"descargas/Brinzola.exe"_s).size(), 1);
-    QVERIFY(a->Ventana().isVisible());
-    QVERIFY(a->Ventana().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QCOMPARE(a->Ventana().windowTitle(), u"Actualización BrinzolaPedidos"_s);
+    QCOMPARE(a->dialogos.Textos(), QStringList{Disculpa});
     QVERIFY(Leer(carpeta->Archivo(u"BrinzolaPedidos"_s)) == original);
     QVERIFY(Temporales().isEmpty());
-    QVERIFY(a->dialogos.Cajas().isEmpty());
-
-    // Closing the window gives the shop its desk back, as it was.
-    a->Ventana().close();
-    QCOMPARE(fin->size(), 1);
     QTRY_COMPARE(Arranques(), QStringList{u"BrinzolaPedidos|noactualizar|-|original"_s});
 }
 
-void PruebaActualizador::zipEnMayusculasNoDescarga() {
-    backend->Responder(u"descargas/Brinzola170.ZIP"_s, "PK");
-    QVERIFY(
-        !Ejecutar("#0*" + URLDescargas().toUtf8() + "*Brinzola170.ZIP*false*true*false#", 1500));
-    QVERIFY(backend->Consultas(u"descargas/Brinzola170.ZIP"_s).isEmpty());
+// Closing the download window while it waits gives the shop its desk back, as it was.
+void PruebaActualizador::cerrarLaVentanaReinicia() {
+    backend->Colgar(u"descargas/Brinzola.exe.sig"_s);
+    QVERIFY(!Ejecutar("#0*" + URLDescargas().toUtf8() + "*Brinzola.exe*false*true*false#", 1000));
     QVERIFY(a->Ventana().isVisible());
-    QCOMPARE(a->Ventana().findChild<QLabel*>(u"Label1"_s)->text(),
-             u"Descargando actualización, por favor espere..."_s);
-    QVERIFY(Arranques().isEmpty());
+    QVERIFY(a->Ventana().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(a->Ventana().windowTitle(), u"Actualización BrinzolaPedidos"_s);
+    a->Ventana().close();
+    QCOMPARE(fin->size(), 1);
+    QVERIFY(Leer(carpeta->Archivo(u"BrinzolaPedidos"_s)) == original);
+    QVERIFY(Temporales().isEmpty());
+    QVERIFY(a->dialogos.Cajas().isEmpty());
+    QTRY_COMPARE(Arranques(), QStringList{u"BrinzolaPedidos|noactualizar|-|original"_s});
 }
 
-// The desk has already ended: whatever the backend answered, it comes back.
-void PruebaActualizador::datosNoValidosReinicianSinActualizar() {
-    QVERIFY(Ejecutar("0*https://d.es/*Brinzola.exe*false*true*false"));
-    QVERIFY(a->dialogos.Cajas().isEmpty());
+// What the updater cannot install it refuses, saying why, and the old program comes back: the
+// normal program has already ended.
+void PruebaActualizador::rechazosReinician_data() {
+    QTest::addColumn<QByteArray>("datos");
+    QTest::addColumn<QString>("texto");
+    const QByteArray url = "https://127.0.0.1:1/d/";
+    QTest::newRow("zip in capitals") << "#0*" + url + "*Brinzola170.ZIP*false*true*false#"
+                                     << NoInstalada(u"el archivo de actualización no es un "
+                                                    u"programa (.exe) ni un paquete (.zip)"_s);
+    QTest::newRow("no # around it") << "0*" + url + "*Brinzola.exe*false*true*false"
+                                    << NoInstalada(u"los datos de actualización no son válidos"_s);
+    QTest::newRow("too few fields") << "#0*" + url + "*Brinzola.exe*false#"
+                                    << NoInstalada(u"los datos de actualización no son válidos"_s);
+    QTest::newRow("another host") << "#0*https://upd.example/*Brinzola.exe*false*true*false#"_ba
+                                  << NoInstalada(u"el servidor de descarga no es uno de los de "
+                                                 u"Brinzola"_s);
+}
+
+void PruebaActualizador::rechazosReinician() {
+    QFETCH(QByteArray, datos);
+    QFETCH(QString, texto);
+    a->dialogos.Responder(RespuestaDialogo::Aceptar);
+    QVERIFY(Ejecutar(datos));
+    QCOMPARE(a->dialogos.Textos(), QStringList{texto});
+    QCOMPARE(a->dialogos.Cajas().first().icono, IconoDialogo::Exclamacion);
+    QCOMPARE(backend->Peticiones().size(), 1); // the update data only
+    QVERIFY(Leer(carpeta->Archivo(u"BrinzolaPedidos"_s)) == original);
+    QTRY_COMPARE(Arranques(), QStringList{u"BrinzolaPedidos|noactualizar|-|original"_s});
+}
+
+// Whoever answers in place of the backend's HTTPS form (a reset connection, then the plain-HTTP
+// fallback) must not choose what is installed: the update data is never asked for over HTTP.
+void PruebaActualizador::datosSoloPorHttps() {
+    Preparar(backend->URLHttpsQueFalla());
+    Publicar(u"descargas/BrinzolaPedidos.exe"_s, ProgramaMarcado("atacante"));
+    a->dialogos.Responder(RespuestaDialogo::Aceptar);
+
+    QVERIFY(Ejecutar("#0*" + URLDescargas().toUtf8() + "*BrinzolaPedidos.exe*true*true*false#"));
+
+    QVERIFY(backend->Consultas(RutaDatos).isEmpty());
+    QVERIFY(backend->Consultas(u"descargas/BrinzolaPedidos.exe"_s).isEmpty());
+    QVERIFY(a->estado.UsandoHttps()); // the desk's form was not switched either
+    QCOMPARE(a->dialogos.Textos(), QStringList{SinComprobacionSegura});
+    QVERIFY(Leer(carpeta->Archivo(u"BrinzolaPedidos"_s)) == original);
+    QTRY_COMPARE(Arranques(), QStringList{u"BrinzolaPedidos|noactualizar|-|original"_s});
+}
+
+// A file whose signature is missing, made for other bytes, or not a signature at all is never
+// installed, even from the backend's own host over verified HTTPS.
+void PruebaActualizador::firmaNoValida_data() {
+    QTest::addColumn<int>("caso");
+    QTest::newRow("no signature (404)") << 0;
+    QTest::newRow("signature of another file") << 1;
+    QTest::newRow("signature of the right length, altered") << 2;
+    QTest::newRow("63 bytes") << 3;
+    QTest::newRow("far too long") << 4;
+}
+
+void PruebaActualizador::firmaNoValida() {
+    QFETCH(int, caso);
+    const QByteArray nuevo = ProgramaMarcado("nueva");
+    const QString ruta = u"descargas/Brinzola.exe"_s;
+    backend->Responder(ruta, nuevo);
+    QByteArray firma = FirmaDemo(nuevo);
+    switch (caso) {
+    case 1:
+        firma = FirmaDemo(ProgramaMarcado("otra"));
+        break;
+    case 2:
+        firma[10] = char(firma[10] ^ 1);
+        break;
+    case 3:
+        firma.chop(1);
+        break;
+    case 4:
+        firma = QByteArray(1 << 20, 'x');
+        break;
+    default:
+        break;
+    }
+    if (caso != 0) {
+        backend->Responder(ruta + u".sig"_s, firma);
+    }
+    a->dialogos.Responder(RespuestaDialogo::Aceptar);
+
+    QVERIFY(Ejecutar("#0*" + URLDescargas().toUtf8() + "*Brinzola.exe*true*true*false#"));
+
+    QCOMPARE(a->dialogos.Textos(), QStringList{SinFirma});
+    QVERIFY(Leer(carpeta->Archivo(u"BrinzolaPedidos"_s)) == original);
+    QVERIFY(Temporales().isEmpty());
+    QTRY_COMPARE(Arranques(), QStringList{u"BrinzolaPedidos|noactualizar|-|original"_s});
+}
+
+// A body that drips in keeps each wait short, but the whole transfer has a deadline.
+void PruebaActualizador::plazoTotalDeLaDescarga() {
+    const QByteArray nuevo = ProgramaMarcado("nueva");
+    Publicar(u"descargas/Brinzola.exe"_s, nuevo);
+    backend->ResponderTarde(u"descargas/Brinzola.exe"_s, nuevo, 5000);
+    a->Ventana().Inet1().PonerLimites(15000, 15000, 1000);
+    a->dialogos.Responder(RespuestaDialogo::Aceptar);
+    QElapsedTimer reloj;
+    reloj.start();
+
+    QVERIFY(Ejecutar("#0*" + URLDescargas().toUtf8() + "*Brinzola.exe*true*true*false#"));
+
+    QVERIFY(reloj.elapsed() < 4500);
+    QCOMPARE(a->dialogos.Textos(), QStringList{Disculpa});
+    QVERIFY(Leer(carpeta->Archivo(u"BrinzolaPedidos"_s)) == original);
     QTRY_COMPARE(Arranques(), QStringList{u"BrinzolaPedidos|noactualizar|-|original"_s});
 }
 
 void PruebaActualizador::nombreDeArchivoNoSeguro() {
     a->dialogos.Responder(RespuestaDialogo::Aceptar);
     QVERIFY(Ejecutar("#0*" + URLDescargas().toUtf8() + "*../Brinzola.exe*false*true*false#"));
-    QCOMPARE(a->dialogos.Cajas().size(), 1);
-    QVERIFY(a->dialogos.Textos()[0].contains(u"el nombre del archivo de actualización no es "
-                                             u"válido"_s));
+    QCOMPARE(a->dialogos.Textos(),
+             QStringList{NoInstalada(u"el nombre del archivo de actualización no es válido"_s)});
     QVERIFY(backend->Peticiones().size() == 1); // the update data only
     QTRY_COMPARE(Arranques(), QStringList{u"BrinzolaPedidos|noactualizar|-|original"_s});
 }
@@ -329,7 +471,7 @@ void PruebaActualizador::completa() {
     const QString zip = carpeta->Archivo(u"origen.zip"_s);
     QVERIFY(CrearZip(zip, {{"Brinzola170/setup", Leer(Programa), S_IFREG | 0755, false},
                            {"Brinzola170/datos/leeme.txt", "1.7.0", S_IFREG | 0644, false}}));
-    backend->Responder(u"descargas/Brinzola170.zip"_s, Leer(zip));
+    Publicar(u"descargas/Brinzola170.zip"_s, Leer(zip));
     QVERIFY(QFile::remove(zip));
     a->dialogos.Responder(RespuestaDialogo::Aceptar);
 
@@ -374,7 +516,7 @@ void PruebaActualizador::comprimidoPeligroso() {
     const QString zip = carpeta->Archivo(u"origen.zip"_s);
     QVERIFY(CrearZip(zip, {{"Brinzola170/setup", Leer(Programa), S_IFREG | 0755, false},
                            {nombre, "..", modo, false}}));
-    backend->Responder(u"descargas/Brinzola170.zip"_s, Leer(zip));
+    Publicar(u"descargas/Brinzola170.zip"_s, Leer(zip));
     QVERIFY(QFile::remove(zip));
     a->dialogos.Responder(RespuestaDialogo::Aceptar);
 
@@ -396,7 +538,7 @@ void PruebaActualizador::programaEnEjecucionSeTermina() {
     QVERIFY(viejo->waitForStarted(5000));
     QTRY_COMPARE(Arranques().size(), 1);
     const QByteArray nuevo = ProgramaMarcado("nueva");
-    backend->Responder(u"descargas/Brinzola.exe"_s, nuevo);
+    Publicar(u"descargas/Brinzola.exe"_s, nuevo);
 
     QVERIFY(Ejecutar("#0*" + URLDescargas().toUtf8() + "*Brinzola.exe*false*true*false#"));
 
@@ -415,7 +557,7 @@ void PruebaActualizador::programaQueNoTerminaSeAbandona() {
     procesos.append(viejo);
     viejo->start(carpeta->Archivo(u"BrinzolaPedidos"_s), {u"esperar"_s});
     QVERIFY(viejo->waitForStarted(5000));
-    backend->Responder(u"descargas/Brinzola.exe"_s, ProgramaMarcado("nueva"));
+    Publicar(u"descargas/Brinzola.exe"_s, ProgramaMarcado("nueva"));
     a->dialogos.Responder(RespuestaDialogo::Aceptar);
 
     QElapsedTimer reloj;
@@ -437,24 +579,30 @@ void PruebaActualizador::programaQueNoTerminaSeAbandona() {
 
 void PruebaActualizador::argumentos_data() {
     QTest::addColumn<QString>("linea");
-    QTest::addColumn<bool>("variable");
+    QTest::addColumn<bool>("tubo");
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("password"); // empty: no arguments
-    QTest::newRow("id and variable") << u"7301"_s << true << u"7301"_s << u"a b&c"_s;
-    QTest::newRow("the variable wins") << u"7301 otra"_s << true << u"7301"_s << u"a b&c"_s;
+    QTest::newRow("id and pipe") << u"7301"_s << true << u"7301"_s << u"a b&c"_s;
+    QTest::newRow("the pipe wins") << u"7301 otra"_s << true << u"7301"_s << u"a b&c"_s;
     QTest::newRow("two words by hand") << u"7301 clave"_s << false << u"7301"_s << u"clave"_s;
     QTest::newRow("only the id") << u"7301"_s << false << QString() << QString();
     QTest::newRow("nothing") << QString() << false << QString() << QString();
-    QTest::newRow("variable without id") << QString() << true << QString() << QString();
+    QTest::newRow("pipe without id") << QString() << true << QString() << QString();
 }
 
+// The password comes through an inherited pipe, read once and closed; its variable holds only
+// the descriptor's number and is gone afterwards.
 void PruebaActualizador::argumentos() {
     QFETCH(QString, linea);
-    QFETCH(bool, variable);
+    QFETCH(bool, tubo);
     QFETCH(QString, id);
     QFETCH(QString, password);
-    if (variable) {
-        qputenv(VariableClaveActualizador, "a b&c");
+    int extremos[2] = {-1, -1};
+    if (tubo) {
+        QCOMPARE(::pipe(extremos), 0);
+        QCOMPARE(::write(extremos[1], "a b&c", 5), ssize_t(5));
+        ::close(extremos[1]);
+        qputenv(VariableFdClaveActualizador, QByteArray::number(extremos[0]));
     }
     const std::optional<DatosArranqueActualizador> leidos = TomarArgumentosActualizador(linea);
     QCOMPARE(leidos.has_value(), !password.isEmpty());
@@ -463,7 +611,21 @@ void PruebaActualizador::argumentos() {
         QCOMPARE(leidos->password, password);
     }
     // Nothing started from the updater inherits it.
-    QVERIFY(!qEnvironmentVariableIsSet(VariableClaveActualizador));
+    QVERIFY(!qEnvironmentVariableIsSet(VariableFdClaveActualizador));
+    if (tubo) {
+        QVERIFY(::fcntl(extremos[0], F_GETFD) == -1); // closed
+    }
+}
+
+// A descriptor number that is not a pipe (a terminal, a file of the user's) is not read.
+void PruebaActualizador::descriptorQueNoEsTubo() {
+    QFile archivo(carpeta->Archivo(u"secreto.txt"_s));
+    QVERIFY(archivo.open(QIODevice::ReadWrite));
+    archivo.write("no es la clave");
+    archivo.seek(0);
+    qputenv(VariableFdClaveActualizador, QByteArray::number(archivo.handle()));
+    QVERIFY(!TomarArgumentosActualizador(u"7301"_s).has_value());
+    QVERIFY(!qEnvironmentVariableIsSet(VariableFdClaveActualizador));
 }
 
 void PruebaActualizador::sinArgumentosAvisa() {

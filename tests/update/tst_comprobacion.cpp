@@ -23,8 +23,7 @@ const QString YaTiene = u"Ya tiene la última versión, no es necesario actualiz
                         u"cualquier caso actualizar el programa?"_s;
 const QString HayNueva = u"Hay una nueva actualización disponible, le recomendamos actualizar el "
                          u"programa ahora, pulse Sí para iniciar la actualización."_s;
-const QString SinConexion = u"No se ha podido comprobar si hay actualizaciones. Por favor, "
-                            u"compruebe su conexión a Internet."_s;
+const QString SinConexion = u"No se ha podido comprobar si hay actualizaciones de forma segura"_s;
 const QString Pendiente = u"Hay un pedido o mensaje sin responder, por favor, atienda el "
                           u"pedido/mensaje y luego cierre el programa si lo desea."_s;
 
@@ -51,9 +50,14 @@ private slots:
     void automaticaTrasLaPrimeraConfiguracion();
     void actualizarAhoraDesdeLaConsulta();
     void menuComprobarActualizaciones();
+    void nadaPorElRespaldoHttp_data();
+    void nadaPorElRespaldoHttp();
+    void ordenDeActualizarPorHttpIgnorada();
 
 private:
-    void Preparar(const QString& url);
+    // The desk with the backend's trusted HTTPS form and its HTTP form.
+    void Preparar();
+    void Preparar(const QString& urlHttps, const QString& urlHttp);
     // The starts of the stand-in program, one line each.
     QStringList Arranques() const;
 
@@ -79,8 +83,14 @@ void PruebaComprobacion::cleanup() {
     qputenv("PRUEBA_ACTUALIZACION_REGISTRO", registroAnterior);
 }
 
-void PruebaComprobacion::Preparar(const QString& url) {
-    m = std::make_unique<Mostrador>(*carpeta, url, url);
+void PruebaComprobacion::Preparar() {
+    Preparar(backend->URLHttpsConfiable(), backend->URLHttp());
+}
+
+void PruebaComprobacion::Preparar(const QString& urlHttps, const QString& urlHttp) {
+    m = std::make_unique<Mostrador>(*carpeta, urlHttps, urlHttp);
+    m->winInet.ConfiarAutoridades(backend->CertificadoAutoridad());
+    m->inet.ConfiarAutoridades(backend->CertificadoAutoridad());
     GuardarLogin(m->plataforma, 7301, u"tapas 2026"_s, 1);
     LeerCredenciales(m->estado, m->plataforma);
 }
@@ -138,7 +148,11 @@ void PruebaComprobacion::comprobar() {
     QFETCH(bool, pideDatos);
     QFETCH(bool, lanza);
 
-    Preparar(conexion ? backend->URLHttp() : backend->URLRechazada());
+    if (conexion) {
+        Preparar();
+    } else {
+        Preparar(backend->URLRechazada(), backend->URLRechazada());
+    }
     backend->Responder(RutaVersion, version);
     if (!datos.isEmpty()) {
         backend->Responder(RutaDatos, datos);
@@ -181,7 +195,7 @@ void PruebaComprobacion::comprobar() {
 
 // A desk whose id is still 0 reads config.txt before asking.
 void PruebaComprobacion::releeLasCredenciales() {
-    Preparar(backend->URLHttp());
+    Preparar();
     m->estado.Credenciales = Credenciales{};
     backend->Responder(RutaVersion, "1.6.2");
 
@@ -193,10 +207,10 @@ void PruebaComprobacion::releeLasCredenciales() {
     QVERIFY(consultas[0].startsWith(Identificacion));
 }
 
-// The updater copy gets the id as its only word; the password travels in its environment, which
-// only this user can read, never on the command line that every user can list.
+// The updater copy gets the id as its only word; the password travels through a pipe it
+// inherits, never on the command line that every user can list nor in its environment.
 void PruebaComprobacion::lanzarSinClaveEnLaLineaDeOrdenes() {
-    Preparar(backend->URLHttp());
+    Preparar();
     QVERIFY(m->escritorio->Actualizaciones().Lanzar());
 
     QCOMPARE(LeerArchivo(carpeta->Archivo(u"TRX"_s)), LeerArchivo(Programa));
@@ -206,14 +220,14 @@ void PruebaComprobacion::lanzarSinClaveEnLaLineaDeOrdenes() {
                                                carpeta->Archivo(u"BrinzolaPedidos"_s) + u'|' +
                                                carpeta->Archivo(u"TRX"_s)));
     QVERIFY(m->plataforma.operaciones.contains(u"AbrirConEntorno|"_s + carpeta->Archivo(u"TRX"_s) +
-                                               u"|7301|BRINZOLA_CLAVE_ACTUALIZADOR"_s));
+                                               u"|7301|BRINZOLA_FD_CLAVE"_s));
     QVERIFY(m->Principal().EstaDescargado());
-    // The desk's own environment never held it.
-    QVERIFY(!qEnvironmentVariableIsSet(VariableClaveActualizador));
+    // The desk's own environment never held it, nor the descriptor's number.
+    QVERIFY(!qEnvironmentVariableIsSet(VariableFdClaveActualizador));
 }
 
 void PruebaComprobacion::noSeLanzaConUnPedidoEnPantalla() {
-    Preparar(backend->URLHttp());
+    Preparar();
     backend->Responder(RutaVersion, "1.7.0");
     backend->Responder(RutaDatos, Datos("true"));
     m->estado.PedidoPendiente = true;
@@ -229,7 +243,7 @@ void PruebaComprobacion::noSeLanzaConUnPedidoEnPantalla() {
 
 // A desk that cannot start its updater says why and keeps taking orders.
 void PruebaComprobacion::fallaLaCopia() {
-    Preparar(backend->URLHttp());
+    Preparar();
     QVERIFY(QFile::remove(carpeta->Archivo(u"BrinzolaPedidos"_s)));
     m->dialogos.Responder(RespuestaDialogo::Aceptar);
 
@@ -255,7 +269,7 @@ void PruebaComprobacion::automaticaTrasLaPrimeraConfiguracion() {
     QFETCH(bool, noActualizar);
     QFETCH(int, comprobaractualizar);
     QFETCH(bool, comprueba);
-    Preparar(backend->URLHttp());
+    Preparar();
     m->estado.NoActualizar = noActualizar;
     QJsonObject config = ConfigRestaurante(u"Mesón La Brasa"_s);
     config.insert(u"comprobaractualizar"_s, comprobaractualizar);
@@ -283,9 +297,13 @@ void PruebaComprobacion::automaticaTrasLaPrimeraConfiguracion() {
     QVERIFY(m->dialogos.Cajas().isEmpty());
 }
 
+// Over the HTTPS form the backend's command starts the updater at once.
 void PruebaComprobacion::actualizarAhoraDesdeLaConsulta() {
-    Preparar(backend->URLHttp());
+    Preparar();
     backend->Responder(RutaConfig, Cuerpo(ConfigRestaurante(u"Mesón La Brasa"_s)));
+    // Every start-up request answered, so that the desk stays on HTTPS.
+    backend->Responder(u"establecimiento/carta2"_s, "[]");
+    backend->Responder(u"pedidosgprs/obtenerProductosAgotados"_s, "[]");
     backend->Responder(RutaNuevos, "forzaractualizarahora:si");
 
     m->Arrancar();
@@ -298,7 +316,7 @@ void PruebaComprobacion::actualizarAhoraDesdeLaConsulta() {
 }
 
 void PruebaComprobacion::menuComprobarActualizaciones() {
-    Preparar(backend->URLHttp());
+    Preparar();
     backend->Responder(RutaConfig, Cuerpo(ConfigRestaurante(u"Mesón La Brasa"_s)));
     backend->Responder(RutaNuevos, "");
     backend->Responder(RutaVersion, "1.6.2");
@@ -314,6 +332,49 @@ void PruebaComprobacion::menuComprobarActualizaciones() {
     QCOMPARE(m->dialogos.Textos(), QStringList{YaTiene});
     QCOMPARE(backend->Consultas(RutaVersion).size(), 1);
     QVERIFY(!m->Principal().EstaDescargado());
+}
+
+// The HTTPS form fails (a reset connection, a certificate of someone on the way) and the HTTP
+// form answers with a newer version to install without asking: nothing about updates is asked
+// over HTTP, nothing is launched, and the desk keeps running.
+void PruebaComprobacion::nadaPorElRespaldoHttp_data() {
+    QTest::addColumn<bool>("manual");
+    QTest::newRow("manual: says so") << true;
+    QTest::newRow("automatic: silent") << false;
+}
+
+void PruebaComprobacion::nadaPorElRespaldoHttp() {
+    QFETCH(bool, manual);
+    Preparar(backend->URLHttpsQueFalla(), backend->URLHttp());
+    backend->Responder(RutaVersion, "1.7.0");
+    backend->Responder(RutaDatos, Datos("true"));
+    if (manual) {
+        m->dialogos.Responder(RespuestaDialogo::Aceptar);
+    }
+
+    m->escritorio->Actualizaciones().ComprobarActualizaciones(manual);
+
+    QCOMPARE(m->dialogos.Textos(), manual ? QStringList{SinConexion} : QStringList());
+    QVERIFY(backend->Consultas(RutaVersion).isEmpty());
+    QVERIFY(backend->Consultas(RutaDatos).isEmpty());
+    QTest::qWait(200);
+    QVERIFY(!m->Principal().EstaDescargado());
+    QVERIFY(Arranques().isEmpty());
+}
+
+// A poll answered over the HTTP fallback cannot make the desk end and start its updater.
+void PruebaComprobacion::ordenDeActualizarPorHttpIgnorada() {
+    Preparar(backend->URLHttpsQueFalla(), backend->URLHttp());
+    backend->Responder(RutaConfig, Cuerpo(ConfigRestaurante(u"Mesón La Brasa"_s)));
+    backend->Responder(RutaNuevos, "forzaractualizarahora:si");
+
+    m->Arrancar();
+
+    QTRY_VERIFY(!backend->Consultas(RutaNuevos).isEmpty());
+    QVERIFY(!m->estado.UsandoHttps());
+    QTest::qWait(300);
+    QVERIFY(!m->Principal().EstaDescargado());
+    QVERIFY(Arranques().isEmpty());
 }
 
 QTEST_MAIN(PruebaComprobacion)

@@ -45,6 +45,10 @@ private slots:
     void rechazaSinEscribirNada();
     void rechazaRutaPorEnlaceExistente();
     void archivoDannado();
+    void permisosEnmascarados();
+    void unFalloNoDejaNadaAMedias();
+    void topes_data();
+    void topes();
 };
 
 void PruebaDescompresion::desempaquetaConCarpetasYPermisos() {
@@ -102,6 +106,9 @@ void PruebaDescompresion::rechazaSinEscribirNada_data() {
     QTest::newRow("absolute path") << con({"/tmp/fuera-brinzola.txt", "x", S_IFREG | 0644, false});
     QTest::newRow("symbolic link") << con({"Paquete/enlace", "/etc", S_IFLNK | 0777, false});
     QTest::newRow("device") << con({"Paquete/dispositivo", {}, S_IFCHR | 0644, false});
+    QTest::newRow("a file used as a folder")
+        << con({"Paquete/setup/otro", "x", S_IFREG | 0644, false});
+    QTest::newRow("one path twice") << con({"./Paquete\\setup", "otro", S_IFREG | 0755, false});
 }
 
 void PruebaDescompresion::rechazaSinEscribirNada() {
@@ -144,6 +151,78 @@ void PruebaDescompresion::archivoDannado() {
     QCOMPARE(DescomprimirActualizacion(zip, raiz.path()).numero, ErrorComprimidoNoValido);
     QCOMPARE(DescomprimirActualizacion(raiz.filePath(u"no-existe.zip"_s), raiz.path()).numero,
              ErrorComprimidoNoValido);
+}
+
+// Write bits for group and others never reach the program folder, nor set-id bits: what the
+// updater unpacks stays the owner's to change.
+void PruebaDescompresion::permisosEnmascarados() {
+    QTemporaryDir raiz;
+    const QString programa = raiz.filePath(u"programa"_s);
+    QVERIFY(QDir().mkpath(programa));
+    const QString zip = raiz.filePath(u"Paquete.zip"_s);
+    QVERIFY(CrearZip(zip, {{"Paquete/", {}, S_IFDIR | 0777, true},
+                           {"Paquete/setup", "#!/bin/sh\nexit 0\n", S_IFREG | 06777, false},
+                           {"BrinzolaPedidos", "nuevo", S_IFREG | 0666, false},
+                           {"solo-grupo", "x", S_IFREG | 0610, false}}));
+    QVERIFY(!DescomprimirActualizacion(zip, programa).HayError());
+    const QList<std::pair<QString, mode_t>> esperados = {{u"Paquete"_s, 0755},
+                                                         {u"Paquete/setup"_s, 0755},
+                                                         {u"BrinzolaPedidos"_s, 0644},
+                                                         {u"solo-grupo"_s, 0755}};
+    for (const auto& [ruta, modo] : esperados) {
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(programa + u'/' + ruta).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, modo);
+    }
+}
+
+// A failure after the examination (here a folder of the program where the archive has a file)
+// leaves every file as it was: the archive is unpacked aside and moved only when all is ready.
+void PruebaDescompresion::unFalloNoDejaNadaAMedias() {
+    QTemporaryDir raiz;
+    const QString programa = raiz.filePath(u"programa"_s);
+    QVERIFY(QDir().mkpath(programa + u"/datos"_s));
+    QFile viejo(programa + u"/BrinzolaPedidos"_s);
+    QVERIFY(viejo.open(QIODevice::WriteOnly));
+    viejo.write("viejo");
+    viejo.close();
+    const QString zip = raiz.filePath(u"Paquete.zip"_s);
+    QVERIFY(CrearZip(zip, {{"BrinzolaPedidos", "nuevo", S_IFREG | 0755, false},
+                           {"datos", "un archivo donde hay una carpeta", S_IFREG | 0644, false}}));
+
+    QVERIFY(DescomprimirActualizacion(zip, programa).HayError());
+    QCOMPARE(Leer(programa + u"/BrinzolaPedidos"_s), QByteArray("viejo"));
+    QVERIFY(QFileInfo(programa + u"/datos"_s).isDir());
+    // Nor is the staging folder left behind.
+    QCOMPARE(QDir(programa).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{u"BrinzolaPedidos"_s, u"datos"_s}));
+}
+
+// Archives that would fill the disk or take an age are refused before anything is written.
+void PruebaDescompresion::topes_data() {
+    QTest::addColumn<int>("caso");
+    QTest::newRow("more entries than allowed") << 0;
+    QTest::newRow("a zip bomb: far larger unpacked than packed") << 1;
+}
+
+void PruebaDescompresion::topes() {
+    QFETCH(int, caso);
+    QTemporaryDir raiz;
+    const QString programa = raiz.filePath(u"programa"_s);
+    QVERIFY(QDir().mkpath(programa));
+    QList<EntradaZip> entradas;
+    if (caso == 0) {
+        for (qint64 i = 0; i <= MaxEntradasComprimido; ++i) {
+            entradas.append({"e/" + QByteArray::number(i), "x", S_IFREG | 0644, false});
+        }
+    } else {
+        entradas.append({"relleno.bin", QByteArray(64 * 1024 * 1024, '\0'), S_IFREG | 0644, false});
+    }
+    const QString zip = raiz.filePath(u"Paquete.zip"_s);
+    QVERIFY(CrearZip(zip, entradas));
+    const ErrorEjecucion error = DescomprimirActualizacion(zip, programa);
+    QCOMPARE(error.numero, ErrorComprimidoNoValido);
+    QVERIFY(QDir(programa).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 QTEST_GUILESS_MAIN(PruebaDescompresion)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TablasCaracteres.h"
+#include "LecturaCaracteres.h"
 
 #include <QByteArray>
 #include <QString>
@@ -55,12 +55,8 @@ private:
                 Contenido(QString(QLatin1Char(static_cast<char>(b))));
             } else if (b < 0x20) {
                 Contenido(Hex(b));
-            } else if (b < 0x80) {
-                Contenido(QString(QLatin1Char(static_cast<char>(b))));
             } else {
-                const TablaCaracteres* tabla = BuscarTablaCaracteres(tabla_);
-                const char16_t c = tabla ? tabla->caracteres.at(b - 0x80) : u'\0';
-                Contenido(c != u'\0' ? QString(QChar(c)) : Hex(b));
+                Contenido(CaracterImpreso(tabla_, b));
             }
             return i + 1;
         }

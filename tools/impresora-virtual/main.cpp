@@ -1,6 +1,7 @@
 // impresora-virtual: an ESC/POS printer that prints on text files. See README.md.
 
 #include "DecodificadorImpresora.h"
+#include "EstadoImpresoraVirtual.h"
 #include "SalidaTickets.h"
 
 #include <QCoreApplication>
@@ -44,6 +45,12 @@ Opciones:
                   deja de escuchar y las conexiones se rechazan durante --apagada-ms.
                   Cada apagado se anuncia en la salida de errores con "Apagada".
   --apagada-ms N  duración de cada apagado en milisegundos (1000).
+  --estado E      estado al empezar (normal si no se indica). Responde al estado en tiempo
+                  real (DLE EOT 1, 2 y 4) como una impresora. Mientras funciona, una línea en
+                  la entrada estándar cambia el estado: normal, poco-papel, sin-papel,
+                  tapa-abierta, desconectada (los trabajos esperan en su memoria y salen al
+                  volver a normal) o sorda (no acepta conexiones ni lee nada). SIGUSR1 alterna
+                  entre normal y sin-papel; SIGUSR2 entre normal y sorda.
   --ayuda         muestra este texto.
 )";
 
@@ -55,6 +62,7 @@ struct Opciones {
     int tabla = 0;
     double apagada = 0;
     int apagadaMs = 1000;
+    EstadoImpresoraVirtual::Modo estado = EstadoImpresoraVirtual::Modo::Normal;
 };
 
 void Error(const QString& texto) {
@@ -87,7 +95,8 @@ std::optional<Opciones> LeerOpciones(const QStringList& argumentos, int* salida)
         }
         const bool conValor = opcion == u"--puerto"_s || opcion == u"--archivo"_s ||
                               opcion == u"--carpeta"_s || opcion == u"--tabla"_s ||
-                              opcion == u"--apagada"_s || opcion == u"--apagada-ms"_s;
+                              opcion == u"--apagada"_s || opcion == u"--apagada-ms"_s ||
+                              opcion == u"--estado"_s;
         if (!conValor) {
             Error(u"Opción desconocida: "_s + opcion + u". Use --ayuda para ver las opciones."_s);
             *salida = 2;
@@ -132,6 +141,16 @@ std::optional<Opciones> LeerOpciones(const QStringList& argumentos, int* salida)
                 return std::nullopt;
             }
             opciones.apagadaMs = *ms;
+        } else if (opcion == u"--estado"_s) {
+            const auto modo = EstadoImpresoraVirtual::LeerModo(valor);
+            if (!modo) {
+                Error(u"Estado desconocido: "_s + valor +
+                      u". Estados: normal, poco-papel, sin-papel, tapa-abierta, desconectada, "
+                      u"sorda."_s);
+                *salida = 2;
+                return std::nullopt;
+            }
+            opciones.estado = *modo;
         } else if (opcion == u"--archivo"_s) {
             opciones.archivo = valor;
         } else {
@@ -223,11 +242,13 @@ int main(int argc, char* argv[]) {
             }
         });
     };
+    EstadoImpresoraVirtual estado(
+        servidor, [&](const QByteArray& trabajo) { Imprimir(decodificador, salida, trabajo); });
     QObject::connect(&servidor, &QTcpServer::newConnection, &servidor, [&] {
         while (QTcpSocket* conexion = servidor.nextPendingConnection()) {
             auto* trabajo = new QByteArray;
-            QObject::connect(conexion, &QTcpSocket::readyRead, conexion, [=] {
-                trabajo->append(conexion->readAll());
+            QObject::connect(conexion, &QTcpSocket::readyRead, conexion, [=, &estado] {
+                trabajo->append(estado.Recibir(*conexion, conexion->readAll()));
                 if (trabajo->size() > MaximoTrabajo) {
                     Error(u"Trabajo de más de 32 MiB: se cierra la conexión sin imprimirlo."_s);
                     trabajo->clear();
@@ -236,16 +257,22 @@ int main(int argc, char* argv[]) {
             });
             // One connection is one job: it prints when the sender closes.
             QObject::connect(conexion, &QTcpSocket::disconnected, conexion, [&, conexion, trabajo] {
-                trabajo->append(conexion->readAll());
-                if (!trabajo->isEmpty()) {
-                    Imprimir(decodificador, salida, *trabajo);
-                }
+                trabajo->append(estado.Recibir(*conexion, conexion->readAll(), true));
+                // A connection that only asked for the status is no job.
+                const bool vacio = trabajo->isEmpty();
+                estado.Trabajo(*trabajo);
                 delete trabajo;
                 conexion->deleteLater();
-                quizaApagar();
+                if (!vacio) {
+                    quizaApagar();
+                }
             });
         }
     });
+    estado.EscucharOrdenes();
+    if (opciones->estado != EstadoImpresoraVirtual::Modo::Normal) {
+        estado.Poner(opciones->estado);
+    }
     Error(u"Escuchando en 127.0.0.1:"_s + QString::number(puerto));
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "Servidor.h"
 
+#include "Firma.h"
+
 #include "CortarConexion.h"
 #include "Texto.h"
 
@@ -394,6 +396,19 @@ void Servidor::AtenderAdmin(const httplib::Request& peticion, httplib::Response&
             return error(u"No se puede leer "_s + ruta);
         }
         const QByteArray bytes = archivo.readAll();
+        // The desk installs only signed files: a signature the publisher made beside the file
+        // (F.sig) is served as it is; otherwise the simulator signs with its key.
+        QByteArray firma;
+        QFile firmaPublicada(ruta + u".sig"_s);
+        if (firmaPublicada.open(QIODevice::ReadOnly)) {
+            firma = firmaPublicada.read(1024);
+        } else {
+            QString fallo;
+            firma = FirmarEd25519(bytes, RutaClaveFirma(), fallo);
+            if (firma.isEmpty()) {
+                return error(fallo);
+            }
+        }
         // The desk only downloads over HTTPS: without it the update is published all the same,
         // and the desk refuses it, as it would refuse a real server's.
         const QString base = puertoHttps > 0 ? u"https://127.0.0.1:%1/descargas/"_s.arg(puertoHttps)
@@ -407,6 +422,8 @@ void Servidor::AtenderAdmin(const httplib::Request& peticion, httplib::Response&
         {
             const std::lock_guard bloqueo(mutex);
             descargas[Utf8(nombre)] = std::string(bytes.constData(), size_t(bytes.size()));
+            descargas[Utf8(nombre + u".sig"_s)] =
+                std::string(firma.constData(), size_t(firma.size()));
         }
         simulador.PublicarVersion(version, datos);
         QJsonObject publicada{

@@ -4,6 +4,7 @@
 #include "core/ui/Twips.h"
 
 #include "core/Estado.h"
+#include "core/EstadoArchivos.h"
 #include "core/ui/BotonColor.h"
 #include "core/ui/Logotipo.h"
 #include "platform/Reloj.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
@@ -137,6 +139,33 @@ void Form1::CrearControles() {
     labelInfo->setGeometry(Rectangulo(360, 3240, 9855, 495));
     PonerColorFondo(*labelInfo, Blanco);
 
+    // Beyond the original layout, over the foot of the logo so that nothing else moves: a red
+    // line while one of the desk's files cannot be written. Which file and why is in its tooltip
+    // and, when it starts failing, on the information line.
+    auto* labelEscritura = EtiquetaPlana(area);
+    labelEscritura->setObjectName(u"LabelEscritura"_s);
+    labelEscritura->setAlignment(Qt::AlignCenter);
+    labelEscritura->setWordWrap(true);
+    labelEscritura->setGeometry(Rectangulo(360, 2700, 9855, 480));
+    labelEscritura->setText(TextoFalloEscritura());
+    labelEscritura->setStyleSheet(
+        u"background-color: %1; color: white; font-weight: bold;"_s.arg(Rgb(Rojo)));
+    EstadoArchivos& archivos = ArchivosDe(estado);
+    const auto mostrar = [labelEscritura, &archivos] {
+        labelEscritura->setToolTip(archivos.Detalles().join(u'\n'));
+        labelEscritura->setVisible(archivos.HayFallos());
+    };
+    connect(&archivos, &EstadoArchivos::FallosCambiados, labelEscritura, mostrar);
+    connect(&archivos, &EstadoArchivos::FalloNuevo, this, [this, mostrar](const QString& detalle) {
+        mostrar();
+        MostrarNotificacion(detalle);
+    });
+    mostrar();
+    // Files that failed before the window existed (config.txt at start).
+    if (archivos.HayFallos()) {
+        MostrarNotificacion(archivos.Detalles().constFirst());
+    }
+
     botonHistoricoPedidos = Boton(area, u"butHistoricoPedidos"_s, u"Últimos Pedidos"_s, Naranja,
                                   Rectangulo(240, 3840, 1815, 615));
     botonUltimoMensaje = Boton(area, u"butUltimoMensaje"_s, u"Último Mensaje"_s, Naranja,
@@ -253,6 +282,11 @@ void Form1::MostrarTicketsNoImpresos(int cuantos) {
     botonTicketsNoImpresos->setText(cuantos == 1 ? u"1 ticket sin imprimir"_s
                                                  : u"%1 tickets sin imprimir"_s.arg(cuantos));
     botonTicketsNoImpresos->setVisible(cuantos > 0);
+}
+
+void Form1::PonerPanelImpresoras(QWidget* panel) {
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(panel, 1);
 }
 
 void Form1::MostrarNotificacion(const QString& texto) {

@@ -170,6 +170,8 @@ public slots:
     void IniciarTimerPedActualizado(qint32 intervaloMs);
     // The count of unprinted tickets: a button that opens their list, hidden when there are none.
     void MostrarTicketsNoImpresos(int cuantos);
+    // The printers' panel, along the bottom of the window (the window takes it over).
+    void PonerPanelImpresoras(QWidget* panel);
     // A notice that waits for nobody, in the information line with the time it came.
     void MostrarNotificacion(const QString& texto);
     void MostrarEstadoApertura(const QString& texto, quint32 fondoRgb, bool cancelarCerrarVisible,
@@ -206,6 +208,12 @@ private:
     // A timer runs with a positive interval only: an interval of 0 would tick on every pass of
     // the event loop, and 0 means "off" for these settings.
     static void ArrancarSiPositivo(QTimer& timer, qint32 intervaloMs);
+    // The poll interval as the timer uses it: a positive value is at least PisoIntervaloConsultaMs
+    // (the setting comes with the downloaded configuration, and 1 ms would keep the desk and the
+    // backend busy with nothing else). BRINZOLA_INTERVALO_MINIMO_MS, a local setting for the
+    // benchmarks, may set another floor.
+    static qint32 IntervaloConsulta(qint32 intervaloMs);
+    static constexpr qint32 PisoIntervaloConsultaMs = 1000;
 
     void CrearControles();
     void CrearMenu();

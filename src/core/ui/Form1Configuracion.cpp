@@ -3,6 +3,7 @@
 // go through the hooks, in the same order.
 
 #include "core/ui/Form1.h"
+
 #include "core/ui/LlamarGancho.h"
 
 #include "core/Estado.h"
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -33,12 +36,22 @@ void Form1::ArrancarSiPositivo(QTimer& timer, qint32 intervaloMs) {
     }
 }
 
+qint32 Form1::IntervaloConsulta(qint32 intervaloMs) {
+    if (intervaloMs <= 0) {
+        return intervaloMs;
+    }
+    bool numero = false;
+    const qint32 local = qEnvironmentVariableIntValue("BRINZOLA_INTERVALO_MINIMO_MS", &numero);
+    const qint32 piso = numero && local > 0 ? local : PisoIntervaloConsultaMs;
+    return std::max(intervaloMs, piso);
+}
+
 void Form1::AplicarConfiguracion() {
     const ConfigGeneral& config = estado.ConfigGeneral;
     MostrarTexto(*textEstablecimiento, config.nombre, Verde);
     MostrarConexionEnLinea();
 
-    ArrancarSiPositivo(*timerPedidos, config.intervaloescaneopedido);
+    ArrancarSiPositivo(*timerPedidos, IntervaloConsulta(config.intervaloescaneopedido));
     if (config.intervaloescaneoconfiguracion > 0) {
         ArrancarSiPositivo(*timerConfig, config.intervaloescaneoconfiguracion);
     }

@@ -130,6 +130,8 @@ void Form1::Inicializar() {
     }
 
     rutasAcceso = CalcularRutasAcceso(plataforma);
+    // Entries written by an earlier version may start a program that is not there.
+    RepararAccesosDirectos(plataforma, rutasAcceso);
     // 1 means the user asked not to start with the session.
     if (estado.Credenciales.noIniciarConSistema != 1) {
         LlamarGancho(ganchos.RegistrarInicioSistema);

@@ -14,7 +14,8 @@ void Form1::PausarTimerPedidos() {
 }
 
 void Form1::ReanudarTimerPedidos() {
-    ArrancarSiPositivo(*timerPedidos, estado.ConfigGeneral.intervaloescaneopedido);
+    ArrancarSiPositivo(*timerPedidos,
+                       IntervaloConsulta(estado.ConfigGeneral.intervaloescaneopedido));
 }
 
 void Form1::IniciarTimerPedActualizado(qint32 intervaloMs) {

@@ -188,7 +188,7 @@ void FormAdmin::butAceptar_Click() {
     } else {
         QuitarInicioWindows(plataforma, rutas);
     }
-    if (const ErrorEjecucion error = GuardarCredenciales(credenciales, plataforma);
+    if (const ErrorEjecucion error = GuardarCredenciales(estado, credenciales, plataforma);
         error.HayError()) {
         estado.MostrarInfo(error.descripcion);
     }

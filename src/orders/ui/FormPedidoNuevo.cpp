@@ -8,6 +8,7 @@
 #include "core/ui/Logotipo.h"
 #include "core/ui/SiempreEncima.h"
 #include "core/ui/SilencioAlCerrar.h"
+#include "orders/LeerPedido.h"
 #include "orders/Parpadeo.h"
 #include "orders/ui/BloqueoRespuesta.h"
 #include "orders/ui/VistaPedido.h"
@@ -75,6 +76,15 @@ void FormPedidoNuevo::CrearControles() {
     imprimir = boton(u"Imprimir"_s, u"Imprimir"_s, 8280);
     silenciar = boton(u"Silenciar"_s, u"Silenciar 1 min."_s, 12360);
 
+    // Below the order's rows, left of the amounts: the record did not have the shape it should.
+    formatoNoValido = new QLabel(AvisoFormatoNoValido(), this);
+    formatoNoValido->setObjectName(u"LabFormatoNoValido"_s);
+    formatoNoValido->setGeometry(Rectangulo(120, 7380, 6240, 735));
+    formatoNoValido->setWordWrap(true);
+    formatoNoValido->setTextFormat(Qt::PlainText);
+    formatoNoValido->setStyleSheet(u"color: rgb(255, 0, 0); font-weight: bold;"_s);
+    formatoNoValido->hide();
+
     timerColorFondo = new QTimer(this);
     timerColorFondo->setObjectName(u"TimerColorFondo"_s);
     timerSilenciar = new QTimer(this);
@@ -92,6 +102,7 @@ void FormPedidoNuevo::PonerTitulo() {
 }
 
 bool FormPedidoNuevo::MostrarPedido() {
+    formatoNoValido->setVisible(estado.Pedido.FormatoNoValido);
     return ::MostrarPedido(*this, estado.Pedido, estado.ConfigGeneral, dialogos);
 }
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QLabel;
 class QPushButton;
 class SilencioAlCerrar;
 class QTimer;
@@ -100,6 +101,7 @@ private:
     QPushButton* rechazar = nullptr;
     QPushButton* imprimir = nullptr;
     QPushButton* silenciar = nullptr;
+    QLabel* formatoNoValido = nullptr;
     QTimer* timerColorFondo = nullptr;
     QTimer* timerSilenciar = nullptr;
     // Only the end of the program closes this window.

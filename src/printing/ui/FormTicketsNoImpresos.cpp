@@ -92,6 +92,7 @@ FormTicketsNoImpresos::FormTicketsNoImpresos(ColaImpresion& cola, Dialogos& dial
     butDescartar = boton(u"butDescartar"_s, u"Descartar"_s);
     butReintentarTodos = boton(u"butReintentarTodos"_s, u"Reintentar todos"_s);
     butDescartarTodos = boton(u"butDescartarTodos"_s, u"Descartar todos"_s);
+    butVerTodos = boton(u"butVerTodos"_s, u"Ver todas las impresoras"_s);
     fila->addStretch();
     QPushButton* cerrar = boton(u"butCerrar"_s, u"Cerrar"_s);
     columna->addLayout(fila);
@@ -103,6 +104,7 @@ FormTicketsNoImpresos::FormTicketsNoImpresos(ColaImpresion& cola, Dialogos& dial
             &FormTicketsNoImpresos::butReintentarTodos_Click);
     connect(butDescartarTodos, &QPushButton::clicked, this,
             &FormTicketsNoImpresos::butDescartarTodos_Click);
+    connect(butVerTodos, &QPushButton::clicked, this, &FormTicketsNoImpresos::butVerTodos_Click);
     connect(cerrar, &QPushButton::clicked, this, &QWidget::hide);
     connect(&cola, &ColaImpresion::NoImpresosCambiados, this, [this] {
         if (isVisible()) {
@@ -112,27 +114,68 @@ FormTicketsNoImpresos::FormTicketsNoImpresos(ColaImpresion& cola, Dialogos& dial
     Rellenar();
 }
 
+QList<TicketEnCola> FormTicketsNoImpresos::Visibles() const {
+    QList<TicketEnCola> visibles;
+    for (const TicketEnCola& t : cola.NoImpresos()) {
+        const QString identidad = t.identidad.isEmpty() ? cola.Identidad(t.conexion) : t.identidad;
+        if (identidadFiltro.isEmpty() || identidad == identidadFiltro) {
+            visibles.append(t);
+        }
+    }
+    return visibles;
+}
+
 void FormTicketsNoImpresos::Rellenar() {
     lista->clear();
-    const QList<TicketEnCola>& tickets = cola.NoImpresos();
+    const QList<TicketEnCola> tickets = Visibles();
     for (const TicketEnCola& t : tickets) {
+        QString motivo = t.error;
+        if (t.retenido) {
+            motivo += u" Se imprimirá solo cuando la impresora esté lista."_s;
+        }
+        const QString actual = cola.ConexionActual(t);
+        if (actual != t.conexion) {
+            motivo += u" La conexión de la impresora ha cambiado desde el fallo: al reintentar se "
+                      u"enviará a "_s +
+                      actual + u'.';
+        }
         auto* item = new QTreeWidgetItem(lista, {t.nombreImpresora, t.tipo, t.numeroPedido,
-                                                 Momento(t.creado), Momento(t.fallo), t.error});
+                                                 Momento(t.creado), Momento(t.fallo), motivo});
         item->setData(0, RolId, QVariant::fromValue(t.id));
-        item->setToolTip(5, TooltipPlano(t.error));
+        item->setToolTip(5, TooltipPlano(motivo));
     }
     const QStringList resumen = ResumenImpresorasFallando(tickets);
-    labResumen->setText(resumen.isEmpty() ? u"No hay tickets sin imprimir."_s
-                                          : resumen.join(u'\n'));
+    QString texto = resumen.isEmpty() ? u"No hay tickets sin imprimir."_s : resumen.join(u'\n');
+    if (!identidadFiltro.isEmpty()) {
+        texto = u"Impresora "_s + nombreFiltro + u". "_s + texto;
+    }
+    labResumen->setText(texto);
     for (QPushButton* b : {butReintentar, butDescartar, butReintentarTodos, butDescartarTodos}) {
         b->setEnabled(!tickets.isEmpty());
     }
+    butVerTodos->setVisible(!identidadFiltro.isEmpty());
 }
 
 void FormTicketsNoImpresos::Mostrar() {
+    identidadFiltro.clear();
+    nombreFiltro.clear();
     Rellenar();
     show();
     raise();
+}
+
+void FormTicketsNoImpresos::MostrarImpresora(const QString& conexion, const QString& nombre) {
+    identidadFiltro = cola.Identidad(conexion);
+    nombreFiltro = nombre;
+    Rellenar();
+    show();
+    raise();
+}
+
+void FormTicketsNoImpresos::butVerTodos_Click() {
+    identidadFiltro.clear();
+    nombreFiltro.clear();
+    Rellenar();
 }
 
 QList<quint64> FormTicketsNoImpresos::Seleccionados() const {
@@ -171,7 +214,9 @@ void FormTicketsNoImpresos::butDescartar_Click() {
 }
 
 void FormTicketsNoImpresos::butReintentarTodos_Click() {
-    cola.ReintentarTodos();
+    for (const TicketEnCola& t : Visibles()) {
+        cola.Reintentar(t.id);
+    }
     Rellenar();
 }
 
@@ -180,6 +225,8 @@ void FormTicketsNoImpresos::butDescartarTodos_Click() {
             u"¿Descartar todos los tickets sin imprimir? No se imprimirán."_s)) {
         return;
     }
-    cola.DescartarTodos();
+    for (const TicketEnCola& t : Visibles()) {
+        cola.Descartar(t.id);
+    }
     Rellenar();
 }

@@ -1,5 +1,7 @@
 #include "printing/ui/PaginaImpresoraQt.h"
 
+#include "platform/EntornoHijos.h"
+
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QFontMetricsF>
@@ -148,8 +150,8 @@ ErrorEjecucion PaginaImpresoraQt::Enviar(const QString& impresora, const QByteAr
         argumentos << u"-o"_s << u"media="_s + medida_;
     }
     QProcess lp;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(u"LC_ALL"_s, u"C"_s); // its messages are read below
+    QProcessEnvironment entorno = EntornoSinSecretos(); // lp never sees the desk's secrets
+    entorno.insert(u"LC_ALL"_s, u"C"_s);                // its messages are read below
     lp.setProcessEnvironment(entorno);
     lp.start(u"lp"_s, argumentos);
     if (!lp.waitForStarted(Milisegundos(plazo))) {

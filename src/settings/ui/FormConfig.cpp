@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -85,10 +86,17 @@ FormConfig::FormConfig(Estado& estado, ClienteBackend& cliente, Dialogos& dialog
     botones->addWidget(aceptar);
     botones->addWidget(cancelar);
 
+    pestannas = new QTabWidget(this);
+    pestannas->setObjectName(u"PestannasConfig"_s);
+    auto* general = new QWidget(pestannas);
+    auto* capaGeneral = new QVBoxLayout(general);
+    capaGeneral->addWidget(interfaz);
+    capaGeneral->addWidget(audio);
+    capaGeneral->addWidget(otros);
+    pestannas->addTab(general, u"General"_s);
+
     auto* capa = new QVBoxLayout(this);
-    capa->addWidget(interfaz);
-    capa->addWidget(audio);
-    capa->addWidget(otros);
+    capa->addWidget(pestannas);
     capa->addLayout(botones);
 
     connect(reproducir, &QPushButton::clicked, this, &FormConfig::Reproducir);
@@ -104,6 +112,11 @@ void FormConfig::AplicarTamannoFuenteLista(int puntos) {
         fuente.setPointSize(puntos);
         melodias->setFont(fuente);
     }
+}
+
+void FormConfig::AgregarPestanna(QWidget* pagina, const QString& titulo, PaginaConfig acciones) {
+    pestannas->addTab(pagina, titulo);
+    paginas.push_back(std::move(acciones));
 }
 
 void FormConfig::IniciarValores() {
@@ -124,6 +137,11 @@ void FormConfig::IniciarValores() {
     const int indice = melodias->findText(c.melodiapednuevo, Qt::MatchExactly);
     if (indice >= 0) {
         melodias->setCurrentIndex(indice);
+    }
+    for (const PaginaConfig& pagina : paginas) {
+        if (pagina.iniciar) {
+            pagina.iniciar();
+        }
     }
 }
 
@@ -196,6 +214,11 @@ bool FormConfig::Aceptar() {
         dialogos.Avisar(u"Debe de introducir un tamaño de fuente de listados checks entre 1 y 72"_s,
                         IconoDialogo::Exclamacion);
         return false;
+    }
+    for (const PaginaConfig& pagina : paginas) {
+        if (pagina.guardar && !pagina.guardar()) {
+            return false;
+        }
     }
     ConfigGeneral& c = estado.ConfigGeneral;
     c.tamannofuenteprincipales = *principal;

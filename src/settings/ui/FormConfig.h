@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class ClienteBackend;
 class Dialogos;
@@ -15,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class QTabWidget;
 
 // What the general settings screen asks of the rest of the desk.
 struct GanchosConfig {
@@ -23,6 +25,15 @@ struct GanchosConfig {
     std::function<void(bool)> PonerReproduciendoMusica;
     // Apply the font sizes in memory to the windows.
     std::function<void()> AplicarTamannoFuentes;
+};
+
+// A further tab of the screen for settings kept elsewhere than on the backend.
+struct PaginaConfig {
+    // Fills the page when the screen is filled (IniciarValores).
+    std::function<void()> iniciar;
+    // "Aceptar", once the screen's own fields are valid and before anything is stored: stores
+    // the page; false (the page has said why) stops "Aceptar" and the window stays open.
+    std::function<bool()> guardar;
 };
 
 // "Configuración General": font sizes, the alert melody, its volume and the minimising after an
@@ -49,6 +60,8 @@ public:
     void Cancelar();
     // Font size of the melody list ("tamannofuentelistascheck").
     void AplicarTamannoFuenteLista(int puntos);
+    // Adds a tab after the backend's settings, which are the first tab.
+    void AgregarPestanna(QWidget* pagina, const QString& titulo, PaginaConfig acciones);
 
 private:
     // Stops a preview that is playing, with the mode and melody it was started with, and puts
@@ -68,6 +81,8 @@ private:
     QPushButton* reproducir;
     QSlider* volumen;
     QCheckBox* minimizar;
+    QTabWidget* pestannas;
+    std::vector<PaginaConfig> paginas;
     // The preview's mode and melody, remembered when it starts.
     qint16 modoVistaPrevia = 0;
     QString melodiaVistaPrevia;

@@ -6,6 +6,7 @@
 #include "platform/Plataforma.h"
 #include "update/DescargaActualizacion.h"
 #include "update/Descompresion.h"
+#include "update/FirmaActualizacion.h"
 #include "update/Instalacion.h"
 #include "update/LanzarActualizador.h"
 #include "update/ShellSync.h"
@@ -30,6 +31,11 @@ const QString TextoAbrirManualmente =
     u"favor."_s;
 
 constexpr auto PalabraNoActualizar = "noactualizar";
+
+QString NoInstalada(const QString& motivo) {
+    return u"La actualización no se ha instalado: "_s + motivo +
+           u". Pulse aceptar para abrir el programa sin actualizar ahora."_s;
+}
 
 } // namespace
 
@@ -67,31 +73,47 @@ void Actualizador::DescargarActualizacion(const QString& idEstablecimiento,
     fase = Fase::Descargando;
     PonerSiempreEncima(*ventana, true);
 
-    const QString respuesta =
-        cliente.PeticionServidor(ConsultaDatosActualizacion(idEstablecimiento, password));
+    if (ClavePublicaActualizacion().isEmpty()) {
+        Rechazar(MensajeSinClaveActualizacion() +
+                 u" Pulse aceptar para abrir el programa sin actualizar ahora."_s);
+        return;
+    }
+    // Over verified HTTPS only: whoever answers the plain-HTTP form must not say what to install.
+    const ClienteBackend::Respuesta respuesta =
+        cliente.PeticionSoloHttps(ConsultaDatosActualizacion(idEstablecimiento, password));
     if (terminado) {
         return;
     }
-    datos = LeerDatosActualizacion(respuesta, CamposActualizador);
+    if (respuesta.texto == u"error"_s || respuesta.texto.isEmpty()) {
+        Rechazar(MensajeSinComprobacionSegura() +
+                 u". Pulse aceptar para abrir el programa sin actualizar ahora."_s);
+        return;
+    }
+    datos = LeerDatosActualizacion(respuesta.texto, CamposActualizador);
     if (!datos) {
         qCInfo(lcActualizador) << "no valid update data; restarting the program as it was";
-        ReiniciarSinActualizar();
+        Rechazar(NoInstalada(u"los datos de actualización no son válidos"_s));
         return;
     }
     const QString archivo = datos->ArchivoActualizacion();
     const TipoDescarga tipo = ClasificarArchivo(archivo);
     if (tipo == TipoDescarga::Ninguna) {
         qCInfo(lcActualizador) << "the update file is neither a program nor an archive";
+        Rechazar(NoInstalada(u"el archivo de actualización no es un programa (.exe) ni un "
+                             u"paquete (.zip)"_s));
         return;
     }
     if (!ArchivoActualizacionSeguro(archivo, tipo)) {
-        Rechazar(u"La actualización no se ha instalado: el nombre del archivo de actualización "
-                 u"no es válido. Pulse aceptar para abrir el programa sin actualizar ahora."_s);
+        Rechazar(NoInstalada(u"el nombre del archivo de actualización no es válido"_s));
         return;
     }
     if (!EsURLDescargaSegura(datos->URLDescarga())) {
-        Rechazar(u"La actualización no se ha instalado: solo se descarga por una conexión segura "
-                 u"(https). Pulse aceptar para abrir el programa sin actualizar ahora."_s);
+        Rechazar(NoInstalada(u"solo se descarga por una conexión segura (https)"_s));
+        return;
+    }
+    if (!EsHostDescargaPermitido(datos->URLDescarga(), urlBackend,
+                                 HostsActualizacionAdicionales())) {
+        Rechazar(NoInstalada(u"el servidor de descarga no es uno de los de Brinzola"_s));
         return;
     }
 
@@ -111,12 +133,13 @@ void Actualizador::TransferenciaTerminada(DescargaActualizacion& descarga, TipoD
     switch (descarga.Estado()) {
     case DescargaActualizacion::Resultado::EnCurso:
         return;
+    case DescargaActualizacion::Resultado::SinFirma:
+        qCWarning(lcActualizador).noquote() << "download refused:" << descarga.Detalle();
+        descarga.Descartar();
+        Rechazar(NoInstalada(u"el archivo descargado no lleva una firma válida de Brinzola"_s));
+        return;
     case DescargaActualizacion::Resultado::SinLongitud:
     case DescargaActualizacion::Resultado::ErrorArchivo:
-        // Nothing written; the window stays open (closing it restarts the old program).
-        qCInfo(lcActualizador).noquote() << "download not used:" << descarga.Detalle();
-        descarga.Descartar();
-        return;
     case DescargaActualizacion::Resultado::Incompleta:
         qCInfo(lcActualizador).noquote() << "download failed:" << descarga.Detalle();
         descarga.Descartar();
@@ -141,7 +164,7 @@ void Actualizador::TransferenciaTerminada(DescargaActualizacion& descarga, TipoD
         e.HayError()) {
         qCInfo(lcActualizador).noquote() << "archive not stored:" << e.descripcion;
         descarga.Descartar();
-        fase = Fase::Descargando;
+        FinalizarActualizacion(u"completa"_s, false);
         return;
     }
     descarga.Conservar();
@@ -160,10 +183,15 @@ void Actualizador::TransferenciaTerminada(DescargaActualizacion& descarga, TipoD
 bool Actualizador::ReemplazarPrograma(DescargaActualizacion& descarga) {
     const QString temporal = descarga.RutaTemporal();
     const QString principal = RutaProgramaPrincipal(plataforma);
-    QFile::setPermissions(temporal, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                        QFile::ReadUser | QFile::WriteUser | QFile::ExeUser |
-                                        QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                        QFile::ExeOther);
+    if (!QFile::setPermissions(temporal, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                             QFile::ReadUser | QFile::WriteUser | QFile::ExeUser |
+                                             QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                             QFile::ExeOther)) {
+        qCWarning(lcActualizador) << "the new program file cannot be made executable";
+        descarga.Descartar();
+        FinalizarActualizacion(u"simple"_s, false);
+        return false;
+    }
     for (int intento = 1; intento <= IntentosReemplazo; ++intento) {
         // On this system a running program file can be replaced, but the old program would keep
         // running (and its instance lock would stop the new one): it still holds the file.
@@ -178,7 +206,7 @@ bool Actualizador::ReemplazarPrograma(DescargaActualizacion& descarga) {
                 qCWarning(lcActualizador).noquote()
                     << "program file not replaced:" << error.descripcion;
                 descarga.Descartar();
-                fase = Fase::Descargando;
+                FinalizarActualizacion(u"simple"_s, false);
                 return false;
             }
         }
@@ -204,9 +232,12 @@ void Actualizador::InstalarComprimido() {
         RutaInstalador(carpeta, datos->ArchivoActualizacion(), plataforma.SufijoEjecutable());
     const QString registro = plataforma.RutaCorta(RutaRegistroInstalacion(carpeta));
     // Archives made on Windows carry no execute permission for the installer.
-    if (QFile::exists(instalador)) {
-        QFile::setPermissions(instalador,
-                              QFile::permissions(instalador) | QFile::ExeOwner | QFile::ExeUser);
+    if (QFile::exists(instalador) &&
+        !QFile::setPermissions(instalador,
+                               QFile::permissions(instalador) | QFile::ExeOwner | QFile::ExeUser)) {
+        qCWarning(lcActualizador) << "the installer cannot be made executable";
+        FinalizarActualizacion(u"completa"_s, false);
+        return;
     }
     ErrorEjecucion error;
     const int codigo = ShellSync(plataforma, instalador,

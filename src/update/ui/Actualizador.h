@@ -28,20 +28,23 @@ struct GanchosActualizador {
 // Every end goes through ProcesoTerminado; after it the object does nothing more.
 //
 // Decisions of this implementation:
-// - The download must be HTTPS with a verified certificate; an http:// address is refused with a
-//   message, nothing is replaced, and the old program is restarted with "noactualizar".
+// - Every refusal or failure restarts the installed program with "noactualizar" after a message:
+//   the normal program has already ended, and a shop left without its desk loses orders.
+// - The update data comes over verified HTTPS only, never the HTTP fallback. The download must be
+//   HTTPS with a verified certificate, from the backend's host or a built-in one, and carry a
+//   valid signature (FirmaActualizacion.h); otherwise nothing is replaced. A build without the
+//   public key refuses to update.
 // - ArchivoActualizacion must be a plain file name (and, for an archive, a plain folder name
 //   without ".zip"); otherwise the update is refused the same way.
 // - The body goes to a temporary file in the program folder, moved into place only when complete
-//   with exactly its "Content-length" (and an HTTP 200): an interrupted, short or refused download
-//   leaves the old program as it was and restarts it with "noactualizar" after the apology.
+//   with exactly its "Content-length" (and an HTTP 200) and signed: an interrupted, short, unsized
+//   or refused download leaves the old program as it was and restarts it with "noactualizar".
 //   The new program file gets its execute permission.
 // - The program file is "in use" while a process of this user runs this installation's main
 //   program: those processes (and only those) are ended, at most 10 attempts 500 ms apart; then
 //   the update ends with "ábralo manualmente".
-// - Update data that is invalid or has fewer than 6 fields ends the updater after restarting the
-//   old program with "noactualizar": the normal program has already ended, and a shop left
-//   without its desk loses orders.
+// - Update data that is invalid, has fewer than 6 fields or names neither a program nor an
+//   archive ends the updater the same way.
 // - Closing the download window while it downloads does the same.
 // - An archive with an entry outside the program folder or a symbolic link is refused before
 //   anything is unpacked; the installation counts as failed (apology, "noactualizar" restart).
@@ -60,6 +63,8 @@ public:
     ~Actualizador() override;
 
     GanchosActualizador& Ganchos() { return ganchos; }
+    // The backend's HTTPS address: its host may serve downloads (besides the built-in list).
+    void PonerURLBackend(const QString& url) { urlBackend = url; }
     FormActualizaBZ& Ventana() { return *ventana; }
 
     // `DescargarActualizacion`: shows the window, reads the update data and starts the transfer.
@@ -91,6 +96,7 @@ private:
     Dialogos& dialogos;
     Plataforma& plataforma;
     GanchosActualizador ganchos;
+    QString urlBackend;
     std::unique_ptr<FormActualizaBZ> ventana;
     std::optional<DatosActualizacion> datos;
     Fase fase = Fase::Inicio;

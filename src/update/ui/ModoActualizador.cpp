@@ -1,5 +1,6 @@
 #include "update/ui/ModoActualizador.h"
 
+#include "core/Estado.h"
 #include "core/ui/Form1.h"
 #include "platform/Dialogos.h"
 #include "platform/Servicios.h"
@@ -19,6 +20,7 @@ ModoActualizador::ModoActualizador(Estado& estado, const Servicios& servicios,
                                    ClienteBackend& cliente)
     : servicios(servicios), ventanas(estado, servicios, cliente),
       actualizador(cliente, servicios.dialogos, servicios.plataforma) {
+    actualizador.PonerURLBackend(estado.URLBaseHttps);
     GanchosActualizador& ganchos = actualizador.Ganchos();
     ganchos.MostrarPrincipal = [this] {
         Principal().show();

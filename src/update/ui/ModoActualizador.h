@@ -3,8 +3,9 @@
 #include "core/ui/Ventanas.h"
 #include "update/ui/Actualizador.h"
 
-// A PEM file of certificate authorities that update downloads trust besides the system's (a
-// private update server, the demo's simulator). Unset: the system's alone.
+// A PEM file of certificate authorities that update downloads, and the backend's HTTPS form that
+// the update data comes from, trust besides the system's (a private backend or update server,
+// the demo's simulator). Unset: the system's alone.
 inline constexpr auto VariableAutoridadesActualizacion = "BRINZOLA_CA_ACTUALIZACION";
 
 class ClienteBackend;
