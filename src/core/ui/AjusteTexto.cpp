@@ -69,6 +69,9 @@ bool EsEtiquetaDeTexto(const QWidget& control) {
     return etiqueta != nullptr && !etiqueta->text().isEmpty() && etiqueta->pixmap().isNull();
 }
 
+// Nothing missing: a zero size, never QSize(), whose -1 x -1 would shrink what it is added to.
+constexpr QSize NadaFalta(0, 0);
+
 QSize FaltaEtiqueta(const QLabel& etiqueta) {
     const QRect sitio = SitioEtiqueta(etiqueta);
     return Exceso(TextoEtiqueta(etiqueta, sitio.width()), sitio.size());
@@ -76,7 +79,7 @@ QSize FaltaEtiqueta(const QLabel& etiqueta) {
 
 QSize FaltaBoton(const QAbstractButton& boton) {
     if (boton.text().isEmpty()) {
-        return {};
+        return NadaFalta;
     }
     QStyleOptionButton opcion;
     opcion.initFrom(&boton);
@@ -100,7 +103,7 @@ QSize FaltaBoton(const QAbstractButton& boton) {
     } else if (qobject_cast<const QRadioButton*>(&boton)) {
         contenido = QStyle::SE_RadioButtonContents;
     } else {
-        return {};
+        return NadaFalta;
     }
     const QRect sitio = boton.style()->subElementRect(contenido, &opcion, &boton);
     const QFontMetrics medida(boton.font());
@@ -121,7 +124,7 @@ QSize FaltaBoton(const QAbstractButton& boton) {
 
 QSize FaltaMarco(const QGroupBox& marco) {
     if (marco.title().isEmpty()) {
-        return {};
+        return NadaFalta;
     }
     QStyleOptionGroupBox opcion;
     opcion.initFrom(&marco);
@@ -182,6 +185,8 @@ struct Colocado {
     QRect antes;
     QRect ahora;
     bool visible;
+    // What a neighbour must not cover, in the control's own coordinates.
+    QRect texto;
 };
 
 bool Contiene(const QRect& a, const QRect& b) {
@@ -196,8 +201,30 @@ bool SolapanEnHorizontal(const QRect& a, const QRect& b) {
     return a.left() <= b.right() && b.left() <= a.right();
 }
 
-int Hueco(int original) {
-    return original >= 0 ? qMin(original, HuecoMaximo) : HuecoSolape;
+// Where a label draws its caption; any other control is wholly seen.
+QRect ZonaVisible(const QWidget& w) {
+    const auto* etiqueta = qobject_cast<const QLabel*>(&w);
+    if (etiqueta == nullptr || !EsEtiquetaDeTexto(w)) {
+        return w.rect();
+    }
+    const QRect sitio = SitioEtiqueta(*etiqueta);
+    const QSize texto = TextoEtiqueta(*etiqueta, sitio.width()).boundedTo(sitio.size());
+    return QStyle::alignedRect(etiqueta->layoutDirection(), etiqueta->alignment(), texto, sitio);
+}
+
+// Whether b, where it stands now, covers what is seen of a.
+bool Tapa(const Colocado& b, const Colocado& a) {
+    return b.ahora.intersects(a.texto.translated(a.ahora.topLeft()));
+}
+
+// The gap to keep between a and the control b after it, given their gap in the design. Controls
+// drawn over each other keep that overlap while it hides nothing of a (windows laid out in twips
+// overlap by a pixel where sizes were rounded) and are set apart once it does.
+int Hueco(int original, const Colocado& a, const Colocado& b) {
+    if (original >= 0) {
+        return qMin(original, HuecoMaximo);
+    }
+    return Tapa(b, a) ? HuecoSolape : original;
 }
 
 // Whether a pushes its neighbours: text controls always (they may have been covered from the
@@ -218,7 +245,7 @@ bool EmpujarColumnas(std::vector<Colocado>& hijos) {
                 !SolapanEnVertical(a.ahora, b.ahora)) {
                 continue;
             }
-            const int hueco = Hueco(b.antes.left() - (a.antes.right() + 1));
+            const int hueco = Hueco(b.antes.left() - (a.antes.right() + 1), a, b);
             const int falta = a.ahora.right() + 1 + hueco - b.ahora.left();
             if (falta <= 0) {
                 continue;
@@ -247,7 +274,7 @@ bool EmpujarFilas(std::vector<Colocado>& hijos) {
                 !SolapanEnHorizontal(a.ahora, b.ahora)) {
                 continue;
             }
-            const int hueco = Hueco(b.antes.top() - (a.antes.bottom() + 1));
+            const int hueco = Hueco(b.antes.top() - (a.antes.bottom() + 1), a, b);
             const int falta = a.ahora.bottom() + 1 + hueco - b.ahora.top();
             if (falta <= 0) {
                 continue;
@@ -305,7 +332,8 @@ QSize TamannoPedido(QWidget& w, const QRect& lugar, const QRect& limite) {
         etiqueta->setWordWrap(true);
         falta = FaltaParaTexto(w);
     }
-    return tamanno + falta;
+    // Controls only grow from their design size.
+    return (tamanno + falta).expandedTo(w.size());
 }
 
 void AjustarContenedor(QWidget& contenedor);
@@ -348,8 +376,10 @@ void AjustarContenedor(QWidget& contenedor) {
             continue;
         }
         const QRect lugar = antes.value(hijo);
-        hijos.push_back({hijo, lugar, QRect(lugar.topLeft(), TamannoPedido(*hijo, lugar, limite)),
-                         !hijo->isHidden()});
+        const QSize pedido = TamannoPedido(*hijo, lugar, limite);
+        // A caption that needs more room fills what it is given.
+        const QRect texto = pedido == hijo->size() ? ZonaVisible(*hijo) : QRect(QPoint(), pedido);
+        hijos.push_back({hijo, lugar, QRect(lugar.topLeft(), pedido), !hijo->isHidden(), texto});
     }
     if (hijos.empty()) {
         return;
@@ -399,7 +429,7 @@ void AjustarContenedor(QWidget& contenedor) {
 
 QSize FaltaParaTexto(const QWidget& control) {
     if (const auto* etiqueta = qobject_cast<const QLabel*>(&control)) {
-        return EsEtiquetaDeTexto(control) ? FaltaEtiqueta(*etiqueta) : QSize();
+        return EsEtiquetaDeTexto(control) ? FaltaEtiqueta(*etiqueta) : NadaFalta;
     }
     if (const auto* boton = qobject_cast<const QAbstractButton*>(&control)) {
         return FaltaBoton(*boton);
@@ -407,7 +437,7 @@ QSize FaltaParaTexto(const QWidget& control) {
     if (const auto* marco = qobject_cast<const QGroupBox*>(&control)) {
         return FaltaMarco(*marco);
     }
-    return {};
+    return NadaFalta;
 }
 
 void AjustarTextos(QWidget& ventana) {
