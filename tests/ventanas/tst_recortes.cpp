@@ -239,6 +239,11 @@ private slots:
                  return &actualizacion;
              }},
         };
+        // A picture of every window as checked, to look at: DESK_CAPTURAS=folder.
+        const QString capturas = qEnvironmentVariable("DESK_CAPTURAS");
+        if (!capturas.isEmpty()) {
+            QVERIFY(QDir().mkpath(capturas));
+        }
         QStringList fallos;
         for (const auto& [nombre, abrir] : ventanas) {
             QWidget* ventana = abrir();
@@ -246,6 +251,10 @@ private slots:
             // Texts set while showing are fitted by the next turn of the event loop.
             QTest::qWait(1);
             fallos += medida::Recortes(*ventana);
+            if (!capturas.isEmpty()) {
+                QVERIFY(ventana->grab().save(QDir(capturas).filePath(
+                    u"%1-%2.png"_s.arg(principales).arg(medida::Nombre(*ventana)))));
+            }
         }
         QVERIFY2(fallos.isEmpty(), qPrintable(u"\n"_s + fallos.join(u'\n')));
         QCOMPARE(m.dialogos.Textos(), QStringList());
