@@ -304,6 +304,9 @@ void PruebaForm1::ventanaYMenu() {
     QVERIFY(picture);
     QVERIFY(picture->isVisible());
     QVERIFY(!picture->pixmap().isNull());
+    // Drawn with twice the pixels it takes, sharp on a desktop scaled by two.
+    QCOMPARE(picture->pixmap().devicePixelRatio(), 2.0);
+    QCOMPARE(picture->pixmap().deviceIndependentSize().toSize(), picture->size());
 
     const QList<QAction*> menus = form.menuBar()->actions();
     QCOMPARE(menus.size(), 1);

@@ -14,8 +14,9 @@ const QColor Gris(64, 64, 64);
 
 } // namespace
 
-QPixmap DibujarEmblema(int lado) {
-    QPixmap imagen(lado, lado);
+QPixmap DibujarEmblema(int lado, qreal escala) {
+    QPixmap imagen(qRound(lado * escala), qRound(lado * escala));
+    imagen.setDevicePixelRatio(escala);
     imagen.fill(Qt::transparent);
     QPainter pintor(&imagen);
     pintor.setRenderHint(QPainter::Antialiasing);
@@ -47,8 +48,9 @@ QIcon IconoPrograma() {
     return icono;
 }
 
-QPixmap DibujarLogotipo(QSize tamanno) {
-    QPixmap imagen(tamanno);
+QPixmap DibujarLogotipo(QSize tamanno, qreal escala) {
+    QPixmap imagen(tamanno * escala);
+    imagen.setDevicePixelRatio(escala);
     imagen.fill(Qt::white);
     QPainter pintor(&imagen);
     pintor.setRenderHint(QPainter::Antialiasing);
@@ -57,7 +59,7 @@ QPixmap DibujarLogotipo(QSize tamanno) {
     const int alto = tamanno.height();
     const int lado = alto * 3 / 4;
     const int margen = (alto - lado) / 2;
-    pintor.drawPixmap(margen, margen, DibujarEmblema(lado));
+    pintor.drawPixmap(margen, margen, DibujarEmblema(lado, escala));
 
     const QRect zonaTexto(margen * 2 + lado, margen, tamanno.width() - margen * 3 - lado, lado);
     QFont nombre = pintor.font();

@@ -60,8 +60,9 @@ void PonerSiempreEncima(QWidget& ventana, bool encima) {
         return;
     }
     ventana.show();
-    if (activa == &ventana) {
-        // It had the keyboard before its flags changed: it keeps it.
+    if (activa == &ventana || (activa != nullptr && ventana.property("tomaTeclado").toBool())) {
+        // It had the keyboard before its flags changed: it keeps it. A window that only the
+        // staff open, from the desk's window they were working in, takes it.
         ventana.activateWindow();
     } else if (activa != nullptr &&
                ventana.findChild<QObject*>(DevolverActivacion::Nombre(),

@@ -1,9 +1,12 @@
 #include "core/ui/Ventanas.h"
 
+#include "core/ui/AdaptarVentana.h"
 #include "core/ui/Form1.h"
 
 Ventanas::Ventanas(Estado& estado, const Servicios& servicios, ClienteBackend& cliente)
-    : principal(std::make_unique<::Form1>(estado, servicios, cliente, *this)) {}
+    : principal(std::make_unique<::Form1>(estado, servicios, cliente, *this)) {
+    AdaptarVentana(*principal);
+}
 
 Ventanas::~Ventanas() {
     for (auto& [nombre, ventana] : otras) {
@@ -34,6 +37,7 @@ QStringList Ventanas::NombresCargadas() const {
 
 void Ventanas::Registrar(const QString& nombre, std::unique_ptr<QWidget> ventana) {
     ventana->setObjectName(nombre);
+    AdaptarVentana(*ventana);
     otras[nombre] = ventana.release();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/ClienteBackend.h"
 #include "core/Estado.h"
+#include "core/ui/ListaAjustada.h"
 #include "core/ui/LlamarGancho.h"
 #include "core/ui/Logotipo.h"
 #include "core/ui/TextoPlano.h"
@@ -149,6 +150,7 @@ void FormPedidosAnteriores::CrearControles() {
     listPedidosAnteriores->setSelectionMode(QAbstractItemView::SingleSelection);
     listPedidosAnteriores->setMinimumSize(720, 300);
     columna->addWidget(listPedidosAnteriores, 1);
+    AjustarLista(*listPedidosAnteriores);
 
     auto* totales = new QHBoxLayout;
     columna->addLayout(totales);

@@ -1,5 +1,6 @@
 #include "printing/ui/FormTicketsNoImpresos.h"
 
+#include "core/ui/ListaAjustada.h"
 #include "core/ui/Logotipo.h"
 #include "core/ui/TextoPlano.h"
 #include "platform/Dialogos.h"
@@ -80,6 +81,7 @@ FormTicketsNoImpresos::FormTicketsNoImpresos(ColaImpresion& cola, Dialogos& dial
     lista->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lista->header()->setStretchLastSection(true);
     columna->addWidget(lista);
+    AjustarLista(*lista, 5);
 
     auto* fila = new QHBoxLayout;
     const auto boton = [this, fila](const QString& nombre, const QString& texto) {

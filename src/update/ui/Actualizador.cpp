@@ -1,6 +1,7 @@
 #include "update/ui/Actualizador.h"
 
 #include "core/ClienteBackend.h"
+#include "core/ui/AdaptarVentana.h"
 #include "core/ui/SiempreEncima.h"
 #include "platform/Dialogos.h"
 #include "platform/Plataforma.h"
@@ -44,6 +45,7 @@ Actualizador::Actualizador(ClienteBackend& cliente, Dialogos& dialogos, Platafor
     : QObject(parent), cliente(cliente), dialogos(dialogos), plataforma(plataforma),
       ventana(std::make_unique<FormActualizaBZ>()) {
     FormActualizaBZ& v = *ventana;
+    AdaptarVentana(v);
     for (DescargaActualizacion* descarga : {&v.Inet1(), &v.Inet2()}) {
         connect(descarga, &DescargaActualizacion::LongitudConocida, &v,
                 &FormActualizaBZ::PonerMaximo);
