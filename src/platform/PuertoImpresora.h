@@ -21,6 +21,14 @@ public:
     // What the printer has sent, up to maximo bytes, waiting at most espera (never past the
     // session's time limit) for the first of them; empty when nothing came.
     virtual QByteArray Leer(qsizetype maximo, std::chrono::milliseconds espera) = 0;
+    // Ends what is sent and waits, within the session's time limit, for the system's word that
+    // the printer took every byte written. Having reached the kernel proves nothing: a network
+    // printer's stack acknowledges what its program never reads. So a network printer must
+    // close its side once it has read up to our end (printers on raw port 9100 do, and print
+    // spoolers wait for it), and a serial line's output queue must empty. Where the write
+    // itself only returns once the device took the bytes, there is nothing more to wait for.
+    // An error when the printer did not take them in time; the session is done either way.
+    virtual ErrorEjecucion EsperarEntrega() { return {}; }
 };
 
 // Raw output to a printer port named by text: a device ("Com1:9600,n,8,1", "LPT1", an absolute

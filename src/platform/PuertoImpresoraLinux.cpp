@@ -28,6 +28,7 @@
 #include <netdb.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -708,7 +709,75 @@ public:
         }
     }
 
+    ErrorEjecucion EsperarEntrega() override {
+        if (socket_) {
+            return EsperarCierre();
+        }
+        if (::isatty(fd_.get()) == 1) {
+            return EsperarColaSerie();
+        }
+        return {}; // a USB printer's write returns once the printer has taken the bytes
+    }
+
 private:
+    // Our end goes after the last byte: a printer that reads everything sees it and closes. What
+    // it sends meanwhile (late status answers) is of no use here.
+    ErrorEjecucion EsperarCierre() {
+        if (::shutdown(fd_.get(), SHUT_WR) != 0) {
+            return CerradaSinLeer(errno);
+        }
+        char descarte[512];
+        while (true) {
+            pollfd p{fd_.get(), POLLIN, 0};
+            const int r = ::poll(&p, 1, Milisegundos(plazo_));
+            if (r < 0 && errno == EINTR) {
+                continue;
+            }
+            if (r <= 0) {
+                break;
+            }
+            const ssize_t n = ::read(fd_.get(), descarte, sizeof descarte);
+            if (n == 0) {
+                return {};
+            }
+            if (n < 0 && errno != EINTR && errno != EAGAIN) {
+                // A reset: it closed with our bytes still unread.
+                return CerradaSinLeer(errno);
+            }
+        }
+        // Drop what is still queued rather than leave the kernel retrying a printer that hung.
+        const linger corte{1, 0};
+        ::setsockopt(fd_.get(), SOL_SOCKET, SO_LINGER, &corte, sizeof corte);
+        return {PuertoImpresoraLinux::ErrorTiempoAgotado,
+                u"La impresora en "_s + nombre_ + u" no ha leído el ticket a tiempo"_s};
+    }
+
+    ErrorEjecucion CerradaSinLeer(int codigo) const {
+        return {PuertoImpresoraLinux::ErrorNoDisponible,
+                u"La impresora en "_s + nombre_ +
+                    u" ha cerrado la conexión sin leer el ticket ("_s + DescripcionSistema(codigo) +
+                    u")"_s};
+    }
+
+    // A line stays full while the printer holds it with flow control (busy, jammed); without
+    // flow control it always empties, and that is all a serial line can tell.
+    ErrorEjecucion EsperarColaSerie() {
+        while (true) {
+            int pendientes = 0;
+            if (::ioctl(fd_.get(), TIOCOUTQ, &pendientes) != 0 || pendientes <= 0) {
+                return {};
+            }
+            if (plazo_.hasExpired()) {
+                break;
+            }
+            QThread::msleep(static_cast<unsigned long>(std::min(10, Milisegundos(plazo_) + 1)));
+        }
+        // Closing waits for the line to empty: it never would.
+        ::tcflush(fd_.get(), TCOFLUSH);
+        return {PuertoImpresoraLinux::ErrorTiempoAgotado,
+                u"La impresora en "_s + nombre_ + u" no ha recibido el ticket a tiempo"_s};
+    }
+
     Descriptor fd_;
     QString nombre_;
     bool socket_;

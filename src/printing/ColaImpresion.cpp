@@ -102,6 +102,9 @@ quint64 ColaImpresion::Encolar(TicketEnCola ticket) {
                 ticket.numeroError = delante.numeroError;
                 ticket.error = delante.error;
                 ticket.fallo = reloj.Ahora();
+                qCInfo(lcCola).noquote()
+                    << "ticket" << ticket.id << "of order" << ticket.numeroPedido
+                    << "not printed on" << ticket.nombreImpresora << ":" << ticket.error;
                 if (ticket.tipo != TipoTicketPrueba()) {
                     noImpresos.append(ticket);
                     archivo.Alta(ticket);
@@ -196,8 +199,10 @@ void ColaImpresion::Terminado(TicketEnCola ticket, const ResultadoEnvio& resulta
         return;
     }
     const ErrorEjecucion& error = resultado.error;
-    qCInfo(lcCola).noquote() << "ticket" << ticket.id << "not printed on" << ticket.nombreImpresora
-                             << ":" << error.descripcion;
+    // With its order: the soak tells from this line which tickets were held.
+    qCInfo(lcCola).noquote() << "ticket" << ticket.id << "of order" << ticket.numeroPedido
+                             << "not printed on" << ticket.nombreImpresora << ":"
+                             << error.descripcion;
     ticket.numeroError = error.numero;
     ticket.error = error.descripcion;
     ticket.fallo = reloj.Ahora();

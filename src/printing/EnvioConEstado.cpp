@@ -3,12 +3,15 @@
 #include "platform/PuertoImpresora.h"
 
 #include <QDeadlineTimer>
+#include <QLoggingCategory>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcEnvio, "desk.printing.send", QtInfoMsg)
 
 // Asks the three questions and reads their answers, skipping whatever else the printer sends.
 std::optional<EstadoESCPOS> Preguntar(SesionImpresora& sesion, std::chrono::milliseconds espera,
@@ -71,6 +74,24 @@ constexpr std::chrono::milliseconds PrimerContacto{700};
 // As long as the port's own time limit: the printer has that long to process a ticket.
 constexpr std::chrono::milliseconds HastaElPlazo = std::chrono::hours(1);
 
+// A ticket the printer will not confirm by status: it counts once the printer has taken every
+// byte, as far as the port can tell. siNoLo: what is known of the printer when it has not.
+ResultadoEnvio EnviarSinEstado(SesionImpresora& sesion, const QByteArray& bytes,
+                               CapacidadEstado siNoLo) {
+    using Tipo = ResultadoEnvio::Tipo;
+    ErrorEjecucion error = sesion.Escribir(bytes);
+    if (error.HayError()) {
+        return Resultado(Tipo::Fallido, error, siNoLo);
+    }
+    error = sesion.EsperarEntrega();
+    if (error.HayError()) {
+        // Its bytes may still come out if the printer recovers: unconfirmed, not failed.
+        qCInfo(lcEnvio).noquote() << error.descripcion;
+        return Resultado(Tipo::SinConfirmar, {ErrorImpresoraNoLista, TextoNoConfirmado()}, siNoLo);
+    }
+    return Resultado(Tipo::Impreso, {}, CapacidadEstado::SinEstado);
+}
+
 } // namespace
 
 ResultadoEnvio EnviarConEstado(PuertoImpresora& puerto, const QString& conexion,
@@ -85,45 +106,44 @@ ResultadoEnvio EnviarConEstado(PuertoImpresora& puerto, const QString& conexion,
     if (!sesion) {
         return Resultado(Tipo::Impreso, puerto.Enviar(conexion, bytes), CapacidadEstado::SinEstado);
     }
-    if (!sesion->Bidireccional() || conocida == CapacidadEstado::SinEstado) {
+    if (!sesion->Bidireccional()) {
         return Resultado(Tipo::Impreso, sesion->Escribir(bytes), CapacidadEstado::SinEstado);
     }
-
-    if (conocida == CapacidadEstado::Desconocida) {
-        // First contact: the ticket, then the question. A printer that answers is known from now
-        // on; one that stays silent is an old or one-way printer, served as before.
-        error = sesion->Escribir(bytes);
-        if (error.HayError()) {
-            return Resultado(Tipo::Fallido, error, conocida);
-        }
-        const std::optional<EstadoESCPOS> estado =
-            Preguntar(*sesion, std::min(espera, PrimerContacto), &error);
-        if (!estado) {
-            return Resultado(Tipo::Impreso, {}, CapacidadEstado::SinEstado);
-        }
-        return Juzgar(*estado);
+    if (conocida == CapacidadEstado::SinEstado) {
+        return EnviarSinEstado(*sesion, bytes, CapacidadEstado::SinEstado);
     }
 
-    const std::optional<EstadoESCPOS> antes = Preguntar(*sesion, espera, &error);
+    // Asked before the ticket, on first contact too: a printer met out of paper keeps the
+    // ticket unsent instead of in its memory.
+    const bool primerContacto = conocida == CapacidadEstado::Desconocida;
+    const std::optional<EstadoESCPOS> antes =
+        Preguntar(*sesion, primerContacto ? std::min(espera, PrimerContacto) : espera, &error);
     if (error.HayError()) {
+        // The port would not even take the question.
         return Resultado(Tipo::Fallido, error, conocida);
+    }
+    if (!antes && primerContacto) {
+        // An old printer that only reads, or one that reads nothing at all: what it does with
+        // the ticket tells them apart.
+        return EnviarSinEstado(*sesion, bytes, CapacidadEstado::Desconocida);
     }
     if (!antes) {
         // It answered before and now it does not: off, unplugged or hung. Nothing is sent.
         return Resultado(Tipo::Retenido, {ErrorImpresoraNoLista, TextoDesconectada()}, conocida);
     }
     if (!antes->Lista()) {
-        return Resultado(Tipo::Retenido, {ErrorImpresoraNoLista, antes->Motivo()}, conocida, antes);
+        return Resultado(Tipo::Retenido, {ErrorImpresoraNoLista, antes->Motivo()},
+                         CapacidadEstado::ConEstado, antes);
     }
     error = sesion->Escribir(bytes);
     if (error.HayError()) {
-        return Resultado(Tipo::Fallido, error, conocida);
+        return Resultado(Tipo::Fallido, error, CapacidadEstado::ConEstado);
     }
     // Asked after the cut: the answer comes once the printer has taken the whole ticket.
     const std::optional<EstadoESCPOS> despues = Preguntar(*sesion, HastaElPlazo, &error);
     if (!despues) {
         return Resultado(Tipo::SinConfirmar, {ErrorImpresoraNoLista, TextoNoConfirmado()},
-                         conocida);
+                         CapacidadEstado::ConEstado);
     }
     return Juzgar(*despues);
 }

@@ -15,8 +15,8 @@ class PuertoImpresora;
 enum class CapacidadEstado {
     Desconocida, // not met yet
     ConEstado,   // it answered once: a silence now means it is not there
-    SinEstado,   // a port that only takes bytes, or a printer that never answered: bytes sent
-                 // count as printed, as they always did
+    SinEstado,   // a port that only takes bytes, or a printer that never answered but read a
+                 // whole ticket: bytes it takes count as printed
 };
 
 // One ticket's fate at its printer.
@@ -38,14 +38,17 @@ struct ResultadoEnvio {
 // The runtime's "printer error", for every reason a printer gives.
 inline constexpr int ErrorImpresoraNoLista = 482;
 
-// Sends a ticket on an ESC/POS port. On a two-way port the printer is asked for its status:
-// - known to answer: before the ticket (waiting at most espera), and a printer that is not ready,
-//   or silent, keeps the ticket unsent; then after its last byte, until the port's time limit,
-//   and only an answer with the printer still ready confirms the ticket;
-// - met for the first time: after the ticket, waiting at most espera. A printer that answers is
-//   known from then on; one that stays silent is learned as SinEstado and the ticket counts as
-//   sent, as it always did (an old printer cannot be told from one that hung with its link up).
-// - SinEstado, or a one-way port: bytes sent are the result.
+// Sends a ticket on an ESC/POS port. On a two-way port the printer is asked for its status
+// before the ticket (waiting at most espera; a short while on first contact), and a printer
+// that is not ready keeps the ticket unsent; one that answers is known from then on.
+// - known to answer: a silence before the ticket keeps it unsent too; after its last byte the
+//   printer is asked again, until the port's time limit, and only an answer with the printer
+//   still ready confirms the ticket;
+// - silent on first contact, or learned as SinEstado: an old printer that only reads, or one
+//   that reads nothing at all. The ticket is sent and counts as printed once the port shows
+//   that the printer took every byte (SesionImpresora::EsperarEntrega); then the printer is
+//   learned as SinEstado. Otherwise it is unconfirmed and nothing is learned.
+// - a one-way port: bytes sent are the result.
 ResultadoEnvio EnviarConEstado(PuertoImpresora& puerto, const QString& conexion,
                                const QByteArray& bytes, CapacidadEstado conocida,
                                std::chrono::milliseconds espera);

@@ -9,6 +9,7 @@
 #include "messages/ui/FormMensajeNuevo.h"
 #include "messages/ui/FormNoCancelarPed.h"
 #include "orders/ui/FormRechazarPedido.h"
+#include "printing/EstadoESCPOS.h"
 #include "support/Mostrador.h"
 
 #include <QComboBox>
@@ -256,7 +257,8 @@ private slots:
 
         const QByteArray ticket = Recibido(pizzas);
         QVERIFY2(ticket.contains("SE HA CANCELADO EL PEDIDO 77"), ticket.constData());
-        QVERIFY(ticket.startsWith("\x1b@"));
+        // The printer is asked for its status before its first ticket.
+        QVERIFY(ticket.startsWith(ConsultaEstadoESCPOS() + "\x1b@"));
         QVERIFY(!ticket.contains("Pizza"));
         QVERIFY(Recibido(bebidas).isEmpty());
     }

@@ -162,6 +162,55 @@ private:
     std::thread hilo;
 };
 
+// A network printer that takes connections and never reads them: jammed, or hung with its
+// network card still up. aceptar: the program accepts them; otherwise only the kernel does (they
+// wait in the backlog), as with a printer whose firmware stopped.
+class ImpresoraQueNoLee {
+public:
+    explicit ImpresoraQueNoLee(bool aceptar) {
+        escucha = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in direccion{};
+        direccion.sin_family = AF_INET;
+        direccion.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(escucha, reinterpret_cast<sockaddr*>(&direccion), sizeof direccion);
+        socklen_t largo = sizeof direccion;
+        ::getsockname(escucha, reinterpret_cast<sockaddr*>(&direccion), &largo);
+        puerto = ntohs(direccion.sin_port);
+        ::listen(escucha, 8);
+        if (!aceptar) {
+            return;
+        }
+        hilo = std::thread([this] {
+            while (!fin) {
+                pollfd p{escucha, POLLIN, 0};
+                if (::poll(&p, 1, 50) > 0) {
+                    const std::lock_guard cerrojo(mutex);
+                    aceptadas.append(::accept4(escucha, nullptr, nullptr, SOCK_CLOEXEC));
+                }
+            }
+        });
+    }
+    ~ImpresoraQueNoLee() {
+        fin = true;
+        if (hilo.joinable()) {
+            hilo.join();
+        }
+        for (const int c : std::as_const(aceptadas)) {
+            ::close(c);
+        }
+        ::close(escucha);
+    }
+    QString Conexion() const { return u"127.0.0.1:"_s + QString::number(puerto); }
+
+private:
+    int escucha = -1;
+    quint16 puerto = 0;
+    std::atomic<bool> fin{false};
+    std::mutex mutex;
+    QList<int> aceptadas;
+    std::thread hilo;
+};
+
 // A serial printer on a pseudo-terminal that answers its first status questions (ready) and
 // then hangs: it reads nothing more and never answers again.
 class ImpresoraSerieQueSeCuelga {
@@ -375,8 +424,8 @@ private slots:
     // not counted printed; within the port's time limit it is in the list as unconfirmed, and it
     // is not held (it may have printed): it waits for a click.
     void serieQueSeCuelgaNoConfirma() {
-        // After the first ticket, and before the second.
-        ImpresoraSerieQueSeCuelga impresora(2);
+        // Before and after the first ticket, and before the second.
+        ImpresoraSerieQueSeCuelga impresora(3);
         PuertoImpresoraLinux puerto(std::chrono::milliseconds(1500));
         RelojFijo reloj;
         ColaImpresion cola(puerto, reloj, QString());
@@ -385,7 +434,7 @@ private slots:
         tiempo.start();
         cola.Encolar(Ticket(impresora.Conexion(), u"uno"_s));
         QVERIFY(cola.EsperarVacia(10000));
-        QCOMPARE(impresos.size(), 1); // first contact: ticket, then its answer
+        QCOMPARE(impresos.size(), 1);
 
         cola.Encolar(Ticket(impresora.Conexion(), u"dos"_s));
         QVERIFY(cola.EsperarVacia(10000));
@@ -396,6 +445,68 @@ private slots:
         QVERIFY(!t.retenido);
         QCOMPARE(t.error, TextoNoConfirmado());
         QCOMPARE(cola.Estado(impresora.Conexion()).nivel, EstadoImpresora::Nivel::Detenida);
+    }
+
+    // A network printer that takes the connection and never reads is not counted printed, even
+    // on its first ticket ever, when nothing is known of it yet: within the port's time limit the
+    // ticket is in the list as unconfirmed (it may still come out: it is not held, it waits for a
+    // click), and the printer is not learned as one without status.
+    void primerContactoQueNoLee_data() {
+        QTest::addColumn<bool>("aceptar");
+        QTest::newRow("acepta la conexión") << true;
+        QTest::newRow("solo la acepta el sistema") << false;
+    }
+    void primerContactoQueNoLee() {
+        QFETCH(bool, aceptar);
+        ImpresoraQueNoLee impresora(aceptar);
+        PuertoImpresoraLinux puerto(std::chrono::milliseconds(1500));
+        RelojFijo reloj;
+        ColaImpresion cola(puerto, reloj, QString());
+        QSignalSpy impresos(&cola, &ColaImpresion::TicketImpreso);
+        QElapsedTimer tiempo;
+        tiempo.start();
+        cola.Encolar(Ticket(impresora.Conexion(), u"uno"_s, u"5"_s));
+        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(tiempo.elapsed() < 5000);
+        QCOMPARE(impresos.size(), 0);
+        QCOMPARE(cola.NoImpresos().size(), 1);
+        const TicketEnCola t = cola.NoImpresos().first();
+        QVERIFY(!t.retenido);
+        QCOMPARE(t.error, TextoNoConfirmado());
+        QCOMPARE(cola.Estado(impresora.Conexion()).nivel, EstadoImpresora::Nivel::Detenida);
+
+        // Nor the next one: a printer is learned without status only once it has read a ticket.
+        cola.Encolar(Ticket(impresora.Conexion(), u"dos"_s, u"6"_s));
+        QVERIFY(cola.EsperarVacia(10000));
+        QCOMPARE(impresos.size(), 0);
+        QCOMPARE(cola.NoImpresos().size(), 2);
+    }
+
+    // The first ticket ever to a printer that is out of paper is not sent: the printer is asked
+    // before it, so the ticket is held and prints once, by itself, when the paper is back
+    // (rather than waiting in the printer's memory while the desk lists it as unconfirmed).
+    void primerContactoSinPapel() {
+        ImpresoraVirtual impresora;
+        QVERIFY(!impresora.Conexion().isEmpty());
+        QVERIFY(impresora.Poner(u"sin-papel"_s));
+        PuertoImpresoraLinux puerto(std::chrono::seconds(3));
+        RelojFijo reloj;
+        ColaImpresion cola(puerto, reloj, QString());
+        cola.PonerTiempos(std::chrono::milliseconds(200), std::chrono::milliseconds(1000));
+        QSignalSpy impresos(&cola, &ColaImpresion::TicketImpreso);
+        cola.Encolar(Ticket(impresora.Conexion(), u"uno"_s, u"9"_s));
+        QVERIFY(cola.EsperarVacia(10000));
+        QTRY_COMPARE(cola.NoImpresos().size(), 1);
+        QVERIFY(cola.NoImpresos().first().retenido);
+        QCOMPARE(cola.NoImpresos().first().error, TextoSinPapel());
+        QCOMPARE(cola.Estado(impresora.Conexion()).nivel, EstadoImpresora::Nivel::Detenida);
+
+        QVERIFY(impresora.Poner(u"normal"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(impresos.size(), 1, 10000);
+        QVERIFY(cola.NoImpresos().isEmpty());
+        QTest::qWait(500); // nothing more comes out
+        QCOMPARE(impresora.Tickets().size(), 1);
+        QVERIFY(impresora.Tickets().first().contains(u"uno"_s));
     }
 
     // A printer that never answers status is learned at its first ticket and then served as
@@ -415,7 +526,8 @@ private slots:
         QVERIFY(cola.NoImpresos().isEmpty());
         QCOMPARE(cola.Estado(impresora.Conexion()).nivel, EstadoImpresora::Nivel::SinEstado);
         QTRY_COMPARE(impresora.Trabajos().size(), 2);
-        QCOMPARE(impresora.Trabajos().at(0), uno.bytes + ConsultaEstadoESCPOS());
+        // Asked once, before its first ticket.
+        QCOMPARE(impresora.Trabajos().at(0), ConsultaEstadoESCPOS() + uno.bytes);
         QCOMPARE(impresora.Trabajos().at(1), dos.bytes);
     }
 

@@ -1,6 +1,7 @@
 // The connections offered to an ESC/POS printer on a machine with a pseudo-terminal and a CUPS
 // queue, and "Test" on the printer screen writing to them.
 
+#include "printing/EstadoESCPOS.h"
 #include "settings/PuertosEscPos.h"
 #include "settings/ui/FormImpresoras.h"
 #include "settings/ui/ImpresorasSistema.h"
@@ -242,7 +243,8 @@ private slots:
         QByteArray bytes;
         QTRY_VERIFY2_WITH_TIMEOUT((bytes += pty.Leer()).contains("10 X Producto"),
                                   bytes.toHex(' ').constData(), 5000);
-        QVERIFY(bytes.startsWith("\x1b\x40\x1b\x74"));
+        // Asked for its status first (it never answers), then the ticket from its start.
+        QVERIFY(bytes.startsWith(ConsultaEstadoESCPOS() + "\x1b\x40\x1b\x74"));
         QVERIFY(bytes.contains("Barra"));
         QVERIFY(bytes.contains("12345678901234567890123456789012"));
         // The test uses the screen, not memory: nothing was saved.

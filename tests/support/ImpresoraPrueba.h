@@ -6,16 +6,26 @@
 
 #include "printing/DecodificadorESCPOS.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QHostAddress>
 #include <QStringList>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
-#include <memory>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <thread>
+#include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // The job without the desk's status questions (DLE EOT n), which a printer answers and never
 // prints.
@@ -31,28 +41,55 @@ inline QByteArray SinConsultasEstado(const QByteArray& bytes) {
     return trabajo;
 }
 
-// An ESC/POS printer on the network that never answers status: every connection is one print
-// job; a connection that only asked for status is none.
+// An ESC/POS printer on the network that never answers status. Like a printer on port 9100 it
+// reads every connection to its end, on a thread of its own, and then closes it; every
+// connection is one print job, and one that only asked for status is none.
 class ImpresoraTcp {
 public:
-    ImpresoraTcp() { servidor.listen(QHostAddress::LocalHost); }
-
-    QString Conexion() const {
-        return QStringLiteral("127.0.0.1:") + QString::number(servidor.serverPort());
+    ImpresoraTcp() {
+        escucha = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_in direccion{};
+        direccion.sin_family = AF_INET;
+        direccion.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(escucha, reinterpret_cast<sockaddr*>(&direccion), sizeof direccion);
+        socklen_t largo = sizeof direccion;
+        ::getsockname(escucha, reinterpret_cast<sockaddr*>(&direccion), &largo);
+        puerto = ntohs(direccion.sin_port);
+        ::listen(escucha, 16);
+        hilo = std::thread([this] { Atender(); });
     }
-
-    // Every job received so far, decoded, in order. Waits a moment for a connection already on
-    // its way; use it inside QTRY_* when tickets are sent by the print queue.
-    QStringList Trabajos() {
-        while (servidor.hasPendingConnections() || servidor.waitForNewConnection(100)) {
-            std::unique_ptr<QTcpSocket> conexion(servidor.nextPendingConnection());
-            QByteArray bytes;
-            while (conexion->waitForReadyRead(2000)) {
-                bytes += conexion->readAll();
+    ~ImpresoraTcp() {
+        fin = true;
+        hilo.join();
+        for (const Recibida& c : conexiones) {
+            if (c.fd >= 0) {
+                ::close(c.fd);
             }
-            bytes += conexion->readAll();
-            bytes = SinConsultasEstado(bytes);
-            if (!bytes.isEmpty()) {
+        }
+        ::close(escucha);
+    }
+    ImpresoraTcp(const ImpresoraTcp&) = delete;
+    ImpresoraTcp& operator=(const ImpresoraTcp&) = delete;
+
+    QString Conexion() const { return QStringLiteral("127.0.0.1:") + QString::number(puerto); }
+
+    // Every job received so far, decoded, in the order of its connections. Waits a moment for a
+    // connection already on its way and for those still open; use it inside QTRY_* when tickets
+    // are sent by the print queue.
+    QStringList Trabajos() {
+        const QDeadlineTimer plazo(5000);
+        QDeadlineTimer calma(100);
+        while (!plazo.hasExpired() && !calma.hasExpired()) {
+            if (Ocupada()) {
+                calma.setRemainingTime(100);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const std::lock_guard cerrojo(mutex);
+        QStringList trabajos;
+        for (const Recibida& c : conexiones) {
+            const QByteArray bytes = SinConsultasEstado(c.bytes);
+            if (c.fd < 0 && !bytes.isEmpty()) {
                 trabajos.append(DecodificarESCPOS(bytes));
             }
         }
@@ -60,8 +97,66 @@ public:
     }
 
 private:
-    QTcpServer servidor;
-    QStringList trabajos;
+    struct Recibida {
+        int fd = -1; // -1 once the job is complete
+        QByteArray bytes;
+    };
+
+    bool Ocupada() {
+        const std::lock_guard cerrojo(mutex);
+        pollfd p{escucha, POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0) {
+            return true;
+        }
+        return std::any_of(conexiones.cbegin(), conexiones.cend(),
+                           [](const Recibida& c) { return c.fd >= 0; });
+    }
+
+    void Atender() {
+        while (!fin) {
+            std::vector<pollfd> esperas{{escucha, POLLIN, 0}};
+            {
+                const std::lock_guard cerrojo(mutex);
+                for (const Recibida& c : conexiones) {
+                    if (c.fd >= 0) {
+                        esperas.push_back({c.fd, POLLIN, 0});
+                    }
+                }
+            }
+            if (::poll(esperas.data(), esperas.size(), 20) <= 0) {
+                continue;
+            }
+            const std::lock_guard cerrojo(mutex);
+            if (esperas[0].revents != 0) {
+                const int c = ::accept4(escucha, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+                if (c >= 0) {
+                    conexiones.push_back({c, {}});
+                }
+            }
+            for (Recibida& c : conexiones) {
+                const auto espera = std::find_if(esperas.cbegin() + 1, esperas.cend(),
+                                                 [&](const pollfd& p) { return p.fd == c.fd; });
+                if (c.fd < 0 || espera == esperas.cend() || espera->revents == 0) {
+                    continue;
+                }
+                char trozo[4096];
+                const ssize_t n = ::read(c.fd, trozo, sizeof trozo);
+                if (n > 0) {
+                    c.bytes.append(trozo, n);
+                } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                    ::close(c.fd);
+                    c.fd = -1;
+                }
+            }
+        }
+    }
+
+    int escucha = -1;
+    quint16 puerto = 0;
+    std::atomic<bool> fin{false};
+    std::mutex mutex;
+    std::vector<Recibida> conexiones;
+    std::thread hilo;
 };
 
 // "127.0.0.1:<port>" of a port nothing listens on: every job is refused at once.
