@@ -2,9 +2,56 @@
 
 #include <QTest>
 
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 using namespace Qt::StringLiterals;
+
+RegistroDialogos::~RegistroDialogos() {
+    if (respuestas.isEmpty()) {
+        return;
+    }
+    const QString aviso = u"%1 scripted answer(s) never used (scripted in %2): a message box the "
+                          u"test expected did not appear"_s.arg(respuestas.size())
+                              .arg(pruebaDeRespuestas);
+    if (QTest::currentTestFunction() != nullptr) {
+        // A test that failed already usually left its answers behind: that failure says enough.
+        if (!QTest::currentTestFailed()) {
+            QTest::qFail(qPrintable(aviso), __FILE__, __LINE__);
+        }
+        return;
+    }
+    // Held past the last test function (a member of the test object): nothing can fail any
+    // more, so the program must.
+    std::fprintf(stderr, "FAIL!  : %s\n", qPrintable(aviso));
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+QString RegistroDialogos::PruebaEnCurso() {
+    const char* funcion = QTest::currentTestFunction();
+    const char* fila = QTest::currentDataTag();
+    return QString::fromUtf8(funcion != nullptr ? funcion : "") + u'/' +
+           QString::fromUtf8(fila != nullptr ? fila : "");
+}
+
+void RegistroDialogos::ComprobarSobrantes() {
+    if (respuestas.isEmpty() || pruebaDeRespuestas == PruebaEnCurso()) {
+        return;
+    }
+    const QString aviso = u"%1 scripted answer(s) left over from %2: a message box that test "
+                          u"expected did not appear"_s.arg(respuestas.size())
+                              .arg(pruebaDeRespuestas);
+    respuestas.clear();
+    QTest::qFail(qPrintable(aviso), __FILE__, __LINE__);
+}
+
+void RegistroDialogos::Responder(RespuestaDialogo respuesta) {
+    ComprobarSobrantes();
+    pruebaDeRespuestas = PruebaEnCurso();
+    respuestas.enqueue(respuesta);
+}
 
 QStringList RegistroDialogos::Textos() const {
     QStringList textos;
@@ -15,6 +62,13 @@ QStringList RegistroDialogos::Textos() const {
 }
 
 void RegistroDialogos::Olvidar() {
+    ComprobarSobrantes();
+    // Forgetting must not hide an answer whose box never appeared.
+    if (!respuestas.isEmpty() && !QTest::currentTestFailed()) {
+        QTest::qFail(qPrintable(u"%1 scripted answer(s) forgotten unused: a message box the test "
+                                u"expected did not appear"_s.arg(respuestas.size())),
+                     __FILE__, __LINE__);
+    }
     cajas.clear();
     respuestas.clear();
 }
@@ -49,6 +103,7 @@ bool RegistroDialogos::EsBotonDe(RespuestaDialogo respuesta, BotonesDialogo boto
 
 RespuestaDialogo RegistroDialogos::Mostrar(const QString& texto, BotonesDialogo botones,
                                            IconoDialogo icono, const QString& titulo) {
+    ComprobarSobrantes();
     if (mientras) {
         std::exchange(mientras, {})();
     }
