@@ -85,16 +85,23 @@ qint64 ClienteBackend::TopeRespuesta(const QString& ruta) {
     return 0; // the transport's own cap
 }
 
+bool ClienteBackend::PasarAHttpTrasRespuesta(bool porHttps, const RespuestaTransporte& r) {
+    // Only an answer that certainly never left over HTTPS goes to the HTTP form; one that may have
+    // reached the server is never sent a second time. Both controls busy says nothing of HTTPS.
+    if (r.destino != DestinoPeticion::NoEnviada || !porHttps || !estado.UsandoHttps() ||
+        r.noEnviada) {
+        return false;
+    }
+    PasarAHttp();
+    return true;
+}
+
 RespuestaTransporte ClienteBackend::EnviarRespuesta(const QString& ruta) {
     const bool porHttps = estado.UsandoHttps();
     const RespuestaTransporte respuesta = EnviarCompleta(estado.URLBase + ruta, true, true);
-    const bool fallo = respuesta.destino != DestinoPeticion::Respondida;
-    if (!fallo || respuesta.destino != DestinoPeticion::NoEnviada || !porHttps ||
-        !estado.UsandoHttps() || respuesta.noEnviada) {
+    if (!PasarAHttpTrasRespuesta(porHttps, respuesta)) {
         return respuesta;
     }
-    // Never left over HTTPS: the HTTP form is tried, as for any other request.
-    PasarAHttp();
     return EnviarCompleta(estado.URLBase + ruta, true, true);
 }
 
@@ -209,13 +216,10 @@ void ClienteBackend::EnviarRespuestaAsincrona(const QString& ruta, QObject* cont
     EnviarAsincrono(
         estado.URLBase + ruta, contexto,
         [this, ruta, contexto, porHttps, fin = std::move(fin)](const RespuestaTransporte& r) {
-            if (r.destino != DestinoPeticion::NoEnviada || !porHttps || !estado.UsandoHttps() ||
-                r.noEnviada) {
+            if (!PasarAHttpTrasRespuesta(porHttps, r)) {
                 fin(r);
                 return;
             }
-            // Never left over HTTPS: the HTTP form is tried, as for any other request.
-            PasarAHttp();
             EnviarAsincrono(estado.URLBase + ruta, contexto, fin);
         });
 }

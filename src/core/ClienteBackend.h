@@ -85,6 +85,9 @@ private:
     RespuestaTransporte EnviarCompleta(const QString& url, bool mostrarFallo, bool unaVez,
                                        qint64 tope = 0);
     void EnviarAsincrono(const QString& url, QObject* contexto, FinPeticion fin);
+    // After an answer sent on the form porHttps: true (and switched to HTTP) when it must be sent
+    // again over HTTP.
+    bool PasarAHttpTrasRespuesta(bool porHttps, const RespuestaTransporte& r);
     void AplicarEfecto(EfectoConexion efecto, bool mostrarFallo);
     bool PuedeReintentarHttps() const;
     bool ReintentoHttpsDebido();
