@@ -1,5 +1,6 @@
 #include "core/PeticionInet.h"
 
+#include "core/PeticionUnaVez.h"
 #include "core/Texto1252.h"
 #include "core/TextoURL.h"
 
@@ -19,6 +20,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -67,82 +69,6 @@ RespuestaTransporte SinRespuesta(DestinoPeticion destino) {
     return {u"error"_s, EfectoConexion::SinConexion, false, 0, destino};
 }
 
-// One request of the asynchronous form: the reply, its deadlines and what it has read.
-class PeticionAsincronaInet final : public QObject {
-public:
-    PeticionAsincronaInet(QNetworkReply* respuesta, const LimitesPeticion& limites,
-                          QObject* contexto, FinPeticion fin)
-        : QObject(contexto), respuesta(respuesta), limites(limites), fin(std::move(fin)) {
-        respuesta->setParent(this);
-        total.setSingleShot(true);
-        conexion.setSingleShot(true);
-        connect(respuesta, &QNetworkReply::readyRead, this, [this] { Leer(); });
-        connect(respuesta, &QNetworkReply::requestSent, this, [this] {
-            enviada = true;
-            conexion.stop();
-        });
-        connect(respuesta, &QNetworkReply::finished, this, [this] { Terminar(); });
-        const auto agotar = [this] {
-            agotado = true;
-            this->respuesta->abort();
-        };
-        connect(&total, &QTimer::timeout, this, agotar);
-        connect(&conexion, &QTimer::timeout, this, agotar);
-        total.start(limites.totalMs);
-        conexion.start(limites.conexionMs);
-    }
-
-private:
-    void Leer() {
-        if (excedido) {
-            return;
-        }
-        cuerpo.append(respuesta->readAll());
-        if (cuerpo.size() > limites.maxBytes) {
-            excedido = true;
-            respuesta->abort();
-        }
-    }
-    void Terminar() {
-        if (terminada) {
-            return;
-        }
-        terminada = true;
-        total.stop();
-        conexion.stop();
-        Leer();
-        const DestinoPeticion sinRespuesta =
-            enviada ? DestinoPeticion::Incierta : DestinoPeticion::NoEnviada;
-        RespuestaTransporte resultado = SinRespuesta(sinRespuesta);
-        if (!agotado && !excedido && EsRespuestaHttp(*respuesta)) {
-            const int estadoHttp =
-                respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            const QString texto = DesdeWindows1252(cuerpo);
-            resultado = {texto,
-                         texto.isEmpty() ? EfectoConexion::SinConexion : EfectoConexion::EnLinea,
-                         false, estadoHttp,
-                         estadoHttp > 0 ? DestinoPeticion::Respondida : DestinoPeticion::Incierta};
-        } else {
-            qCDebug(lcInet) << "asynchronous request failed:" << respuesta->error()
-                            << (agotado ? "(timed out)" : "") << (excedido ? "(too large)" : "");
-        }
-        const FinPeticion terminar = std::move(fin);
-        deleteLater();
-        terminar(resultado);
-    }
-
-    QNetworkReply* respuesta;
-    LimitesPeticion limites;
-    FinPeticion fin;
-    QByteArray cuerpo;
-    QTimer total;
-    QTimer conexion;
-    bool enviada = false;
-    bool agotado = false;
-    bool excedido = false;
-    bool terminada = false;
-};
-
 } // namespace
 
 ControlInet::ControlInet(const QString& nombre, LimitesPeticion limites, QObject* parent)
@@ -165,9 +91,11 @@ ControlInet::Resultado ControlInet::AbrirURL(const QString& url, qint64 maxBytes
     if (!direccion.isValid()) {
         return {ErrorPeticion, {}, 0, DestinoPeticion::NoEnviada};
     }
+    if (unaVez) {
+        return AbrirUnaVez(URLParaEnviar(url), maxBytes);
+    }
     const QNetworkRequest peticion = PrepararPeticion(direccion, autoridades);
-    const std::unique_ptr<QNetworkReply> respuesta(
-        unaVez ? red.sendCustomRequest(peticion, QByteArrayLiteral("GET")) : red.get(peticion));
+    const std::unique_ptr<QNetworkReply> respuesta(red.get(peticion));
     QByteArray cuerpo;
     bool excedido = false;
     bool agotado = false;
@@ -236,12 +164,32 @@ ControlInet::Resultado ControlInet::AbrirURL(const QString& url, qint64 maxBytes
             estadoHttp > 0 ? DestinoPeticion::Respondida : DestinoPeticion::Incierta};
 }
 
+ControlInet::Resultado ControlInet::AbrirUnaVez(const QByteArray& url, qint64 maxBytes) {
+    LimitesPeticion estos = limites;
+    estos.maxBytes = maxBytes;
+    PeticionUnaVez peticion(url, estos, autoridades);
+    std::optional<PeticionUnaVez::Resultado> resultado;
+    QEventLoop bucle;
+    peticion.Empezar([&](const PeticionUnaVez::Resultado& r) {
+        resultado = r;
+        bucle.quit();
+    });
+    bucle.exec();
+    if (!resultado) {
+        // The loop was ended from outside (the program is closing): nothing came back.
+        peticion.Abortar();
+        qCDebug(lcInet) << objectName() << "wait ended before the response";
+    }
+    const RespuestaTransporte& r = resultado->respuesta;
+    if (r.destino != DestinoPeticion::Respondida) {
+        return {resultado->tiempoAgotado ? ErrorTiempoAgotado : ErrorPeticion, {}, 0, r.destino};
+    }
+    return {SinError, r.texto, r.estadoHttp, r.destino};
+}
+
 PeticionInet::PeticionInet(LimitesPeticion limites, QObject* parent)
     : QObject(parent), inet1(new ControlInet(u"Inet1"_s, limites, this)),
-      inet2(new ControlInet(u"Inet2"_s, limites, this)), limites(limites) {
-    redAsincrona.setProxy(QNetworkProxy::NoProxy);
-    redAsincrona.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-}
+      inet2(new ControlInet(u"Inet2"_s, limites, this)), limites(limites) {}
 
 void PeticionInet::ObtenerAsincrono(const QString& url, QObject* contexto, FinPeticion fin) {
     const QUrl direccion = QUrl::fromEncoded(URLParaEnviar(url), QUrl::StrictMode);
@@ -250,11 +198,12 @@ void PeticionInet::ObtenerAsincrono(const QString& url, QObject* contexto, FinPe
             0, contexto, [fin = std::move(fin)] { fin(SinRespuesta(DestinoPeticion::NoEnviada)); });
         return;
     }
-    // Owned by the context: when it goes, the reply is aborted and nothing is called.
-    new PeticionAsincronaInet(
-        redAsincrona.sendCustomRequest(PrepararPeticion(direccion, autoridades),
-                                       QByteArrayLiteral("GET")),
-        limites, contexto, std::move(fin));
+    // Owned by the context: when it goes, the request is aborted and nothing is called.
+    auto* peticion = new PeticionUnaVez(URLParaEnviar(url), limites, autoridades, contexto);
+    peticion->Empezar([peticion, fin = std::move(fin)](const PeticionUnaVez::Resultado& r) {
+        peticion->deleteLater();
+        fin(r.respuesta);
+    });
 }
 
 RespuestaTransporte PeticionInet::Obtener(const QString& url) {

@@ -39,6 +39,9 @@ signals:
     void PeticionIniciada();
 
 private:
+    // A request that must reach the server at most once, waited for in a local event loop.
+    Resultado AbrirUnaVez(const QByteArray& url, qint64 maxBytes);
+
     QNetworkAccessManager red;
     LimitesPeticion limites;
     QByteArray autoridades;
@@ -60,11 +63,11 @@ public:
 
     RespuestaTransporte Obtener(const QString& url) override;
     RespuestaTransporte ObtenerHasta(const QString& url, qint64 maxBytes) override;
-    // Qt Network sends an idempotent request (a GET) again by itself when the connection closes
-    // before a response, so an answer cut after the backend acted on it would reach it twice.
-    // Sent under the custom verb "GET" (the same request on the wire) it is never repeated.
+    // Qt Network sends a GET again by itself when the connection closes before a response (even
+    // under a custom verb), so an answer cut after the backend acted on it would reach it twice.
+    // It goes out on a connection of its own instead (PeticionUnaVez), written once.
     RespuestaTransporte ObtenerUnaVez(const QString& url) override;
-    // On a manager of its own, with no wait: the reply ends in fin from its finished signal.
+    // Sent at most once as ObtenerUnaVez, with no wait: fin runs from the socket's signals.
     void ObtenerAsincrono(const QString& url, QObject* contexto, FinPeticion fin) override;
 
     // PEM certificates of authorities trusted besides the system's (a private backend, tests).
@@ -85,5 +88,4 @@ private:
     ControlInet* inet2;
     LimitesPeticion limites;
     QByteArray autoridades;
-    QNetworkAccessManager redAsincrona;
 };

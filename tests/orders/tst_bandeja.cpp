@@ -275,10 +275,6 @@ private slots:
         QVERIFY(!e.Cancelar());
         QCOMPARE(e.dialogos.Textos(), QStringList{texto});
         QVERIFY(e.llamadas.isEmpty());
-        if (metcon == 1 && fallo == 2) {
-            QEXPECT_FAIL("", "Qt Network sends a GET cut before its response once more by itself",
-                         Continue);
-        }
         QCOMPARE(e.Respuestas().size(), 1);
     }
 
@@ -332,10 +328,6 @@ private slots:
         QCOMPARE(e.estado.Pedido.TiempoEstimado, u"15"_s);
         seguimiento.ComprobarPedidoActualizado();
         QCOMPARE(e.llamadas.size(), 1);
-        if (metcon == 1) {
-            QEXPECT_FAIL("", "Qt Network sends a GET cut before its response once more by itself",
-                         Continue);
-        }
         QCOMPARE(e.Respuestas().size(), 1);
     }
 
@@ -353,20 +345,12 @@ private slots:
                                 u"Cerrado"_s, u"Cerrado"_s));
         e.backend.Responder(RutaRespuesta, "\"ok\"");
         QVERIFY(!e.Aceptar()); // the status still fails: not sent
-        if (metcon == 1) {
-            QEXPECT_FAIL("", "Qt Network sends a GET cut before its response once more by itself",
-                         Continue);
-        }
         QCOMPARE(e.Respuestas().size(), 1);
         QCOMPARE(e.dialogos.Textos().size(), 2);
 
         e.backend.Responder(RutaEstado, "#1#"); // the rejection did not arrive
         QVERIFY(e.Aceptar());
         const QStringList r = e.Respuestas();
-        if (metcon == 1) {
-            QEXPECT_FAIL("", "Qt Network sends a GET cut before its response once more by itself",
-                         Continue);
-        }
         QCOMPARE(r.size(), 2);
         QVERIFY(r.last().contains(u"&ak=Accepted"_s));
         // Only one acceptance ever leaves, whatever the transport repeated of the rejection.
@@ -638,10 +622,6 @@ private slots:
         QVERIFY(!entregada);
         QTRY_VERIFY(entregada.has_value());
         QVERIFY(*entregada);
-        if (metcon == 1) {
-            QEXPECT_FAIL("", "Qt Network sends a GET cut before its response once more by itself",
-                         Continue);
-        }
         QCOMPARE(e.Respuestas().size(), 1);
         QCOMPARE(e.backend.Consultas(RutaEstado).size(), 1);
         QCOMPARE(e.llamadas, QStringList{u"imprimir 55 Aceptado"_s});
