@@ -9,7 +9,9 @@
 #include "messages/ui/FormMensajeNuevo.h"
 #include "messages/ui/FormNoCancelarPed.h"
 #include "orders/ui/FormRechazarPedido.h"
+#include "printing/ColaImpresion.h"
 #include "printing/EstadoESCPOS.h"
+#include "support/ImpresoraPrueba.h"
 #include "support/Mostrador.h"
 
 #include <QComboBox>
@@ -20,8 +22,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -56,20 +56,6 @@ QJsonObject ImpresoraCocina(int numero, const QString& nombre, quint16 puerto,
             {u"epnumcolumnas"_s, 42},
             {u"epcominicializar"_s, u"27,64"_s},
             {u"epcomcotarpapel"_s, u"29,86,66,0"_s}};
-}
-
-// Everything the printer received over the connections it accepted so far.
-QByteArray Recibido(QTcpServer& servidor) {
-    QByteArray recibido;
-    while (servidor.hasPendingConnections() || servidor.waitForNewConnection(200)) {
-        QTcpSocket* conexion = servidor.nextPendingConnection();
-        while (conexion->state() == QAbstractSocket::ConnectedState &&
-               conexion->waitForReadyRead(2000)) {
-            recibido += conexion->readAll();
-        }
-        recibido += conexion->readAll();
-    }
-    return recibido;
 }
 
 template <class T = QPushButton> T* Control(QWidget& ventana, const QString& nombre) {
@@ -191,10 +177,8 @@ private slots:
     // one prints nothing), the customer is told of the refund with the staff's words, and the
     // long confirmation is shown.
     void cancelacionAceptada() {
-        QTcpServer pizzas;
-        QVERIFY(pizzas.listen(QHostAddress::LocalHost));
-        QTcpServer bebidas;
-        QVERIFY(bebidas.listen(QHostAddress::LocalHost));
+        ImpresoraTcp pizzas;
+        ImpresoraTcp bebidas;
         Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
         QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
         QJsonArray motivos;
@@ -203,8 +187,8 @@ private slots:
         }
         config.insert(u"motivosrechazo"_s, motivos);
         config.insert(u"configimpresoras"_s,
-                      QJsonArray{ImpresoraCocina(1, u"Horno"_s, pizzas.serverPort(), u"2"_s),
-                                 ImpresoraCocina(2, u"Barra"_s, bebidas.serverPort(), u"5"_s)});
+                      QJsonArray{ImpresoraCocina(1, u"Horno"_s, pizzas.Puerto(), u"2"_s),
+                                 ImpresoraCocina(2, u"Barra"_s, bebidas.Puerto(), u"5"_s)});
         Preparar(m, config);
         backend->ResponderEnCola(RutaNuevos, TextoMensaje(601, u"77"_s, 2, u"US"_s));
         backend->Responder(RutaNuevos, "sin novedad");
@@ -255,12 +239,15 @@ private slots:
         QVERIFY(!rechazo->isVisible());
         QVERIFY(m.Principal().TimerPedidos().isActive());
 
-        const QByteArray ticket = Recibido(pizzas);
+        QVERIFY(m.escritorio->Cola().EsperarVacia(10000));
+        const QList<QByteArray> conexiones = pizzas.Conexiones();
+        QCOMPARE(conexiones.size(), 1);
+        const QByteArray& ticket = conexiones.constFirst();
         QVERIFY2(ticket.contains("SE HA CANCELADO EL PEDIDO 77"), ticket.constData());
         // The printer is asked for its status before its first ticket.
         QVERIFY(ticket.startsWith(ConsultaEstadoESCPOS() + "\x1b@"));
         QVERIFY(!ticket.contains("Pizza"));
-        QVERIFY(Recibido(bebidas).isEmpty());
+        QVERIFY(bebidas.Conexiones().isEmpty());
     }
 
     // The staff refuse a cancellation with "Ya en reparto": the reason's reply goes and both

@@ -108,6 +108,7 @@ private slots:
         FormAceptarPedido& aceptar = AbrirAceptar();
         qsizetype impresosDuranteEnvio = -1;
         QTimer::singleShot(0, &aceptar, [&] {
+            QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
             impresosDuranteEnvio = impresora->Trabajos().size();
             backend->Soltar(RutaRespuesta);
         });
@@ -116,6 +117,7 @@ private slots:
         QCOMPARE(Respuestas(), QStringList{Aceptacion(u"8201"_s, 15)});
         QCOMPARE(impresosDuranteEnvio, imprimirAntes ? 2 : 0);
         ComprobarRespondido();
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         const QStringList trabajos = impresora->Trabajos();
         QCOMPARE(trabajos.size(), 2);
         for (const QString& ticket : trabajos) {
@@ -146,6 +148,7 @@ private slots:
         QVERIFY(aceptar.isVisible());
         QVERIFY(m->estado.PedidoPendiente);
         QVERIFY(!m->Principal().TimerPedidos().isActive());
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QCOMPARE(impresora->Trabajos().size(), 2);
 
         backend->Responder(RutaRespuesta, "ok");
@@ -179,11 +182,13 @@ private slots:
         QVERIFY(aceptar.isVisible());
         QVERIFY(m->estado.PedidoPendiente);
         QVERIFY(!m->Principal().TimerPedidos().isActive());
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QVERIFY(impresora->Trabajos().isEmpty());
 
         QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
         QCOMPARE(Respuestas().size(), 2);
         ComprobarRespondido();
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QCOMPARE(impresora->Trabajos().size(), 2);
     }
 
@@ -240,6 +245,7 @@ private slots:
 
         QCOMPARE(Respuestas(), QStringList{Aceptacion(u"8203"_s, minutos, re)});
         ComprobarRespondido();
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QCOMPARE(impresora->Trabajos().size(), 2);
         QVERIFY(m->dialogos.Cajas().isEmpty());
     }
@@ -285,6 +291,7 @@ private slots:
         QCOMPARE(leida, esperada);
         QVERIFY(!rechazar.isVisible());
         ComprobarRespondido();
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         const QStringList trabajos = impresora->Trabajos();
         QCOMPARE(trabajos.size(), 1);
         QVERIFY2(trabajos[0].contains(u"8301"_s) && trabajos[0].contains(u"Rechazado"_s),
@@ -308,6 +315,7 @@ private slots:
         QVERIFY(Respuestas().isEmpty());
         QVERIFY(rechazar.isVisible());
         QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QVERIFY(impresora->Trabajos().isEmpty());
     }
 
@@ -344,6 +352,7 @@ private slots:
         QVERIFY(!m->Principal().TimerPedActualizado().isActive());
         ComprobarRespondido();
         QVERIFY(Respuestas().isEmpty());
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QVERIFY(impresora->Trabajos().isEmpty());
         QVERIFY(m->dialogos.Cajas().isEmpty());
     }
@@ -363,6 +372,7 @@ private slots:
 
         QCOMPARE(Respuestas(), QStringList{Aceptacion(u"8501"_s, 15)});
         ComprobarRespondido();
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QCOMPARE(impresora->Trabajos().size(), 2);
     }
 
@@ -380,6 +390,7 @@ private slots:
 
         QCOMPARE(Respuestas().size(), 1);
         ComprobarRespondido();
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QCOMPARE(impresora->Trabajos().size(), 1);
     }
 

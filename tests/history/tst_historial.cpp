@@ -11,6 +11,7 @@
 #include "orders/ui/FormAceptarPedido.h"
 #include "orders/ui/FormPedidoNuevo.h"
 #include "orders/ui/FormRechazarPedido.h"
+#include "printing/ColaImpresion.h"
 #include "printing/DecodificadorESCPOS.h"
 #include "support/ImpresoraPrueba.h"
 #include "support/Mostrador.h"
@@ -25,6 +26,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -154,6 +156,7 @@ private slots:
         } else {
             Pulsar(VerPedido(historial), boton);
         }
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         const QStringList enHorno = horno->Trabajos();
         const QStringList enBarra = barra->Trabajos();
         QTEST(int(enHorno.size()), "enHorno");
@@ -193,6 +196,7 @@ private slots:
         QCOMPARE(rechazos.size(), 1);
         QVERIFY2(rechazos[0].startsWith(u"a=31&o=77&ak=Rejected&m=Cerrado&dt=nousado&"_s),
                  qPrintable(rechazos[0]));
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         const QStringList enHorno = horno->Trabajos();
         QCOMPARE(enHorno.size(), 1);
         QVERIFY2(enHorno[0].contains(u"SE HA CANCELADO EL PEDIDO 77"_s), qPrintable(enHorno[0]));
@@ -251,6 +255,7 @@ private slots:
         QCOMPARE(respuestas.size(), 1);
         QVERIFY2(respuestas[0].startsWith(u"a=31&o=90&ak=Accepted&m=15_Minutos&"_s),
                  qPrintable(respuestas[0]));
+        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         const QStringList enBarra = barra->Trabajos();
         QCOMPARE(enBarra.size(), 1);
         QVERIFY2(enBarra[0].contains(u"Ped. Nº: 90"_s), qPrintable(enBarra[0]));
@@ -262,9 +267,18 @@ private slots:
     // history does not come up over it once the answer is in.
     void pedidoNuevoDuranteLaBusqueda() {
         Arrancar();
-        backend->ResponderTarde(RutaPedidos, Busqueda(u"77 - 20:40 - Luis - 11,50€"_s), 600);
+        backend->ResponderAlSoltar(RutaPedidos, Busqueda(u"77 - 20:40 - Luis - 11,50€"_s));
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"90"_s));
-        QTimer::singleShot(100, &m->Principal(), [this] { m->Principal().TimerPedidos_Timer(); });
+        // Once the search has reached the backend, the poll runs; then the search is answered.
+        std::function<void()> mientrasEspera = [&] {
+            if (backend->Consultas(RutaPedidos).isEmpty()) {
+                QTimer::singleShot(5, &m->Principal(), mientrasEspera);
+                return;
+            }
+            m->Principal().TimerPedidos_Timer();
+            backend->Soltar(RutaPedidos);
+        };
+        QTimer::singleShot(0, &m->Principal(), mientrasEspera);
         Pulsar(m->Principal(), u"butHistoricoPedidos"_s);
         QCOMPARE(backend->Consultas(RutaPedidos).size(), 1);
         QVERIFY(m->estado.PedidoPendiente);

@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -329,12 +330,19 @@ private slots:
     // the list ends with the answer to the last filters, never an older one.
     void busquedasSolapadas() {
         Entorno e;
-        e.backend.ResponderTarde(RutaPedidos, Resultado(u"1 - antigua - x"_s, 1), 500);
+        e.backend.ResponderAlSoltar(RutaPedidos, Resultado(u"1 - antigua - x"_s, 1));
         auto v = e.Ventana();
-        QTimer::singleShot(100, v.get(), [&] {
+        // Once the first search has reached the backend: a new filter, then the first answer.
+        std::function<void()> mientrasEspera = [&] {
+            if (e.Busquedas().isEmpty()) {
+                QTimer::singleShot(5, v.get(), mientrasEspera);
+                return;
+            }
             e.backend.Responder(RutaPedidos, Resultado(u"2 - nueva - x"_s, 1));
             Clic(Control<QRadioButton>(*v, u"OptFormaEnvio_2"_s));
-        });
+            e.backend.Soltar(RutaPedidos);
+        };
+        QTimer::singleShot(0, v.get(), mientrasEspera);
         v->BuscarPedidos();
         QCOMPARE(e.Busquedas().size(), 2);
         QVERIFY(e.Busquedas()[0].endsWith(u"&fe=0&origen=0"_s));

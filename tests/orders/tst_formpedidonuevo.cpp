@@ -689,14 +689,15 @@ void TestFormPedidoNuevo::silencioReiniciaElMinuto() {
     QVERIFY(silencio.isActive());
     QCOMPARE(silencio.interval(), 60000);
     QCOMPARE(e.llamadas.detener, 1);
-    QTest::qWait(300);
+    // A second of the minute goes by; the margins below leave half of it to a loaded machine.
+    QTest::qWait(1000);
     const int quedaba = silencio.remainingTime();
-    QVERIFY2(quedaba <= 59750, qPrintable(QString::number(quedaba)));
+    QVERIFY2(quedaba <= 59000, qPrintable(QString::number(quedaba)));
 
     // The second silence counts a full minute again.
     e.Pulsar(u"Silenciar"_s);
     QVERIFY(silencio.isActive());
-    QVERIFY2(silencio.remainingTime() > quedaba + 200,
+    QVERIFY2(silencio.remainingTime() > quedaba + 500,
              qPrintable(u"%1 after %2"_s.arg(silencio.remainingTime()).arg(quedaba)));
     QCOMPARE(e.llamadas.detener, 2);
     QCOMPARE(e.llamadas.reproducir, 0);

@@ -67,18 +67,19 @@ private slots:
     void impresoraColgadaNoRetieneOtras() {
         ImpresoraTcp buena;
         ImpresoraColgada colgada;
-        PuertoImpresoraLinux puerto(std::chrono::milliseconds(1500));
+        // The hung port's limit leaves the good ticket seconds to print, even on a loaded machine.
+        PuertoImpresoraLinux puerto(std::chrono::milliseconds(6000));
         RelojFijo reloj;
         ColaImpresion cola(puerto, reloj, QString());
         QSignalSpy fallidos(&cola, &ColaImpresion::TicketFallido);
         cola.Encolar(Ticket(colgada.Conexion(), u"cocina"_s, u"77"_s));
         cola.Encolar(Ticket(buena.Conexion(), u"cliente"_s, u"77"_s));
 
-        QTRY_COMPARE_WITH_TIMEOUT(buena.Trabajos().size(), 1, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(buena.Trabajos().size(), 1, 5000);
         QTRY_COMPARE(cola.EnCurso(), 1); // the hung one is still waiting for its port
         QVERIFY(fallidos.isEmpty());
 
-        QTRY_COMPARE_WITH_TIMEOUT(fallidos.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(fallidos.size(), 1, 10000);
         QCOMPARE(cola.NoImpresos().size(), 1);
         const TicketEnCola& t = cola.NoImpresos().first();
         QCOMPARE(t.numeroPedido, u"77"_s);

@@ -77,6 +77,18 @@ public:
     // connection already on its way and for those still open; use it inside QTRY_* when tickets
     // are sent by the print queue.
     QStringList Trabajos() {
+        QStringList trabajos;
+        for (const QByteArray& recibidos : Conexiones()) {
+            const QByteArray bytes = SinConsultasEstado(recibidos);
+            if (!bytes.isEmpty()) {
+                trabajos.append(DecodificarESCPOS(bytes));
+            }
+        }
+        return trabajos;
+    }
+    // The bytes of every connection that has ended, status questions included, waiting as
+    // Trabajos does.
+    QList<QByteArray> Conexiones() {
         const QDeadlineTimer plazo(5000);
         QDeadlineTimer calma(100);
         while (!plazo.hasExpired() && !calma.hasExpired()) {
@@ -86,15 +98,15 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         const std::lock_guard cerrojo(mutex);
-        QStringList trabajos;
+        QList<QByteArray> terminadas;
         for (const Recibida& c : conexiones) {
-            const QByteArray bytes = SinConsultasEstado(c.bytes);
-            if (c.fd < 0 && !bytes.isEmpty()) {
-                trabajos.append(DecodificarESCPOS(bytes));
+            if (c.fd < 0) {
+                terminadas.append(c.bytes);
             }
         }
-        return trabajos;
+        return terminadas;
     }
+    quint16 Puerto() const { return puerto; }
 
 private:
     struct Recibida {
