@@ -39,8 +39,8 @@ FormProductosRechazarIngredientesPedido& Escritorio::VentanaProductosPedido() {
     return ventanas.Ventana<FormProductosRechazarIngredientesPedido>(
         u"FormProductosRechazarIngredientesPedido"_s, [this] {
             GanchosProductosPedido ganchos;
-            ganchos.CancelarPedido = [this] {
-                return VentanaRechazar().CancelarPedido();
+            ganchos.CancelarPedido = [this](std::function<void(bool entregada)> fin) {
+                VentanaRechazar().CancelarPedido(std::move(fin));
             };
             ganchos.MostrarRechazo = [this] {
                 PonerSiempreEncima(VentanaRechazar(), true);

@@ -73,8 +73,9 @@ FormMensajeAnterior& Escritorio::VentanaMensajeAnterior() {
 FormNoCancelarPed& Escritorio::VentanaNoCancelarPed() {
     return ventanas.Ventana<FormNoCancelarPed>(u"FormNoCancelarPed"_s, [this] {
         GanchosNoCancelar ganchos;
-        ganchos.Responder = [this](const QString& respuesta) {
-            return VentanaMensajeNuevo().ResponderMensaje(respuesta);
+        ganchos.Responder = [this](const QString& respuesta,
+                                   std::function<void(bool entregada)> fin) {
+            VentanaMensajeNuevo().ResponderMensaje(respuesta, std::move(fin));
         };
         ganchos.VolverAMensaje = [this] {
             if (estado.MensajePendiente) {

@@ -142,8 +142,9 @@ FormRechazarPedido& Escritorio::VentanaRechazar() {
             ImprimirCancelacion(estado.ImpresorasConfiguradas, Trabajo(pedido));
         };
         ganchos.ResponderMensaje = [this](const QString& respuesta) {
-            FormMensajeNuevo* mensaje = MensajeNuevoCargado();
-            return mensaje != nullptr && mensaje->ResponderCancelacion(respuesta);
+            if (FormMensajeNuevo* mensaje = MensajeNuevoCargado()) {
+                mensaje->ResponderCancelacion(respuesta);
+            }
         };
         ConectarRechazoAgotados(ganchos);
         auto ventana = std::make_unique<FormRechazarPedido>(estado, cliente, servicios.dialogos,

@@ -19,15 +19,12 @@ QString ConsultaRespuestaMensaje(const Estado& estado, qint32 id, const QString&
            CodificarURL(estado.ConfigGeneral.pgprs);
 }
 
-bool EnviarRespuestaMensaje(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                            const GanchosEnvioMensaje& ganchos, qint32 id, const QString& texto) {
-    EntradaBandeja entrada;
-    entrada.tipo = TipoRespuesta::Mensaje;
-    entrada.clave = QString::number(id);
-    entrada.respuesta = texto;
-    entrada.consulta = ConsultaRespuestaMensaje(estado, id, texto);
-    entrada.decidida = QDateTime::currentDateTime();
-    const ResultadoEnvioRespuesta resultado = EnviarEntrada(estado, cliente, entrada);
+namespace {
+
+// What the staff learn of a reply, and what follows a delivered one; whether it was delivered.
+bool ConcluirRespuestaMensaje(Estado& estado, Dialogos& dialogos,
+                              const GanchosEnvioMensaje& ganchos, qint32 id,
+                              const ResultadoEnvioRespuesta& resultado) {
     const EntradaBandeja& e = resultado.entrada;
     switch (resultado.fin) {
     case ResultadoEnvioRespuesta::Fin::NoGuardada:
@@ -59,6 +56,28 @@ bool EnviarRespuestaMensaje(Estado& estado, ClienteBackend& cliente, Dialogos& d
         ganchos.MinimizarPrincipal();
     }
     return true;
+}
+
+} // namespace
+
+void EnviarRespuestaMensaje(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
+                            const GanchosEnvioMensaje& ganchos, qint32 id, const QString& texto,
+                            std::function<void(bool entregada)> fin) {
+    EntradaBandeja entrada;
+    entrada.tipo = TipoRespuesta::Mensaje;
+    entrada.clave = QString::number(id);
+    entrada.respuesta = texto;
+    entrada.consulta = ConsultaRespuestaMensaje(estado, id, texto);
+    entrada.decidida = QDateTime::currentDateTime();
+    EnviarEntradaAsincrona(estado, cliente, std::move(entrada), &estado,
+                           [&estado, &dialogos, ganchos, id,
+                            fin = std::move(fin)](const ResultadoEnvioRespuesta& resultado) {
+                               const bool entregada = ConcluirRespuestaMensaje(
+                                   estado, dialogos, ganchos, id, resultado);
+                               if (fin) {
+                                   fin(entregada);
+                               }
+                           });
 }
 
 QString RespuestaGuardada(const QString& texto) {

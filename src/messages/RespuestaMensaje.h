@@ -29,14 +29,18 @@ QString TextoSinConexionMensaje();
 // other request that carries it.
 QString ConsultaRespuestaMensaje(const Estado& estado, qint32 id, const QString& texto);
 
-// Sends one answer through the outbox (EnviarEntrada). Delivered: when the message is still the
-// one on screen it is no longer pending, its window is hidden and, with minimizartrasresp, the
-// main window is minimised; a message announced meanwhile is left alone. Certainly not delivered:
-// the no-connection box. Unknown: the staff are told it could not be confirmed, the information
-// line says it is being checked, and the message stays pending until the status settles it (no
-// second reply goes out before). Not stored: nothing is sent and the staff are told.
-bool EnviarRespuestaMensaje(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                            const GanchosEnvioMensaje& ganchos, qint32 id, const QString& texto);
+// Sends one answer through the outbox (EnviarEntradaAsincrona), waiting for nothing; what
+// follows runs when the request has ended, from the event loop. Delivered: when the message is
+// still the one on screen it is no longer pending, its window is hidden and, with
+// minimizartrasresp, the main window is minimised; a message announced meanwhile is left alone.
+// Certainly not delivered: the no-connection box. Unknown: the staff are told it could not be
+// confirmed, the information line says it is being checked, and the message stays pending until
+// the status settles it (no second reply goes out before). Not stored: nothing is sent and the
+// staff are told. Another answer on its way: nothing is sent. fin, when given, learns whether it
+// was delivered (at once when nothing was sent).
+void EnviarRespuestaMensaje(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
+                            const GanchosEnvioMensaje& ganchos, qint32 id, const QString& texto,
+                            std::function<void(bool entregada)> fin = {});
 
 // What the message keeps as its answer: the text, or "Visto" for a bare acknowledgement.
 QString RespuestaGuardada(const QString& texto);

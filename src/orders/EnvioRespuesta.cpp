@@ -225,43 +225,6 @@ void Registrar(const EntradaBandeja& entrada, const RespuestaTransporte& respues
 
 } // namespace
 
-ResultadoEnvioRespuesta EnviarEntrada(Estado& estado, ClienteBackend& cliente,
-                                      EntradaBandeja entrada) {
-    if (estado.RespuestaEnCurso()) {
-        return {ResultadoEnvioRespuesta::Fin::EnCurso, entrada, {}};
-    }
-    BandejaSalida& bandeja = estado.Bandeja;
-    if (std::optional<EntradaBandeja> anterior =
-            bandeja.Buscar(entrada.EsMensaje(), entrada.clave)) {
-        // May have arrived: never send a second answer before the backend says it did not.
-        if (anterior->PorResolver()) {
-            anterior = ResolverEntrada(estado, cliente, *anterior);
-        }
-        if (Decide(*anterior, entrada)) {
-            return {ResultadoEnvioRespuesta::Fin::Anterior, *anterior, {}};
-        }
-    }
-
-    entrada.estado = EstadoEntrada::Enviando;
-    if (const ErrorEjecucion error = bandeja.Anotar(entrada); error.HayError()) {
-        return {ResultadoEnvioRespuesta::Fin::NoGuardada, entrada, error};
-    }
-    {
-        EnVuelo enVuelo(estado);
-        const RespuestaTransporte respuesta = cliente.EnviarRespuesta(entrada.consulta);
-        entrada.estado = DestinoDeEnvio(respuesta);
-        Registrar(entrada, respuesta);
-        if (entrada.estado == EstadoEntrada::Desconocida) {
-            // Cut after sending, a gateway that gave up, a server error after storing: ask.
-            return {ResultadoEnvioRespuesta::Fin::Enviada,
-                    ResolverEntrada(estado, cliente, entrada),
-                    {}};
-        }
-    }
-    Guardar(estado, entrada);
-    return {ResultadoEnvioRespuesta::Fin::Enviada, entrada, {}};
-}
-
 void EnviarEntradaAsincrona(Estado& estado, ClienteBackend& cliente, EntradaBandeja entrada,
                             QObject* contexto,
                             std::function<void(const ResultadoEnvioRespuesta&)> fin) {

@@ -43,7 +43,7 @@ EstadoEntrada ResolverConEstadoPedido(TipoRespuesta tipo, EstadoPedidoBackend es
 // "Visto"); answered with another text is another desk's answer; still open, not arrived.
 EstadoEntrada ResolverConEstadoMensaje(const QString& respuestaEstado, const QString& nuestra);
 
-// What became of one answer handed to EnviarEntrada.
+// What became of one answer handed to EnviarEntradaAsincrona.
 struct ResultadoEnvioRespuesta {
     enum class Fin {
         Enviada,    // sent now; entrada.estado says its fate
@@ -57,17 +57,12 @@ struct ResultadoEnvioRespuesta {
     ErrorEjecucion error; // NoGuardada
 };
 
-// Sends one answer through the outbox: an earlier answer of the same order or message that is
-// still unknown is resolved first and never answered twice; the entry is stored "sending" before
-// the request leaves (and not sent when it cannot be stored); the fate comes from the transport,
-// and an unknown one from the status request at once. The desk-wide RespuestaEnCurso is held
-// while the request waits.
-ResultadoEnvioRespuesta EnviarEntrada(Estado& estado, ClienteBackend& cliente,
-                                      EntradaBandeja entrada);
-
-// EnviarEntrada without any wait, every request completing in its own handler (the status of an
-// earlier unknown answer, the answer, the status after an unknown fate). RespuestaEnCurso is held
-// from the start to the end. fin runs from the event loop; only when nothing was sent (EnCurso,
+// Sends one answer through the outbox without any wait, every request completing in its own
+// handler: an earlier answer of the same order or message that is still unknown is resolved first
+// (by its status) and never answered twice; the entry is stored "sending" before the request
+// leaves (and not sent when it cannot be stored); the fate comes from the transport, and an
+// unknown one from the status request at once. RespuestaEnCurso is held from the start to the
+// end. fin runs from the event loop; only when nothing was sent (EnCurso,
 // NoGuardada, an earlier delivered answer) does it run before this returns.
 void EnviarEntradaAsincrona(Estado& estado, ClienteBackend& cliente, EntradaBandeja entrada,
                             QObject* contexto,

@@ -265,27 +265,6 @@ QString ConsultaAceptarPedido(const Estado& estado, const Pedido& pedido) {
            CodificarURL(estado.ConfigGeneral.pgprs) + u"&re="_s + CodificarURL(pedido.TipoReparto);
 }
 
-bool AceptarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                   const GanchosRespuesta& ganchos, Pedido pedido, QuienResponde quien) {
-    if (estado.RespuestaEnCurso()) {
-        return ConcluirRespuesta(estado, dialogos, ganchos, pedido,
-                                 {ResultadoEnvioRespuesta::Fin::EnCurso,
-                                  EntradaDe(TipoRespuesta::Aceptacion, pedido, {}),
-                                  {}},
-                                 quien);
-    }
-    pedido.Estado = EstadoAceptado;
-    const bool imprimirAntes = estado.ConfigGeneral.imprimirantesaceptar;
-    if (imprimirAntes && !estado.ImpresosAntesDeAceptar.contains(pedido.NumeroPedido)) {
-        Imprimir(ganchos, pedido);
-        Recordar(estado.ImpresosAntesDeAceptar, pedido.NumeroPedido);
-    }
-    const ResultadoEnvioRespuesta resultado = EnviarEntrada(
-        estado, cliente,
-        EntradaDe(TipoRespuesta::Aceptacion, pedido, ConsultaAceptarPedido(estado, pedido)));
-    return ConcluirRespuesta(estado, dialogos, ganchos, pedido, resultado, quien);
-}
-
 void AceptarPedidoAsincrono(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
                             const GanchosRespuesta& ganchos, Pedido pedido, QuienResponde quien,
                             std::function<void(bool entregada)> fin) {
@@ -308,12 +287,14 @@ void AceptarPedidoAsincrono(Estado& estado, ClienteBackend& cliente, Dialogos& d
                            });
 }
 
-bool AceptarConMinutos(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                       const Reloj& reloj, int minutos, const GanchosRespuesta& ganchos) {
+void AceptarConMinutos(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
+                       const Reloj& reloj, int minutos, const GanchosRespuesta& ganchos,
+                       std::function<void(bool entregada)> fin) {
     Pedido pedido = estado.Pedido;
     pedido.TiempoEstimado = QString::number(minutos);
     pedido.FechaAceptado = reloj.Ahora();
-    return AceptarPedido(estado, cliente, dialogos, ganchos, std::move(pedido));
+    AceptarPedidoAsincrono(estado, cliente, dialogos, ganchos, std::move(pedido),
+                           QuienResponde::Personal, std::move(fin));
 }
 
 QString ConsultaRechazarPedido(const Estado& estado, const Pedido& pedido, const QString& motivo) {
@@ -323,19 +304,25 @@ QString ConsultaRechazarPedido(const Estado& estado, const Pedido& pedido, const
            CodificarURL(estado.ConfigGeneral.pgprs);
 }
 
-bool RechazarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                    const GanchosRespuesta& ganchos, Pedido pedido, const QString& motivo,
-                    const QString& motivoMostrado) {
-    if (estado.RespuestaEnCurso()) {
-        return false;
-    }
+void RechazarPedidoAsincrono(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
+                             const GanchosRespuesta& ganchos, Pedido pedido, const QString& motivo,
+                             const QString& motivoMostrado,
+                             std::function<void(bool entregada)> fin) {
     // An order already accepted is cancelled: only a rejected/cancelled state proves it.
     const TipoRespuesta tipo =
         EsEstadoAceptado(pedido.Estado) ? TipoRespuesta::Cancelacion : TipoRespuesta::Rechazo;
     Pedido rechazado = pedido;
     rechazado.MotivoRechazo = motivoMostrado;
-    const ResultadoEnvioRespuesta resultado =
-        EnviarEntrada(estado, cliente,
-                      EntradaDe(tipo, rechazado, ConsultaRechazarPedido(estado, pedido, motivo)));
-    return ConcluirRespuesta(estado, dialogos, ganchos, pedido, resultado, QuienResponde::Personal);
+    EntradaBandeja entrada =
+        EntradaDe(tipo, rechazado, ConsultaRechazarPedido(estado, pedido, motivo));
+    EnviarEntradaAsincrona(estado, cliente, std::move(entrada), &estado,
+                           [&estado, &dialogos, ganchos, pedido = std::move(pedido),
+                            fin = std::move(fin)](const ResultadoEnvioRespuesta& resultado) {
+                               const bool entregada =
+                                   ConcluirRespuesta(estado, dialogos, ganchos, pedido, resultado,
+                                                     QuienResponde::Personal);
+                               if (fin) {
+                                   fin(entregada);
+                               }
+                           });
 }

@@ -83,43 +83,44 @@ enum class QuienResponde { Personal, Automatico };
 // acceptance) decided, and answers that copy's NumeroPedido: a poll, a status check or a window
 // that runs while the request waits can change the current order, never this answer or its
 // tickets. The desk-wide Estado::RespuestaEnCurso is held while the request is on its way; an
-// answer asked for meanwhile is refused (returns false; an automatic one says so in a notice).
+// answer asked for meanwhile is refused (fin(false) at once; an automatic one says so in a
+// notice).
 //
-// Every answer goes through the outbox (EnviarEntrada): its fate comes from the transport and the
-// HTTP status; one that may have reached the backend is settled by the order's status compared
-// with this answer. While that cannot be settled the staff are told in plain words, the main
-// window's information line says the answer is being checked, nothing is printed, and the order
-// stays pending: no second answer is sent until the backend says the first did not arrive.
+// Every answer goes through the outbox (EnviarEntradaAsincrona) and waits for nothing: the
+// request completes in its own handler, and what follows it (tickets, windows, boxes, notices)
+// runs then, from the event loop, ending in fin(true) when it was delivered. Its fate comes from
+// the transport and the HTTP status; one that may have reached the backend is settled by the
+// order's status compared with this answer. While that cannot be settled the staff are told in
+// plain words, the main window's information line says the answer is being checked, nothing is
+// printed, and the order stays pending: no second answer is sent until the backend says the first
+// did not arrive.
 //
 // After an answer that arrived, the pending order is cleared (pending flag, TimerPedidos, windows)
 // only when it is still the order that was answered; the tickets are always those of the copy.
 
 // Accepts pedido with its TiempoEstimado and TipoReparto. The copy's Estado becomes "Aceptado"
 // and it is printed (before sending instead when imprimirantesaceptar is on, once per order
-// however many tries it takes). On failure the no-connection box (or notice) and false.
-bool AceptarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                   const GanchosRespuesta& ganchos, Pedido pedido,
-                   QuienResponde quien = QuienResponde::Personal);
-
-// AceptarPedido without any wait (the automatic acceptance): the answer goes through
-// EnviarEntradaAsincrona and what follows it (tickets, windows, notices) runs when it ends, from
-// the event loop. fin, when given, learns whether it was delivered.
+// however many tries it takes). On failure the no-connection box (or, for the automatic
+// acceptance, a notice). fin, when given, learns whether it was delivered.
 void AceptarPedidoAsincrono(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
                             const GanchosRespuesta& ganchos, Pedido pedido, QuienResponde quien,
                             std::function<void(bool entregada)> fin = {});
 
 // A click in an acceptance window: a copy of the order on screen with TiempoEstimado = minutos
-// and FechaAceptado = now, then AceptarPedido.
-bool AceptarConMinutos(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                       const Reloj& reloj, int minutos, const GanchosRespuesta& ganchos);
+// and FechaAceptado = now, accepted by the staff as AceptarPedidoAsincrono does.
+void AceptarConMinutos(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
+                       const Reloj& reloj, int minutos, const GanchosRespuesta& ganchos,
+                       std::function<void(bool entregada)> fin = {});
 
-// Rejects pedido with motivo. When it arrived the copy becomes "Rechazado" with MotivoRechazo =
-// motivoMostrado (the reason shown to the staff) and its rejection copies are printed; a pending
-// order that is still the one answered is cleared and the reject and new-order windows hidden.
-// Otherwise the no-connection warning and false.
-bool RechazarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                    const GanchosRespuesta& ganchos, Pedido pedido, const QString& motivo,
-                    const QString& motivoMostrado);
+// Rejects pedido with motivo (a cancellation when it was accepted). When it arrived the copy
+// becomes "Rechazado" with MotivoRechazo = motivoMostrado (the reason shown to the staff) and its
+// rejection copies are printed; a pending order that is still the one answered is cleared and
+// the reject and new-order windows hidden. Otherwise the no-connection warning. fin, when given,
+// learns whether it was delivered.
+void RechazarPedidoAsincrono(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
+                             const GanchosRespuesta& ganchos, Pedido pedido, const QString& motivo,
+                             const QString& motivoMostrado,
+                             std::function<void(bool entregada)> fin = {});
 
 // What a delivered answer does: the current order follows it, a pending order that is still this
 // one is cleared and its windows hidden, its tickets are printed unless the entry says they were

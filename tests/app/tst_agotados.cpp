@@ -8,6 +8,7 @@
 #include "products/ui/FormProductosRechazarIngredientes.h"
 #include "products/ui/FormProductosRechazarIngredientesPedido.h"
 #include "products/ui/ListaProductosAgotados.h"
+#include "support/EsperarRespuesta.h"
 #include "support/Mostrador.h"
 
 #include <QComboBox>
@@ -181,6 +182,7 @@ private slots:
         QVERIFY(PeticionesA(*backend, RutaRespuesta).isEmpty());
 
         QTest::mouseClick(rechazo.findChild<QPushButton*>(u"butRechazar"_s), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m->estado));
         QVERIFY(ventana->isVisible());
         QVERIFY(!rechazo.isVisible());
         ClicEnNombre(lista, *lista.topLevelItem(0));
@@ -189,6 +191,7 @@ private slots:
         QVERIFY(PeticionesA(*backend, RutaRespuesta).isEmpty());
 
         QTest::mouseClick(ventana->findChild<QPushButton*>(u"CommandHecho"_s), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m->estado));
         const QList<BackendFalso::Peticion> respuestas = PeticionesA(*backend, RutaRespuesta);
         QCOMPARE(respuestas.size(), 1);
         const QString consulta = respuestas[0].consulta;

@@ -18,6 +18,7 @@
 #include "printing/ColaImpresion.h"
 #include "support/BackendFalso.h"
 #include "support/CarpetaPrograma.h"
+#include "support/EsperarRespuesta.h"
 #include "support/Mostrador.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
@@ -372,6 +373,7 @@ private slots:
         auto* quince = aceptar->findChild<QPushButton*>(u"AceptarMinutos_2"_s);
         QCOMPARE(quince->text(), u"15 minutos"_s);
         QTest::mouseClick(quince, Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m.estado));
 
         const QList<BackendFalso::Peticion> respuestas = PeticionesA(*backend, RutaRespuesta);
         QCOMPARE(respuestas.size(), 1);

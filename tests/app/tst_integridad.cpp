@@ -20,6 +20,7 @@
 #include "printing/ui/PanelImpresoras.h"
 #include "settings/ui/FormImpresoras.h"
 #include "settings/ui/PestannaImpresora.h"
+#include "support/EsperarRespuesta.h"
 #include "support/ImpresoraPrueba.h"
 #include "support/Mostrador.h"
 
@@ -112,6 +113,7 @@ private slots:
 
         FormAceptarPedido& aceptar = AbrirAceptar();
         QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m->estado));
         QCOMPARE(Respuestas().size(), 1);
         QVERIFY(!m->estado.PedidoPendiente);
 
@@ -148,6 +150,7 @@ private slots:
         QVERIFY(Visible(u"FormPedidoNuevo"_s));
         QVERIFY(m->estado.PedidoPendiente);
         QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m->estado));
         QCOMPARE(Respuestas().size(), 2);
         QVERIFY(Respuestas()[1].startsWith(u"a=31&o=8302&"_s));
         QTRY_COMPARE(buena->Trabajos().size(), 2);
@@ -161,6 +164,7 @@ private slots:
                       QJsonArray{Impresora(1, u"Barra"_s, ConexionRechazada())});
         Anunciar(TextoPedido(u"8311"_s));
         QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m->estado));
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QCOMPARE(m->escritorio->Cola().NoImpresos().size(), 1);
 
@@ -199,6 +203,7 @@ private slots:
         QTest::mouseClick(
             m->escritorio->VentanaMensajeNuevo().findChild<QPushButton*>(u"butVisto"_s),
             Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m->estado));
         QVERIFY(!m->estado.MensajePendiente);
 
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8401"_s));
@@ -224,6 +229,7 @@ private slots:
         QVERIFY(m->estado.PedidoPendiente);
 
         QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m->estado));
         QCOMPARE(Respuestas().size(), 1);
         QVERIFY(Respuestas().first().startsWith(u"a=31&o=8401&"_s));
         QTRY_COMPARE(buena->Trabajos().size(), 1);
@@ -261,6 +267,7 @@ private slots:
             backend->Soltar(RutaRespuesta);
         });
         QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m->estado));
 
         QVERIFY(bloqueado);
         QCOMPARE(Respuestas().size(), 1);
@@ -283,6 +290,7 @@ private slots:
         backend->Responder(RutaRespuesta, BackendFalso::Pagina502(), 502);
         backend->Responder(RutaEstadoPedido, "#2#");
         QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m->estado));
         QCOMPARE(Respuestas().size(), 1);
         QVERIFY(!m->estado.PedidoPendiente);
         QVERIFY(!Visible(u"FormPedidoNuevo"_s));
@@ -303,6 +311,7 @@ private slots:
         backend->CerrarConexion(RutaEstadoPedido);
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
         QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m->estado));
         QCOMPARE(m->dialogos.Textos(),
                  QStringList{u"No se ha podido confirmar si el pedido 8521 se ha aceptado. "
                              u"Compruébelo en Últimos Pedidos antes de volver a intentarlo."_s});
@@ -339,6 +348,7 @@ private slots:
         backend->CerrarConexion(RutaEstadoPedido);
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
         QTest::mouseClick(AbrirAceptar().AceptarMinutos(5), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m->estado));
         QVERIFY(m->estado.PedidoPendiente);
         m.reset();
         QVERIFY(buena->Trabajos().isEmpty());
@@ -374,8 +384,11 @@ private slots:
             consultado = true;
             backend->Soltar(RutaRespuesta);
         });
-        RechazarPedido(m->estado, m->cliente, m->dialogos, GanchosRespuesta{}, anterior,
-                       u"Cliente cancela"_s, u"Cliente cancela"_s);
+        EsperarRespuesta([&](std::function<void(bool)> fin) {
+            RechazarPedidoAsincrono(m->estado, m->cliente, m->dialogos, GanchosRespuesta{},
+                                    anterior, u"Cliente cancela"_s, u"Cliente cancela"_s,
+                                    std::move(fin));
+        });
         QVERIFY(consultado);
         QCOMPARE(Respuestas().size(), 1);
         backend->Responder(RutaRespuesta, "ok");
@@ -473,6 +486,7 @@ private slots:
                       QJsonArray{Impresora(1, u"Barra"_s, ConexionRechazada())});
         Anunciar(TextoPedido(u"8321"_s));
         QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m->estado));
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QCOMPARE(m->escritorio->Cola().NoImpresos().size(), 1);
 
@@ -526,6 +540,7 @@ private slots:
                                  Impresora(2, u"Caja"_s, buena->Conexion())});
         Anunciar(TextoPedido(u"8331"_s));
         QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m->estado));
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         PanelImpresoras& panel = m->escritorio->Panel();
         QToolButton* barra = panel.Indicador(1);
@@ -620,6 +635,7 @@ private slots:
         const PaginaGrabada& grabada = *pagina;
         m->escritorio->PonerPaginaDriver(std::move(pagina));
         QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m->estado));
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QVERIFY(grabada.Terminada());
         QVERIFY(grabada.Textos().join(u'\n').contains(u"8801"_s));

@@ -11,6 +11,7 @@
 #include "orders/ui/FormRechazarPedido.h"
 #include "printing/ColaImpresion.h"
 #include "printing/EstadoESCPOS.h"
+#include "support/EsperarRespuesta.h"
 #include "support/ImpresoraPrueba.h"
 #include "support/Mostrador.h"
 
@@ -131,6 +132,7 @@ private slots:
 
         Respuesta(*nuevo)->setPlainText(u"Sí, sin cebolla & sin prisa"_s);
         QTest::mouseClick(Control(*nuevo, u"butResponder"_s), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m.estado));
         QList<BackendFalso::Peticion> respuestas = PeticionesA(*backend, RutaMensajes);
         QCOMPARE(respuestas.size(), 1);
         QVERIFY2(respuestas[0].consulta.startsWith(
@@ -159,6 +161,7 @@ private slots:
                  u"Pedido 77 (Aceptado - 30 minutos - Hora prev. entrega: 21:30)"_s);
         QVERIFY(Respuesta(*nuevo)->toPlainText().isEmpty());
         QTest::mouseClick(Control(*nuevo, u"butVisto"_s), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m.estado));
         respuestas = PeticionesA(*backend, RutaMensajes);
         QCOMPARE(respuestas.size(), 2);
         QVERIFY2(respuestas[1].consulta.startsWith(u"a=31&im=502&mr=&p=pg&fha="_s),
@@ -216,6 +219,7 @@ private slots:
 
         m.dialogos.Responder(RespuestaDialogo::Aceptar);
         QTest::mouseClick(Control(*rechazo, u"butRechazar"_s), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m.estado));
 
         const QList<BackendFalso::Peticion> rechazos = PeticionesA(*backend, RutaRespuesta);
         QCOMPARE(rechazos.size(), 1);
@@ -272,6 +276,7 @@ private slots:
         QVERIFY(PeticionesA(*backend, RutaMensajes).isEmpty());
 
         QTest::mouseClick(Control(*motivos, u"butNCYaEnReparto"_s), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m.estado));
         const QList<BackendFalso::Peticion> respuestas = PeticionesA(*backend, RutaMensajes);
         QCOMPARE(respuestas.size(), 1);
         QVERIFY2(respuestas[0].consulta.startsWith(
@@ -373,6 +378,7 @@ private slots:
         Respuesta(*nuevo)->setPlainText(u"Llegará en 10 minutos"_s);
         m.dialogos.Responder(RespuestaDialogo::Aceptar);
         QTest::mouseClick(Control(*nuevo, u"butResponder"_s), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m.estado));
         QCOMPARE(m.dialogos.Textos(),
                  QStringList{u"No se ha podido responder al mensaje porque no hay conexión, por "
                              "favor, compruebe su conexión a Internet y vuelva a intentarlo."_s});
@@ -387,6 +393,7 @@ private slots:
 
         backend->Responder(RutaMensajes, "ok");
         QTest::mouseClick(Control(*nuevo, u"butResponder"_s), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m.estado));
         const QList<BackendFalso::Peticion> respuestas = PeticionesA(*backend, RutaMensajes);
         // A reply cut after it was sent is never sent again through the fallback: the status
         // said it had not arrived, and only then did the second try go.
@@ -431,6 +438,7 @@ private slots:
         });
         Respuesta(*nuevo)->setPlainText(u"Sin cebolla"_s);
         QTest::mouseClick(Control(*nuevo, u"butResponder"_s), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m.estado));
         QVERIFY(hecho);
         QCOMPARE(m.escritorio->MensajeActual()->id, 601);
         QCOMPARE(m.escritorio->MensajeActual()->respuesta, u"Sin cebolla"_s);
@@ -463,7 +471,9 @@ private slots:
         m.dialogos.Responder(RespuestaDialogo::Aceptar);
         m.dialogos.Responder(RespuestaDialogo::Aceptar);
         QTest::mouseClick(Control(*nuevo, u"butResponder"_s), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m.estado));
         QTest::mouseClick(Control(*nuevo, u"butResponder"_s), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m.estado));
         QCOMPARE(PeticionesA(*backend, RutaMensajes).size(), 1);
         QCOMPARE(m.dialogos.Textos().size(), 2);
         QVERIFY(m.dialogos.Textos().first().startsWith(

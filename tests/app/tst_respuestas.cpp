@@ -10,6 +10,7 @@
 #include "orders/ui/FormRechazarPedido.h"
 #include "printing/ColaImpresion.h"
 #include "printing/DecodificadorESCPOS.h"
+#include "support/EsperarRespuesta.h"
 #include "support/ImpresoraPrueba.h"
 #include "support/Mostrador.h"
 
@@ -113,6 +114,7 @@ private slots:
             backend->Soltar(RutaRespuesta);
         });
         QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m->estado));
 
         QCOMPARE(Respuestas(), QStringList{Aceptacion(u"8201"_s, 15)});
         QCOMPARE(impresosDuranteEnvio, imprimirAntes ? 2 : 0);
@@ -144,6 +146,7 @@ private slots:
         FormAceptarPedido& aceptar = AbrirAceptar();
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
         QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m->estado));
         QCOMPARE(m->dialogos.Textos(), QStringList{TextoSinConexionRespuesta()});
         QVERIFY(aceptar.isVisible());
         QVERIFY(m->estado.PedidoPendiente);
@@ -154,6 +157,7 @@ private slots:
         backend->Responder(RutaRespuesta, "ok");
         backend->OlvidarPeticiones();
         QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m->estado));
         QCOMPARE(Respuestas(), QStringList{Aceptacion(u"8202"_s, 15)});
         ComprobarRespondido();
         // Printed once, before the first try: the retry does not print the tickets again.
@@ -178,6 +182,7 @@ private slots:
         FormAceptarPedido& aceptar = AbrirAceptar();
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
         QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m->estado));
         QCOMPARE(m->dialogos.Textos(), QStringList{TextoSinConexionRespuesta()});
         QVERIFY(aceptar.isVisible());
         QVERIFY(m->estado.PedidoPendiente);
@@ -186,6 +191,7 @@ private slots:
         QVERIFY(impresora->Trabajos().isEmpty());
 
         QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m->estado));
         QCOMPARE(Respuestas().size(), 2);
         ComprobarRespondido();
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
@@ -242,6 +248,7 @@ private slots:
         // A scheduled order never offers minutes.
         QCOMPARE(Visible(u"FormAceptarPedido"_s), !programado);
         Pulsar(*Cargada(ventana), boton);
+        QVERIFY(EsperarSinRespuesta(m->estado));
 
         QCOMPARE(Respuestas(), QStringList{Aceptacion(u"8203"_s, minutos, re)});
         ComprobarRespondido();
@@ -280,6 +287,7 @@ private slots:
         rechazar.findChild<QComboBox*>(u"comMotivoRechazo"_s)->setCurrentIndex(indiceMotivo);
         QTest::keyClicks(rechazar.findChild<QLineEdit*>(u"txtMasInfoRechazo"_s), escrito);
         Pulsar(rechazar, u"butRechazar"_s);
+        QVERIFY(EsperarSinRespuesta(m->estado));
 
         const QStringList respuestas = Respuestas();
         QCOMPARE(respuestas.size(), 1);
@@ -310,6 +318,7 @@ private slots:
         QTest::keyClicks(rechazar.findChild<QLineEdit*>(u"txtMasInfoRechazo"_s), u"Sin moto."_s);
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
         Pulsar(rechazar, u"butRechazar"_s);
+        QVERIFY(EsperarSinRespuesta(m->estado));
 
         QCOMPARE(m->dialogos.Textos(), QStringList{TextoFaltaMotivo()});
         QVERIFY(Respuestas().isEmpty());
@@ -369,6 +378,7 @@ private slots:
             backend->Soltar(RutaRespuesta);
         });
         QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m->estado));
 
         QCOMPARE(Respuestas(), QStringList{Aceptacion(u"8501"_s, 15)});
         ComprobarRespondido();
@@ -387,6 +397,7 @@ private slots:
             Pulsar(rechazar, u"butRechazar"_s);
         });
         Pulsar(rechazar, u"butRechazar"_s);
+        QVERIFY(EsperarSinRespuesta(m->estado));
 
         QCOMPARE(Respuestas().size(), 1);
         ComprobarRespondido();

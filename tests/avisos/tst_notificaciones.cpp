@@ -11,6 +11,7 @@
 #include "orders/ui/FormAceptarPedido.h"
 #include "orders/ui/FormPedidoNuevo.h"
 #include "printing/ColaImpresion.h"
+#include "support/EsperarRespuesta.h"
 #include "support/ImpresoraPrueba.h"
 #include "support/Mostrador.h"
 
@@ -281,6 +282,7 @@ private slots:
         Pulsar(*m->escritorio->PedidoNuevoCargado(), u"Aceptar"_s);
         FormAceptarPedido& aceptar = m->escritorio->VentanaAceptar();
         QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m->estado));
         QVERIFY(!m->estado.PedidoPendiente);
         QTRY_COMPARE(servicio->cerradas, QList<uint>{servicio->notificaciones[0].id});
         QCOMPARE(m->Principal().windowTitle(), u"Brinzola"_s);

@@ -5,6 +5,7 @@
 #include "core/TextoURL.h"
 #include "orders/RespuestaPedido.h"
 #include "support/BackendFalso.h"
+#include "support/EsperarRespuesta.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 #include "support/TransporteGuionado.h"
@@ -419,8 +420,10 @@ private slots:
             anidado = cliente.PeticionServidor(ruta);
             plano.Soltar(respuestas);
         });
-        QVERIFY(RechazarPedido(estado, cliente, dialogos, ganchos, estado.Pedido, u"Cerrado"_s,
-                               u"Cerrado"_s));
+        QVERIFY(EsperarRespuesta([&](std::function<void(bool)> fin) {
+            RechazarPedidoAsincrono(estado, cliente, dialogos, ganchos, estado.Pedido, u"Cerrado"_s,
+                                    u"Cerrado"_s, std::move(fin));
+        }));
         QCOMPARE(anidado, u"#0#"_s);
         QCOMPARE(dialogos.Textos(), QStringList());
         QCOMPARE(rutas(seguro), QStringList({sondeo}));

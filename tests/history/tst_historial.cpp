@@ -13,6 +13,7 @@
 #include "orders/ui/FormRechazarPedido.h"
 #include "printing/ColaImpresion.h"
 #include "printing/DecodificadorESCPOS.h"
+#include "support/EsperarRespuesta.h"
 #include "support/ImpresoraPrueba.h"
 #include "support/Mostrador.h"
 
@@ -191,6 +192,7 @@ private slots:
         Control<QComboBox>(*rechazo, u"comMotivoRechazo"_s)->setCurrentIndex(1);
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
         Pulsar(*rechazo, u"butRechazar"_s);
+        QVERIFY(EsperarSinRespuesta(m->estado));
 
         const QStringList rechazos = backend->Consultas(RutaRespuesta);
         QCOMPARE(rechazos.size(), 1);
@@ -251,6 +253,7 @@ private slots:
         FormAceptarPedido& aceptar = m->escritorio->VentanaAceptar();
         QVERIFY(aceptar.isVisible());
         QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(m->estado));
         const QStringList respuestas = backend->Consultas(RutaRespuesta);
         QCOMPARE(respuestas.size(), 1);
         QVERIFY2(respuestas[0].startsWith(u"a=31&o=90&ak=Accepted&m=15_Minutos&"_s),

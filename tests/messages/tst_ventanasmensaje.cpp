@@ -17,6 +17,7 @@
 #include "messages/ui/FormNoCancelarPed.h"
 #include "orders/ui/FormRechazarPedido.h"
 #include "support/BackendFalso.h"
+#include "support/EsperarRespuesta.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 
@@ -225,6 +226,7 @@ private slots:
         QVERIFY(!Control(v, u"butVisto"_s)->isEnabled());
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         QTest::mouseClick(Control(v, u"butResponder"_s), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(e.estado));
         QCOMPARE(e.dialogos.Textos(),
                  QStringList{u"No se ha podido responder al mensaje porque no hay conexión, por "
                              "favor, compruebe su conexión a Internet y vuelva a intentarlo."_s});
@@ -237,6 +239,7 @@ private slots:
 
         e.backend.Responder(RutaMensajes, "ok");
         QTest::mouseClick(Control(v, u"butResponder"_s), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(e.estado));
         const QStringList consultas = e.Consultas(RutaMensajes);
         QCOMPARE(consultas.constLast(),
                  u"a=31&im=501&mr=Sale+en+5%27+%26+llega+pronto&p=pg"_s + Sello);
@@ -268,6 +271,7 @@ private slots:
         QVERIFY(!Control(v, u"butResponder"_s)->isEnabled());
         QVERIFY(Control(v, u"butVisto"_s)->isEnabled());
         QTest::mouseClick(Control(v, u"butVisto"_s), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(e.estado));
         QCOMPARE(e.Consultas(RutaMensajes), QStringList{u"a=31&im=501&mr=&p=pg"_s + Sello});
         QCOMPARE(e.mensaje->respuesta, u"Visto"_s);
         QVERIFY(!e.estado.MensajePendiente);
@@ -294,6 +298,7 @@ private slots:
         v.Mostrar();
         Respuesta(v)->setPlainText(u" Ya ha salido "_s);
         QTest::mouseClick(Control(v, u"butNoCancelarPed"_s), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(e.estado));
         QCOMPARE(e.Consultas(RutaMensajes),
                  QStringList{u"a=31&im=501&mr=+Ya+ha+salido+&p=pg"_s + Sello});
         QCOMPARE(e.llamadas, (QStringList{u"motivos"_s, u"detener"_s}));
@@ -313,7 +318,8 @@ private slots:
         e.backend.CerrarConexion(RutaMensajes);
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         const QString texto = u"Se ha cancelado el pedido. Sin cebolla no hay"_s;
-        QVERIFY(!v.ResponderCancelacion(texto));
+        QVERIFY(!EsperarRespuesta(
+            [&](std::function<void(bool)> fin) { v.ResponderCancelacion(texto, std::move(fin)); }));
         QVERIFY(e.estado.MensajePendiente);
         QVERIFY(v.isVisible());
         QVERIFY(ParRespuesta(v));
@@ -322,6 +328,7 @@ private slots:
 
         e.backend.Responder(RutaMensajes, "ok");
         QTest::mouseClick(Control(v, u"butResponder"_s), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(e.estado));
         QVERIFY(!e.estado.MensajePendiente);
         QCOMPARE(e.mensaje->respuesta, texto);
     }
@@ -461,9 +468,9 @@ private slots:
         int vueltas = 0;
         bool exito = true;
         GanchosNoCancelar ganchos;
-        ganchos.Responder = [&](const QString& r) {
+        ganchos.Responder = [&](const QString& r, std::function<void(bool)> fin) {
             enviadas.append(r);
-            return exito;
+            fin(exito);
         };
         ganchos.VolverAMensaje = [&vueltas] {
             ++vueltas;
@@ -571,6 +578,7 @@ private slots:
         v.AbrirCancelacion(e.estado.Pedido, u"Lo sentimos"_s);
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         QTest::mouseClick(Control(v, u"butRechazar"_s), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(e.estado));
 
         QCOMPARE(e.Consultas(RutaRespuestaPedido),
                  QStringList{u"a=31&o=77&ak=Rejected&m=Lo+sentimos&dt=nousado&u=nousado&p=pg"_s +
@@ -609,6 +617,7 @@ private slots:
         v.AbrirCancelacion(e.estado.Pedido, u"Sin repartidores hoy"_s);
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         QTest::mouseClick(Control(v, u"butRechazar"_s), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(e.estado));
         QVERIFY(e.llamadas.isEmpty());
         QCOMPARE(e.dialogos.Cajas().size(), 1);
         QCOMPARE(e.dialogos.Cajas()[0].icono, IconoDialogo::Exclamacion);

@@ -11,6 +11,7 @@
 #include "orders/EstadoPedido.h"
 #include "orders/RespuestaPedido.h"
 #include "support/BackendFalso.h"
+#include "support/EsperarRespuesta.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 
@@ -70,13 +71,18 @@ struct Entorno {
     bool Aceptar(const QString& minutos = u"15"_s) {
         Pedido p = estado.Pedido;
         p.TiempoEstimado = minutos;
-        return AceptarPedido(estado, cliente, dialogos, ganchos, p);
+        return EsperarRespuesta([&](std::function<void(bool)> fin) {
+            AceptarPedidoAsincrono(estado, cliente, dialogos, ganchos, p, QuienResponde::Personal,
+                                   std::move(fin));
+        });
     }
     bool Cancelar() {
         Pedido aceptado = estado.Pedido;
         aceptado.Estado = u"Aceptado"_s;
-        return RechazarPedido(estado, cliente, dialogos, ganchos, aceptado, u"Cliente cancela"_s,
-                              u"Cliente cancela"_s);
+        return EsperarRespuesta([&](std::function<void(bool)> fin) {
+            RechazarPedidoAsincrono(estado, cliente, dialogos, ganchos, aceptado,
+                                    u"Cliente cancela"_s, u"Cliente cancela"_s, std::move(fin));
+        });
     }
     QStringList Respuestas() const { return backend.Consultas(RutaRespuesta); }
     EstadoEntrada Destino() const { return estado.Bandeja.Buscar(false, u"55"_s)->estado; }
@@ -341,8 +347,10 @@ private slots:
         e.backend.CerrarConexion(RutaEstado);
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
-        QVERIFY(!RechazarPedido(e.estado, e.cliente, e.dialogos, e.ganchos, e.estado.Pedido,
-                                u"Cerrado"_s, u"Cerrado"_s));
+        QVERIFY(!EsperarRespuesta([&](std::function<void(bool)> fin) {
+            RechazarPedidoAsincrono(e.estado, e.cliente, e.dialogos, e.ganchos, e.estado.Pedido,
+                                    u"Cerrado"_s, u"Cerrado"_s, std::move(fin));
+        }));
         e.backend.Responder(RutaRespuesta, "\"ok\"");
         QVERIFY(!e.Aceptar()); // the status still fails: not sent
         QCOMPARE(e.Respuestas().size(), 1);
@@ -378,7 +386,10 @@ private slots:
         dialogos.Responder(RespuestaDialogo::Aceptar);
         Pedido p = estado.Pedido;
         p.TiempoEstimado = u"15"_s;
-        QVERIFY(!AceptarPedido(estado, cliente, dialogos, GanchosRespuesta{}, p));
+        QVERIFY(!EsperarRespuesta([&](std::function<void(bool)> fin) {
+            AceptarPedidoAsincrono(estado, cliente, dialogos, GanchosRespuesta{}, p,
+                                   QuienResponde::Personal, std::move(fin));
+        }));
         QCOMPARE(backend.Consultas(RutaRespuesta).size(), 1);
         QCOMPARE(dialogos.Textos(), QStringList{TextoSinConexionRespuesta()});
     }
@@ -594,8 +605,10 @@ private slots:
         QVERIFY(e.estado.RespuestaEnCurso());
         QCOMPARE(e.Destino(), EstadoEntrada::Enviando);
         // Another answer asked for meanwhile is refused, not nested.
-        QVERIFY(!RechazarPedido(e.estado, e.cliente, e.dialogos, e.ganchos, e.estado.Pedido,
-                                u"Cerrado"_s, u"Cerrado"_s));
+        QVERIFY(!EsperarRespuesta([&](std::function<void(bool)> fin) {
+            RechazarPedidoAsincrono(e.estado, e.cliente, e.dialogos, e.ganchos, e.estado.Pedido,
+                                    u"Cerrado"_s, u"Cerrado"_s, std::move(fin));
+        }));
         QTRY_COMPARE(e.Respuestas().size(), 1);
         QVERIFY(!entregada);
         e.backend.Soltar(RutaRespuesta);
@@ -627,19 +640,33 @@ private slots:
         QCOMPARE(e.llamadas, QStringList{u"imprimir 55 Aceptado"_s});
     }
 
-    // Closing the desk while an answer waits on the Qt Network transport: the wait ends with no
-    // response, which is not a delivery.
+    // Closing the desk while an answer is on its way: the request ends with the desk and its end
+    // never runs, so nothing is taken as delivered or printed; the entry stays "sending" in the
+    // file, which the next start reads as unknown.
+    void salidaDuranteLaRespuesta_data() { PorTransporte(); }
     void salidaDuranteLaRespuesta() {
-        Entorno e(1);
-        e.backend.ResponderAlSoltar(RutaRespuesta, "\"ok\"");
-        e.backend.CerrarConexion(RutaEstado);
-        e.dialogos.Responder(RespuestaDialogo::Aceptar);
-        QTimer::singleShot(300, [] { QCoreApplication::exit(0); });
-        const bool hecho = e.Aceptar();
-        e.backend.Soltar(RutaRespuesta);
-        QVERIFY(!hecho);
-        QVERIFY(e.llamadas.isEmpty());
-        QCOMPARE(e.Destino(), EstadoEntrada::Desconocida);
+        QFETCH(qint16, metcon);
+        QTemporaryDir carpeta;
+        const QString ruta = carpeta.filePath(u"bandejasalida.json"_s);
+        std::optional<bool> entregada;
+        QStringList llamadas;
+        {
+            Entorno e(metcon, ruta);
+            e.backend.ResponderAlSoltar(RutaRespuesta, "\"ok\"");
+            AceptarPedidoAsincrono(e.estado, e.cliente, e.dialogos, e.ganchos, e.estado.Pedido,
+                                   QuienResponde::Personal, [&](bool ok) { entregada = ok; });
+            QTRY_COMPARE(e.Respuestas().size(), 1);
+            llamadas = e.llamadas;
+            e.backend.Soltar(RutaRespuesta);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(!entregada);
+        QVERIFY(llamadas.isEmpty());
+        BandejaSalida siguiente;
+        QVERIFY(!siguiente.Abrir(ruta, QDateTime::currentDateTime()).HayError());
+        const std::optional<EntradaBandeja> dejada = siguiente.Buscar(false, u"55"_s);
+        QVERIFY(dejada);
+        QCOMPARE(dejada->estado, EstadoEntrada::Desconocida);
     }
 };
 

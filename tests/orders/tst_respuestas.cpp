@@ -10,6 +10,7 @@
 #include "orders/ObtenerPedido.h"
 #include "orders/RespuestaPedido.h"
 #include "support/BackendFalso.h"
+#include "support/EsperarRespuesta.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 
@@ -152,8 +153,10 @@ private slots:
         QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
         const QString motivo = u"Sin gas & sin luz #2 al 100% + cerrado"_s;
 
-        QVERIFY(RechazarPedido(e.estado, e.cliente, e.dialogos, e.ganchos, e.estado.Pedido, motivo,
-                               u"Otro"_s));
+        QVERIFY(EsperarRespuesta([&](std::function<void(bool)> fin) {
+            RechazarPedidoAsincrono(e.estado, e.cliente, e.dialogos, e.ganchos, e.estado.Pedido,
+                                    motivo, u"Otro"_s, std::move(fin));
+        }));
 
         const QStringList consultas = e.Consultas();
         QCOMPARE(consultas.size(), 1);
@@ -191,9 +194,14 @@ private slots:
 
         Pedido aceptado = e.estado.Pedido;
         aceptado.TiempoEstimado = u"15"_s;
-        QVERIFY(AceptarPedido(e.estado, e.cliente, e.dialogos, e.ganchos, aceptado));
-        QVERIFY(RechazarPedido(e.estado, e.cliente, e.dialogos, e.ganchos, e.estado.Pedido,
-                               u"Cerrado"_s, u"Cerrado"_s));
+        QVERIFY(EsperarRespuesta([&](std::function<void(bool)> fin) {
+            AceptarPedidoAsincrono(e.estado, e.cliente, e.dialogos, e.ganchos, aceptado,
+                                   QuienResponde::Personal, std::move(fin));
+        }));
+        QVERIFY(EsperarRespuesta([&](std::function<void(bool)> fin) {
+            RechazarPedidoAsincrono(e.estado, e.cliente, e.dialogos, e.ganchos, e.estado.Pedido,
+                                    u"Cerrado"_s, u"Cerrado"_s, std::move(fin));
+        }));
         e.estado.PedidoPendiente = true;
         SeguimientoPedido seguimiento(e.estado, e.cliente);
         seguimiento.ComprobarPedidoActualizado();
@@ -241,8 +249,10 @@ private slots:
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
 
-        QVERIFY(!RechazarPedido(e.estado, e.cliente, e.dialogos, e.ganchos, e.estado.Pedido,
-                                u"Cerrado"_s, u"Cerrado"_s));
+        QVERIFY(!EsperarRespuesta([&](std::function<void(bool)> fin) {
+            RechazarPedidoAsincrono(e.estado, e.cliente, e.dialogos, e.ganchos, e.estado.Pedido,
+                                    u"Cerrado"_s, u"Cerrado"_s, std::move(fin));
+        }));
 
         QCOMPARE(e.dialogos.Textos(), QStringList{TextoSinConexionRespuesta()});
         QCOMPARE(e.dialogos.Cajas().first().icono, IconoDialogo::Exclamacion);

@@ -12,6 +12,7 @@
 #include "orders/ui/FormQuienReparte.h"
 #include "orders/ui/FormRechazarPedido.h"
 #include "support/BackendFalso.h"
+#include "support/EsperarRespuesta.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 
@@ -127,6 +128,7 @@ private slots:
         QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
 
         QTest::mouseClick(ventana.AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(e.estado));
 
         QCOMPARE(e.Consultas(), QStringList{Aceptacion(15)});
         QVERIFY(!ventana.isVisible());
@@ -151,6 +153,7 @@ private slots:
         ventana.Abrir();
 
         QTest::mouseClick(ventana.AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(e.estado));
 
         QCOMPARE(e.dialogos.Textos(), QStringList{TextoSinConexionRespuesta()});
         QCOMPARE(e.dialogos.Textos().first(),
@@ -164,6 +167,7 @@ private slots:
 
         e.backend.Responder(RutaRespuesta, "ok");
         QTest::mouseClick(ventana.AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(e.estado));
 
         QCOMPARE(e.Consultas(), (QStringList{Aceptacion(15), Aceptacion(15)}));
         QVERIFY(!ventana.isVisible());
@@ -194,6 +198,7 @@ private slots:
         });
 
         QTest::mouseClick(ventana.AceptarMinutos(2), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(e.estado));
 
         QVERIFY(guardaDurante);
         QCOMPARE(e.Consultas(), QStringList{Aceptacion(15)});
@@ -214,6 +219,7 @@ private slots:
         ventana.AplicarConfiguracion();
         QVERIFY(sinTiempo->isVisible());
         QTest::mouseClick(sinTiempo, Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(e.estado));
 
         QCOMPARE(e.Consultas(), QStringList{Aceptacion(0)});
         QCOMPARE(e.estado.Pedido.TiempoEstimado, u"0"_s);
@@ -264,6 +270,7 @@ private slots:
         QCOMPARE(programado.windowTitle(), u"Aceptar Pedido Programado"_s);
         QCOMPARE(programado.findChild<QLabel*>(u"LabelParaProg"_s)->text(), u"Para: 21:30"_s);
         QTest::mouseClick(Boton(programado, u"AceptarProgramado"_s), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(e.estado));
 
         QCOMPARE(e.Consultas(), QStringList{Aceptacion(0, reparto)});
         QVERIFY(!programado.isVisible());
@@ -284,6 +291,7 @@ private slots:
 
         texto->setText(u"123456789"_s);
         QTest::mouseClick(Boton(ventana, u"butRechazar"_s), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(e.estado));
         QCOMPARE(e.dialogos.Textos(),
                  QStringList{u"Debe indicar un motivo de rechazo o escribir al menos 10 "
                              u"caracteres en el campo Más información"_s});
@@ -292,6 +300,7 @@ private slots:
 
         texto->setText(u"Cerramos #1"_s);
         QTest::mouseClick(Boton(ventana, u"butRechazar"_s), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(e.estado));
 
         const QStringList consultas = e.Consultas();
         QCOMPARE(consultas.size(), 1);
@@ -313,6 +322,7 @@ private slots:
         ventana.findChild<QComboBox*>(u"comMotivoRechazo"_s)->setCurrentIndex(1);
 
         QTest::mouseClick(Boton(ventana, u"butRechazar"_s), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(e.estado));
 
         QCOMPARE(e.Consultas().size(), 1);
         QVERIFY(e.Consultas()[0].startsWith(u"a=1234&o=55&ak=Rejected&m=Cerrado&dt="_s));
@@ -336,6 +346,7 @@ private slots:
         ventana.findChild<QComboBox*>(u"comMotivoRechazo"_s)->setCurrentIndex(2);
 
         QTest::mouseClick(Boton(ventana, u"butRechazar"_s), Qt::LeftButton);
+        QVERIFY(EsperarSinRespuesta(e.estado));
 
         QVERIFY(!ventana.isVisible());
         QCOMPARE(e.llamadas, QStringList{u"agotados @0"_s});

@@ -314,9 +314,9 @@ private slots:
         bool enviada = false;
         QStringList llamadas;
         GanchosProductosPedido ganchos;
-        ganchos.CancelarPedido = [&] {
+        ganchos.CancelarPedido = [&](std::function<void(bool)> fin) {
             llamadas.append(u"cancelar"_s);
-            return enviada;
+            fin(enviada);
         };
         ganchos.MostrarRechazo = [&] {
             llamadas.append(u"rechazo"_s);

@@ -9,6 +9,7 @@
 #include "orders/ui/FormPedidoNuevo.h"
 #include "orders/ui/FormRechazarPedido.h"
 #include "printing/ui/FormTicketsNoImpresos.h"
+#include "support/EsperarRespuesta.h"
 #include "support/Mostrador.h"
 
 #include <QApplication>

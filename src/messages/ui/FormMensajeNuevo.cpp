@@ -10,8 +10,8 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -117,29 +117,47 @@ void FormMensajeNuevo::Mostrar() {
     textRespuesta->setFocus();
 }
 
-bool FormMensajeNuevo::ResponderMensaje(const QString& texto) {
-    // A second click while the first answer waits for the backend sends nothing.
+void FormMensajeNuevo::ResponderMensaje(const QString& texto,
+                                        std::function<void(bool entregada)> fin) {
+    // A second click while the first answer is on its way sends nothing.
     if (respondiendo || !mensaje) {
-        return false;
+        if (fin) {
+            fin(false);
+        }
+        return;
     }
     respondiendo = true;
-    const auto fin = qScopeGuard([this] { respondiendo = false; });
+    const QPointer<FormMensajeNuevo> viva(this);
     GanchosEnvioMensaje envio = ganchos.Envio;
     const auto ocultar = envio.OcultarMensajeNuevo;
-    envio.OcultarMensajeNuevo = [this, ocultar] {
-        hide();
+    envio.OcultarMensajeNuevo = [viva, ocultar] {
+        if (viva) {
+            viva->hide();
+        }
         LlamarGancho(ocultar);
     };
-    envio.EsMensajeActual = [this](qint32 id) {
-        return mensaje && mensaje->id == id && estado.MensajePendiente;
+    envio.EsMensajeActual = [viva](qint32 id) {
+        return viva && viva->mensaje && viva->mensaje->id == id && viva->estado.MensajePendiente;
     };
     const qint32 id = mensaje->id;
-    if (!EnviarRespuestaMensaje(estado, cliente, dialogos, envio, id, texto)) {
-        return false;
-    }
+    EnviarRespuestaMensaje(estado, cliente, dialogos, envio, id, texto,
+                           [viva, id, texto, fin = std::move(fin)](bool entregada) {
+                               if (viva) {
+                                   viva->respondiendo = false;
+                                   if (entregada) {
+                                       viva->TrasResponder(id, texto);
+                                   }
+                               }
+                               if (fin) {
+                                   fin(entregada);
+                               }
+                           });
+}
+
+void FormMensajeNuevo::TrasResponder(qint32 id, const QString& texto) {
     // The reply went; the window may show a message announced meanwhile, which keeps its state.
     if (!mensaje || mensaje->id != id) {
-        return true;
+        return;
     }
     LlamarGancho(ganchos.DetenerMelodia);
     timerSilenciar->stop();
@@ -148,19 +166,20 @@ bool FormMensajeNuevo::ResponderMensaje(const QString& texto) {
     textRespuesta->clear();
     butResponder->setEnabled(false);
     butVisto->setEnabled(true);
-    return true;
 }
 
-bool FormMensajeNuevo::ResponderCancelacion(const QString& texto) {
-    if (ResponderMensaje(texto)) {
-        return true;
-    }
-    if (estado.MensajePendiente) {
-        MostrarBotones(BotonesMensaje::Respuesta);
-        textRespuesta->setPlainText(texto);
-        Mostrar();
-    }
-    return false;
+void FormMensajeNuevo::ResponderCancelacion(const QString& texto,
+                                            std::function<void(bool entregada)> fin) {
+    ResponderMensaje(texto, [viva = QPointer(this), texto, fin = std::move(fin)](bool entregada) {
+        if (!entregada && viva && viva->estado.MensajePendiente) {
+            viva->MostrarBotones(BotonesMensaje::Respuesta);
+            viva->textRespuesta->setPlainText(texto);
+            viva->Mostrar();
+        }
+        if (fin) {
+            fin(entregada);
+        }
+    });
 }
 
 void FormMensajeNuevo::butResponder_Click() {

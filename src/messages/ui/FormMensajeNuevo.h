@@ -59,13 +59,14 @@ public:
     void MostrarMensaje();
     // Shows the window topmost without taking the focus; the reply box gets the input focus.
     void Mostrar();
-    // Answers the current message with texto (empty: "Visto"); false when the send failed, and
-    // then the window, its text and the pending state stay as they were.
-    bool ResponderMensaje(const QString& texto);
+    // Answers the current message with texto (empty: "Visto"). Returns at once; fin, when given,
+    // learns from the event loop whether it was delivered. When it was not, the window, its text
+    // and the pending state stay as they were.
+    void ResponderMensaje(const QString& texto, std::function<void(bool entregada)> fin = {});
     // The answer that follows the cancellation of the message's order. When it cannot be sent
     // the order is cancelled all the same: the window comes back offering that answer in the
     // reply box, so the staff can send it again.
-    bool ResponderCancelacion(const QString& texto);
+    void ResponderCancelacion(const QString& texto, std::function<void(bool entregada)> fin = {});
 
     void SilenciarMensajeNuevo();
     void DetenerTemporizadores();
@@ -84,6 +85,8 @@ public slots:
     void TimerSilenciarMensaje_Timer();
 
 private:
+    // What a delivered reply to message id does to the window, when it still shows that message.
+    void TrasResponder(qint32 id, const QString& texto);
     void MostrarBotones(BotonesMensaje botones);
 
     Estado& estado;

@@ -5,6 +5,7 @@
 #include "core/ui/SiempreEncima.h"
 #include "messages/Mensaje.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -41,9 +42,12 @@ void FormNoCancelarPed::Motivo_Click(int indice) {
         return;
     }
     // A reply that did not go leaves the message pending: it must be reachable again.
-    if (!ganchos.Responder(MotivoNoCancelarDe(indice).respuesta)) {
-        LlamarGancho(ganchos.VolverAMensaje);
-    }
+    ganchos.Responder(MotivoNoCancelarDe(indice).respuesta,
+                      [viva = QPointer(this)](bool entregada) {
+                          if (viva && !entregada) {
+                              LlamarGancho(viva->ganchos.VolverAMensaje);
+                          }
+                      });
 }
 
 void FormNoCancelarPed::butCancelarAceptar_Click() {

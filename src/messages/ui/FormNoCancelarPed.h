@@ -5,8 +5,10 @@
 #include <functional>
 
 struct GanchosNoCancelar {
-    // A reason was chosen: answer the message with its reply; false when the send failed.
-    std::function<bool(const QString& respuesta)> Responder;
+    // A reason was chosen: answer the message with its reply; fin learns, from the event loop,
+    // whether it was delivered.
+    std::function<void(const QString& respuesta, std::function<void(bool entregada)> fin)>
+        Responder;
     // "<< Atrás", or a reply that could not be sent: the message window comes back.
     std::function<void()> VolverAMensaje;
 };

@@ -7,6 +7,7 @@
 #include "orders/ui/BloqueoRespuesta.h"
 
 #include <QGridLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,17 +16,25 @@ using namespace Qt::StringLiterals;
 void ResponderAceptacion(QWidget& ventana, bool& guard, Estado& estado, ClienteBackend& cliente,
                          Dialogos& dialogos, const Reloj& reloj, int minutos,
                          const GanchosAceptacion& ganchos) {
-    // Both transports pump events while they wait, so a second click can arrive mid-send; and
-    // no window may start an answer while another one is on its way.
+    // No window may start an answer while another one is on its way.
     if (guard || estado.RespuestaEnCurso()) {
         return;
     }
     guard = true;
-    if (AceptarConMinutos(estado, cliente, dialogos, reloj, minutos, ganchos.Respuesta)) {
-        LlamarGancho(ganchos.TrasAceptar);
-        ventana.hide();
-    }
-    guard = false;
+    // The answer ends later, from the event loop; guard belongs to the window, which is
+    // checked to be there still.
+    const QPointer<QWidget> viva(&ventana);
+    AceptarConMinutos(estado, cliente, dialogos, reloj, minutos, ganchos.Respuesta,
+                      [viva, &guard, tras = ganchos.TrasAceptar](bool entregada) {
+                          if (!viva) {
+                              return;
+                          }
+                          guard = false;
+                          if (entregada) {
+                              LlamarGancho(tras);
+                              viva->hide();
+                          }
+                      });
 }
 
 FormAceptarPedido::FormAceptarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,

@@ -60,7 +60,9 @@ private:
 };
 
 // The acceptance click shared by the minutes and the scheduled windows: ignored while guard is
-// set, otherwise sends minutos and, on success, runs TrasAceptar and hides ventana.
+// set, otherwise sends minutos with guard set until the answer has ended and, once it was
+// delivered, runs TrasAceptar and hides ventana. Returns at once; the answer ends from the event
+// loop.
 void ResponderAceptacion(QWidget& ventana, bool& guard, Estado& estado, ClienteBackend& cliente,
                          Dialogos& dialogos, const Reloj& reloj, int minutos,
                          const GanchosAceptacion& ganchos);

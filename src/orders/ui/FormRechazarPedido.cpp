@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -116,19 +117,27 @@ void FormRechazarPedido::butRechazar_Click() {
     CancelarPedido();
 }
 
-bool FormRechazarPedido::CancelarPedido() {
-    // Both transports pump events while they wait, so a second click can arrive mid-send: it
-    // must neither send the rejection again nor print it twice.
+void FormRechazarPedido::CancelarPedido(std::function<void(bool entregada)> fin) {
+    // A second click while the rejection is on its way must neither send it again nor print it
+    // twice.
     if (enviando || estado.RespuestaEnCurso()) {
-        return false;
+        if (fin) {
+            fin(false);
+        }
+        return;
     }
     enviando = true;
-    const bool hecho = EnviarCancelacion();
-    enviando = false;
-    return hecho;
+    EnviarCancelacion([viva = QPointer(this), fin = std::move(fin)](bool entregada) {
+        if (viva) {
+            viva->enviando = false;
+        }
+        if (fin) {
+            fin(entregada);
+        }
+    });
 }
 
-bool FormRechazarPedido::EnviarCancelacion() {
+void FormRechazarPedido::EnviarCancelacion(std::function<void(bool entregada)> fin) {
     // Everything below works on copies: the window may be opened again for another order while
     // the request waits.
     const Pedido respondido = pedido;
@@ -136,8 +145,10 @@ bool FormRechazarPedido::EnviarCancelacion() {
     const bool pedidoNuevo = EsPedidoPendiente(estado, respondido);
     GanchosRespuesta respuesta = ganchos.Respuesta;
     const auto ocultar = respuesta.OcultarVentanasRechazo;
-    respuesta.OcultarVentanasRechazo = [this, ocultar] {
-        hide();
+    respuesta.OcultarVentanasRechazo = [viva = QPointer(this), ocultar] {
+        if (viva) {
+            viva->hide();
+        }
         LlamarGancho(ocultar);
     };
     // Printed with the answer, once it is known to have arrived.
@@ -149,16 +160,22 @@ bool FormRechazarPedido::EnviarCancelacion() {
     // when no entry was chosen (entry 0 only says "choose a reason").
     const QString motivoMostrado =
         comMotivoRechazo->currentIndex() > 0 ? comMotivoRechazo->currentText() : motivo;
-    if (!RechazarPedido(estado, cliente, dialogos, respuesta, respondido, motivo, motivoMostrado)) {
-        return false;
-    }
-    if (pedidoNuevo) {
-        LlamarGancho(ganchos.TrasRechazarNuevo);
-    } else {
-        CancelacionAceptado(respondido, masInfo);
-    }
-    hide();
-    return true;
+    RechazarPedidoAsincrono(estado, cliente, dialogos, respuesta, respondido, motivo,
+                            motivoMostrado,
+                            [viva = QPointer(this), respondido, masInfo, pedidoNuevo,
+                             fin = std::move(fin)](bool entregada) {
+                                if (entregada && viva) {
+                                    if (pedidoNuevo) {
+                                        LlamarGancho(viva->ganchos.TrasRechazarNuevo);
+                                    } else {
+                                        viva->CancelacionAceptado(respondido, masInfo);
+                                    }
+                                    viva->hide();
+                                }
+                                if (fin) {
+                                    fin(entregada);
+                                }
+                            });
 }
 
 void FormRechazarPedido::CancelacionAceptado(const Pedido& cancelado, const QString& masInfo) {

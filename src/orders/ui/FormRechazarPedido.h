@@ -17,7 +17,7 @@ class Dialogos;
 class Estado;
 
 struct GanchosRechazo {
-    // Passed to RechazarPedido.
+    // Passed to RechazarPedidoAsincrono.
     GanchosRespuesta Respuesta;
     // After rejecting a pending new order: stop the melody, stop the new-order window's
     // TimerSilenciar and hide the new-order window.
@@ -28,8 +28,8 @@ struct GanchosRechazo {
     // the kitchen printers that had a part of it (used when Respuesta has none).
     std::function<void(const Pedido& pedido)> ImprimirCancelacion;
     // After cancelling an order that was not pending while a message waits for its answer:
-    // answer it with respuesta; false when that answer could not be sent.
-    std::function<bool(const QString& respuesta)> ResponderMensaje;
+    // answer it with respuesta.
+    std::function<void(const QString& respuesta)> ResponderMensaje;
     // The reason "No hay ingredientes.": fill and show the per-order sold-out window topmost and
     // silence the new-order window; that window sends the rejection later through
     // CancelarPedido. Left empty, the reason is sent like any other.
@@ -74,8 +74,9 @@ public:
     // The order the window answers.
     const Pedido& PedidoRespondido() const { return pedido; }
 
-    // The rejection and what follows it; false when the send failed.
-    bool CancelarPedido();
+    // The rejection and what follows it. Returns at once; fin, when given, learns from the event
+    // loop whether the rejection was delivered (at once when nothing was sent).
+    void CancelarPedido(std::function<void(bool entregada)> fin = {});
 
 public slots:
     void butRechazar_Click();
@@ -85,8 +86,8 @@ protected:
     void changeEvent(QEvent* evento) override;
 
 private:
-    // CancelarPedido without its guard against a second click.
-    bool EnviarCancelacion();
+    // CancelarPedido without its guard against a second click; fin runs once it has ended.
+    void EnviarCancelacion(std::function<void(bool entregada)> fin);
     // The cancellation of an order that was already accepted, once the rejection went through.
     void CancelacionAceptado(const Pedido& cancelado, const QString& masInfo);
 

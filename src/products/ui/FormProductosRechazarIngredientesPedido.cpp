@@ -8,8 +8,8 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
@@ -76,10 +76,15 @@ void FormProductosRechazarIngredientesPedido::CommandHecho_Click() {
         return;
     }
     confirmando = true;
-    const auto fin = qScopeGuard([this] { confirmando = false; });
-    if (ganchos.CancelarPedido()) {
-        hide();
-    }
+    ganchos.CancelarPedido([viva = QPointer(this)](bool entregada) {
+        if (!viva) {
+            return;
+        }
+        viva->confirmando = false;
+        if (entregada) {
+            viva->hide();
+        }
+    });
 }
 
 void FormProductosRechazarIngredientesPedido::butCerrar_Click() {

@@ -13,9 +13,9 @@ struct Pedido;
 class ProductosAgotados;
 
 struct GanchosProductosPedido {
-    // The rejection the reject window would send ("No hay ingredientes."); true when it was
-    // sent.
-    std::function<bool()> CancelarPedido;
+    // Sends the rejection the reject window would send ("No hay ingredientes."); fin learns,
+    // from the event loop, whether it was delivered.
+    std::function<void(std::function<void(bool entregada)> fin)> CancelarPedido;
     // Back to the reject window.
     std::function<void()> MostrarRechazo;
 };
