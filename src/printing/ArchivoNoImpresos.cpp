@@ -58,9 +58,9 @@ QByteArray RegistroBaja(quint64 id) {
     return Linea(o);
 }
 
-// Replays the journal. malas counts lines that are not records, leaving out an unterminated last
-// line: the trace of a process that ended in the middle of an append, not damage.
-QList<TicketEnCola> Reproducir(const QByteArray& contenido, int& malas) {
+} // namespace
+
+QList<TicketEnCola> LeerDiarioNoImpresos(const QByteArray& contenido, int& malas) {
     struct Entrada {
         TicketEnCola ticket;
         quint64 orden = 0; // position of its alta
@@ -138,8 +138,6 @@ QList<TicketEnCola> Reproducir(const QByteArray& contenido, int& malas) {
     }
     return tickets;
 }
-
-} // namespace
 
 struct ArchivoNoImpresos::Orden {
     enum class Tipo { Empezar, Alta, Fallo, Baja };
@@ -423,7 +421,7 @@ ArchivoNoImpresos::Carga ArchivoNoImpresos::Cargar(const QDateTime& ahora) {
         carga.tickets = LeerNoImpresos(contenido, &dano);
     } else {
         int malas = 0;
-        carga.tickets = Reproducir(contenido, malas);
+        carga.tickets = LeerDiarioNoImpresos(contenido, malas);
         if (malas > 0) {
             dano = u"El archivo de tickets sin imprimir está dañado: %1 líneas no se pueden leer; "
                    u"se han recuperado %2 tickets."_s.arg(malas)

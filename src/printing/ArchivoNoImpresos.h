@@ -79,3 +79,9 @@ private:
     bool soloMemoria = false;
     std::unique_ptr<Escritor> escritor;
 };
+
+// Replays the file's journal: the tickets still in the list, those that failed first (in the
+// order they failed), then those on their way. malas counts lines that are not records (damage),
+// leaving out an unterminated last line: the trace of a process that ended in the middle of an
+// append.
+QList<TicketEnCola> LeerDiarioNoImpresos(const QByteArray& contenido, int& malas);

@@ -35,6 +35,9 @@ QJsonObject ObjetoTicket(const TicketEnCola& t) {
 }
 
 std::optional<TicketEnCola> TicketDeObjeto(const QJsonObject& o) {
+    if (!o.value(u"bytes"_s).isString()) {
+        return std::nullopt;
+    }
     const QByteArray base64 = o[u"bytes"_s].toString().toLatin1();
     const auto bytes =
         QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
@@ -82,10 +85,24 @@ QList<TicketEnCola> LeerNoImpresos(const QByteArray& contenido, QString* error) 
         }
         return tickets;
     }
+    // An entry that is not a ticket (not an object, bytes that are not base64) cannot be
+    // printed; it is counted and reported, never taken for an empty ticket nor dropped silently.
+    int malas = 0;
     for (const QJsonValue& valor : documento.array()) {
-        if (std::optional<TicketEnCola> t = TicketDeObjeto(valor.toObject())) {
-            tickets.append(std::move(*t));
+        std::optional<TicketEnCola> t;
+        if (valor.isObject()) {
+            t = TicketDeObjeto(valor.toObject());
         }
+        if (t) {
+            tickets.append(std::move(*t));
+        } else {
+            ++malas;
+        }
+    }
+    if (malas > 0 && error) {
+        *error = u"El archivo de tickets sin imprimir está dañado: %1 entradas no se pueden leer; "
+                 u"se han recuperado %2 tickets."_s.arg(malas)
+                     .arg(tickets.size());
     }
     return tickets;
 }

@@ -41,12 +41,12 @@ struct TicketEnCola {
 
 // One ticket as a JSON object, the bytes in base64: the unit of the unprinted list's file.
 QJsonObject ObjetoTicket(const TicketEnCola& ticket);
-// Back from ObjetoTicket; nothing when the bytes are not valid base64 (a damaged entry cannot
-// be printed).
+// Back from ObjetoTicket; nothing when the bytes are missing or not valid base64 (a damaged
+// entry cannot be printed).
 std::optional<TicketEnCola> TicketDeObjeto(const QJsonObject& objeto);
 
 // The unprinted list as earlier versions kept it: one JSON array. Read when such a file is
 // found, so that an update loses no ticket; a file that cannot be read gives an empty list and
-// the reason.
+// the reason, and entries that are not tickets are left out and counted in the reason.
 QByteArray SerializarNoImpresos(const QList<TicketEnCola>& tickets);
 QList<TicketEnCola> LeerNoImpresos(const QByteArray& contenido, QString* error = nullptr);

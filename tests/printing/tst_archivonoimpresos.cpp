@@ -282,6 +282,94 @@ private slots:
             }
         }
     }
+
+    // Every field of a ticket comes back as it was written, through the journal (a ticket handed
+    // to its printer, then failed) and through the single array of earlier versions.
+    void camposTrasGuardarYReleer() {
+        TicketEnCola t;
+        t.id = 7;
+        t.slot = 10;
+        t.nombreImpresora = u"Cocina «2» & barra"_s;
+        t.conexion = u"/dev/usb/lp0"_s;
+        t.driver = true;
+        t.tipo = u"Cancelación"_s;
+        t.numeroPedido = u"12 & #3"_s;
+        for (int b = 0; b < 256; ++b) {
+            t.bytes.append(static_cast<char>(b));
+        }
+        t.creado = QDateTime(QDate(2026, 12, 13), QTime(21, 5, 7, 123));
+        TicketEnCola fallido = t;
+        fallido.numeroError = 35761;
+        fallido.error = u"Sin papel: la impresora \"Cocina\" no responde"_s;
+        fallido.fallo = QDateTime(QDate(2026, 12, 13), QTime(21, 6, 0, 9));
+
+        QTemporaryDir carpeta;
+        const QString ruta = carpeta.filePath(u"ticketsnoimpresos.json"_s);
+        {
+            ArchivoNoImpresos archivo(ruta);
+            archivo.Empezar({});
+            archivo.Alta(t);
+            archivo.Fallo(fallido);
+            QVERIFY(archivo.EsperarEscrito(10000));
+        }
+        const ArchivoNoImpresos::Carga carga = Releer(ruta);
+        QVERIFY(!carga.error.HayError());
+        QCOMPARE(carga.tickets.size(), 1);
+        QString error;
+        const QList<TicketEnCola> antiguos =
+            LeerNoImpresos(SerializarNoImpresos({fallido}), &error);
+        QVERIFY(error.isEmpty());
+        QCOMPARE(antiguos.size(), 1);
+        for (const TicketEnCola& leido : {carga.tickets.first(), antiguos.first()}) {
+            QCOMPARE(leido.id, fallido.id);
+            QCOMPARE(leido.slot, fallido.slot);
+            QCOMPARE(leido.nombreImpresora, fallido.nombreImpresora);
+            QCOMPARE(leido.conexion, fallido.conexion);
+            QCOMPARE(leido.driver, fallido.driver);
+            QCOMPARE(leido.tipo, fallido.tipo);
+            QCOMPARE(leido.numeroPedido, fallido.numeroPedido);
+            QCOMPARE(leido.bytes, fallido.bytes);
+            QCOMPARE(leido.creado, fallido.creado);
+            QCOMPARE(leido.numeroError, fallido.numeroError);
+            QCOMPARE(leido.error, fallido.error);
+            QCOMPARE(leido.fallo, fallido.fallo);
+        }
+    }
+
+    // The single array of earlier versions: an entry that is not a ticket is counted and
+    // reported (the file is then kept aside by the caller), never printed as an empty ticket nor
+    // dropped without a word; the others are kept.
+    void listaAntiguaConEntradasMalas_data() {
+        QTest::addColumn<QByteArray>("contenido");
+        QTest::addColumn<QStringList>("pedidos");
+        QTest::addColumn<int>("malas");
+        const QByteArray bueno = R"({"id":"1","pedido":"41","bytes":"aG9sYQo="})";
+        QTest::newRow("sana") << "[" + bueno + "]" << QStringList{u"41"_s} << 0;
+        QTest::newRow("base64 roto") << "[" + bueno + R"(,{"id":"2","pedido":"42","bytes":"@@"}])"
+                                     << QStringList{u"41"_s} << 1;
+        QTest::newRow("sin bytes")
+            << "[" + bueno + R"(,{"id":"2","pedido":"42"}])" << QStringList{u"41"_s} << 1;
+        QTest::newRow("no es un objeto")
+            << "[" + bueno + R"(,"x",7,null,[]])" << QStringList{u"41"_s} << 4;
+        QTest::newRow("vacía") << QByteArray("[]") << QStringList() << 0;
+    }
+    void listaAntiguaConEntradasMalas() {
+        QFETCH(QByteArray, contenido);
+        QFETCH(QStringList, pedidos);
+        QFETCH(int, malas);
+        QString error;
+        const QList<TicketEnCola> tickets = LeerNoImpresos(contenido, &error);
+        QCOMPARE(Pedidos(tickets), pedidos);
+        for (const TicketEnCola& t : tickets) {
+            QCOMPARE(t.bytes, QByteArray("hola\n"));
+        }
+        if (malas == 0) {
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        } else {
+            QVERIFY2(error.contains(u"%1 entradas no se pueden leer"_s.arg(malas)),
+                     qPrintable(error));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(PruebaArchivoNoImpresos)
