@@ -366,43 +366,49 @@ private slots:
         QVERIFY(m->dialogos.Cajas().isEmpty());
     }
 
-    // A second click, on the same or another time, while the acceptance waits for the backend
-    // sends nothing more and prints nothing more.
-    void dobleClicUnaAceptacion() {
-        Anunciar(PedidoNuevo(u"8501"_s));
-        backend->ResponderAlSoltar(RutaRespuesta, "ok");
-        FormAceptarPedido& aceptar = AbrirAceptar();
-        QTimer::singleShot(0, &aceptar, [&] {
-            QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
-            QTest::mouseClick(aceptar.AceptarMinutos(5), Qt::LeftButton);
-            backend->Soltar(RutaRespuesta);
-        });
-        QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
-        QVERIFY(EsperarSinRespuesta(m->estado));
-
-        QCOMPARE(Respuestas(), QStringList{Aceptacion(u"8501"_s, 15)});
-        ComprobarRespondido();
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
-        QCOMPARE(impresora->Trabajos().size(), 2);
+    // A second click while the answer waits for the backend sends nothing more and prints
+    // nothing more: on the same or another time of the acceptance, or on "Rechazar" again (after
+    // the backend has answered, before the answer is in).
+    void dobleClic_data() {
+        QTest::addColumn<bool>("rechazo");
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<int>("tickets");
+        QTest::newRow("aceptación") << false << u"8501"_s << 2;
+        QTest::newRow("rechazo") << true << u"8502"_s << 1;
     }
-
-    // The same for the rejection: a second click while it waits sends and prints nothing more.
-    void dobleClicUnRechazo() {
-        Anunciar(PedidoNuevo(u"8502"_s));
+    void dobleClic() {
+        QFETCH(bool, rechazo);
+        QFETCH(QString, numero);
+        QFETCH(int, tickets);
+        Anunciar(PedidoNuevo(numero));
         backend->ResponderAlSoltar(RutaRespuesta, "ok");
-        FormRechazarPedido& rechazar = AbrirRechazar();
-        rechazar.findChild<QComboBox*>(u"comMotivoRechazo"_s)->setCurrentIndex(1);
-        QTimer::singleShot(0, &rechazar, [&] {
-            backend->Soltar(RutaRespuesta);
+        if (rechazo) {
+            FormRechazarPedido& rechazar = AbrirRechazar();
+            rechazar.findChild<QComboBox*>(u"comMotivoRechazo"_s)->setCurrentIndex(1);
+            QTimer::singleShot(0, &rechazar, [&] {
+                backend->Soltar(RutaRespuesta);
+                Pulsar(rechazar, u"butRechazar"_s);
+            });
             Pulsar(rechazar, u"butRechazar"_s);
-        });
-        Pulsar(rechazar, u"butRechazar"_s);
+        } else {
+            FormAceptarPedido& aceptar = AbrirAceptar();
+            QTimer::singleShot(0, &aceptar, [&] {
+                QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
+                QTest::mouseClick(aceptar.AceptarMinutos(5), Qt::LeftButton);
+                backend->Soltar(RutaRespuesta);
+            });
+            QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
+        }
         QVERIFY(EsperarSinRespuesta(m->estado));
 
-        QCOMPARE(Respuestas().size(), 1);
+        const QStringList respuestas = Respuestas();
+        QCOMPARE(respuestas.size(), 1);
+        if (!rechazo) {
+            QCOMPARE(respuestas.first(), Aceptacion(numero, 15));
+        }
         ComprobarRespondido();
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
-        QCOMPARE(impresora->Trabajos().size(), 1);
+        QCOMPARE(impresora->Trabajos().size(), tickets);
     }
 
 private:
