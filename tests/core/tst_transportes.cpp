@@ -217,6 +217,52 @@ private slots:
         QCOMPARE(peticiones[0].consulta, consulta);
     }
 
+    // A redirection is followed within HTTP and from HTTP to HTTPS, never from HTTPS down to
+    // plain HTTP: the request to the HTTP address is not made. The answers' own request (the
+    // Qt transport's once-only GET) follows the same rule and gives back the refused
+    // redirection itself.
+    void Redirecciones_data() {
+        QTest::addColumn<QString>("transporte");
+        QTest::addColumn<bool>("desdeHttps");
+        QTest::addColumn<QString>("texto");
+        for (const QString& t : {u"wininet"_s, u"inet"_s, u"inet una vez"_s}) {
+            QTest::addRow("%s: dentro de HTTP", qPrintable(t)) << t << false << u"destino"_s;
+            QTest::addRow("%s: de HTTPS a HTTP", qPrintable(t))
+                << t << true << (t == u"inet una vez"_s ? QString() : u"error"_s);
+        }
+    }
+    void Redirecciones() {
+        QFETCH(QString, transporte);
+        QFETCH(bool, desdeHttps);
+        QFETCH(QString, texto);
+        BackendFalso backend;
+        const QString https = backend.URLHttpsConfiable();
+        backend.Responder(u"destino"_s, "destino");
+        backend.Redirigir(u"origen"_s, backend.URLHttp() + u"destino?b=2"_s);
+        const QString base = desdeHttps ? https : backend.URLHttp();
+
+        std::unique_ptr<Transporte> t;
+        if (transporte == u"wininet") {
+            auto curl = std::make_unique<PeticionWinInet>();
+            curl->ConfiarAutoridades(backend.CertificadoAutoridad());
+            t = std::move(curl);
+        } else {
+            auto inet = std::make_unique<PeticionInet>();
+            inet->ConfiarAutoridades(backend.CertificadoAutoridad());
+            t = std::move(inet);
+        }
+        const QString url = base + u"origen?a=1"_s;
+        const RespuestaTransporte r =
+            transporte == u"inet una vez" ? t->ObtenerUnaVez(url) : t->Obtener(url);
+        QCOMPARE(r.texto, texto);
+        QCOMPARE(backend.Consultas(u"origen"_s), QStringList{u"a=1"_s});
+        QCOMPARE(backend.Consultas(u"destino"_s),
+                 desdeHttps ? QStringList() : QStringList{u"b=2"_s});
+        if (transporte == u"inet una vez" && desdeHttps) {
+            QCOMPARE(r.estadoHttp, 302);
+        }
+    }
+
     void WinInetSeIdentificaComoElProgramaDePrueba() {
         BackendFalso backend;
         backend.Responder(u"x"_s, "ok");

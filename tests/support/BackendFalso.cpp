@@ -35,6 +35,7 @@ struct Respuesta {
     int estadoHttp = 200;
     int retrasoMs = 0;
     qsizetype enviados = 0; // Cortada: bytes sent before the connection closes
+    QByteArray ubicacion{}; // a Location header, for a redirection
 };
 
 std::string ATexto(const QByteArray& bytes) {
@@ -273,6 +274,9 @@ struct BackendFalso::Impl {
                 });
             return;
         }
+        if (!elegida.ubicacion.isEmpty()) {
+            respuesta.set_header("Location", ATexto(elegida.ubicacion));
+        }
         const bool html = elegida.cuerpo.contains("<html");
         respuesta.set_content(ATexto(elegida.cuerpo), html ? "text/html" : "text/plain");
     }
@@ -408,6 +412,11 @@ void BackendFalso::ResponderEnCola(const QString& ruta, const QByteArray& cuerpo
 
 void BackendFalso::ResponderPorPartes(const QString& ruta, const QByteArray& cuerpo) {
     impl->Fijar(ruta, {Respuesta::Tipo::PorPartes, cuerpo, 200, 0});
+}
+
+void BackendFalso::Redirigir(const QString& ruta, const QString& destino, int estadoHttp) {
+    Respuesta r{Respuesta::Tipo::Normal, {}, estadoHttp, 0, 0, destino.toUtf8()};
+    impl->Fijar(ruta, r);
 }
 
 void BackendFalso::ResponderAlSoltar(const QString& ruta, const QByteArray& cuerpo) {

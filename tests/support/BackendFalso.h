@@ -58,6 +58,8 @@ public:
     // closes the connection). A path released before the request arrives answers at once.
     void ResponderAlSoltar(const QString& ruta, const QByteArray& cuerpo);
     void Soltar(const QString& ruta);
+    // Redirects to destino (a full address) with the given 3xx status and an empty body.
+    void Redirigir(const QString& ruta, const QString& destino, int estadoHttp = 302);
     // Answers after a delay.
     void ResponderTarde(const QString& ruta, const QByteArray& cuerpo, int retrasoMs);
     // Never answers (until the server stops, which then closes the connection).
