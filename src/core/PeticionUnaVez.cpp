@@ -201,8 +201,11 @@ void PeticionUnaVez::Cerrada() {
     if (terminada || !conexion) {
         return;
     }
+    // The last bytes may complete the response here; a redirection then goes on over a new
+    // connection, which this close is not about.
+    const QTcpSocket* cerrada = conexion;
     Leer();
-    if (terminada) {
+    if (terminada || conexion != cerrada) {
         return;
     }
     if (lector->CerrarConexion() == LectorRespuestaHttp::Fase::Completa) {
