@@ -53,20 +53,11 @@ QNetworkRequest PrepararPeticion(const QUrl& direccion, const QByteArray& autori
     peticion.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     peticion.setMaximumRedirectsAllowed(MaxRedirecciones);
 #if QT_CONFIG(ssl)
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    if (!autoridades.isEmpty()) {
-        tls.addCaCertificates(QSslCertificate::fromData(autoridades, QSsl::Pem));
-    }
-    peticion.setSslConfiguration(tls);
+    peticion.setSslConfiguration(ConfiguracionTlsVerificada(autoridades));
 #else
     Q_UNUSED(autoridades)
 #endif
     return peticion;
-}
-
-RespuestaTransporte SinRespuesta(DestinoPeticion destino) {
-    return {u"error"_s, EfectoConexion::SinConexion, false, 0, destino};
 }
 
 } // namespace
@@ -192,13 +183,8 @@ PeticionInet::PeticionInet(LimitesPeticion limites, QObject* parent)
       inet2(new ControlInet(u"Inet2"_s, limites, this)), limites(limites) {}
 
 void PeticionInet::ObtenerAsincrono(const QString& url, QObject* contexto, FinPeticion fin) {
-    const QUrl direccion = QUrl::fromEncoded(URLParaEnviar(url), QUrl::StrictMode);
-    if (!direccion.isValid()) {
-        QTimer::singleShot(
-            0, contexto, [fin = std::move(fin)] { fin(SinRespuesta(DestinoPeticion::NoEnviada)); });
-        return;
-    }
-    // Owned by the context: when it goes, the request is aborted and nothing is called.
+    // Owned by the context: when it goes, the request is aborted and nothing is called. An
+    // address that is not a web one ends unsent, from the event loop, like any other failure.
     auto* peticion = new PeticionUnaVez(URLParaEnviar(url), limites, autoridades, contexto);
     peticion->Empezar([peticion, fin = std::move(fin)](const PeticionUnaVez::Resultado& r) {
         peticion->deleteLater();

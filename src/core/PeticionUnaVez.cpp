@@ -82,6 +82,17 @@ bool EsRedireccion(int estadoHttp) {
 
 } // namespace
 
+#if QT_CONFIG(ssl)
+QSslConfiguration ConfiguracionTlsVerificada(const QByteArray& autoridades) {
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!autoridades.isEmpty()) {
+        tls.addCaCertificates(QSslCertificate::fromData(autoridades, QSsl::Pem));
+    }
+    return tls;
+}
+#endif
+
 PeticionUnaVez::PeticionUnaVez(QByteArray url, LimitesPeticion limites, QByteArray autoridades,
                                QObject* parent)
     : QObject(parent), direccion(QUrl::fromEncoded(url, QUrl::StrictMode)),
@@ -129,12 +140,7 @@ void PeticionUnaVez::Conectar() {
 #if QT_CONFIG(ssl)
     if (segura) {
         auto* tls = new QSslSocket(this);
-        QSslConfiguration configuracion = QSslConfiguration::defaultConfiguration();
-        configuracion.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        if (!autoridades.isEmpty()) {
-            configuracion.addCaCertificates(QSslCertificate::fromData(autoridades, QSsl::Pem));
-        }
-        tls->setSslConfiguration(configuracion);
+        tls->setSslConfiguration(ConfiguracionTlsVerificada(autoridades));
         tls->setPeerVerifyName(direccion.host());
         conexion = tls;
         connect(tls, &QSslSocket::encrypted, this, &PeticionUnaVez::EscribirPeticion);

@@ -7,11 +7,22 @@
 #include <QObject>
 #include <QTimer>
 #include <QUrl>
+#include <QtNetwork/qtnetworkglobal.h>
 
 #include <functional>
 #include <memory>
 
+#if QT_CONFIG(ssl)
+#include <QSslConfiguration>
+#endif
+
 class QTcpSocket;
+
+#if QT_CONFIG(ssl)
+// The TLS settings of every backend request: the peer verified against the system's authorities
+// and the given PEM ones (a private backend, tests).
+QSslConfiguration ConfiguracionTlsVerificada(const QByteArray& autoridades);
+#endif
 
 // One HTTP/1.1 GET that reaches the server at most once, on a connection of its own.
 //
