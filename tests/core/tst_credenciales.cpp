@@ -274,7 +274,16 @@ private slots:
         c.numconfig = 2;
         QVERIFY(!GuardarCredenciales(c, plataforma).HayError());
         const QByteArray escrito = LeerArchivo(ruta);
-        QCOMPARE(escrito, CodificarRegistroCredenciales(c));
+        QCOMPARE(escrito, Registro()
+                              .Entero32(3)
+                              .Texto("")
+                              .Texto("")
+                              .Texto("")
+                              .Texto(c.passwordCodificada.toLatin1())
+                              .Entero16(0)
+                              .Entero16(0)
+                              .Entero16(2)
+                              .bytes);
         QVERIFY(!escrito.contains("enclaro"));
         QCOMPARE(QDir(carpeta->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
@@ -302,7 +311,16 @@ private slots:
         c.numconfig = 2;
         QVERIFY(!GuardarCredenciales(c, plataforma).HayError());
         QCOMPARE(Modo(ruta), 0600);
-        QCOMPARE(LeerArchivo(ruta), CodificarRegistroCredenciales(c));
+        QCOMPARE(LeerArchivo(ruta), Registro()
+                                        .Entero32(3)
+                                        .Texto("")
+                                        .Texto("")
+                                        .Texto("")
+                                        .Texto(c.passwordCodificada.toLatin1())
+                                        .Entero16(0)
+                                        .Entero16(0)
+                                        .Entero16(2)
+                                        .bytes);
     }
 
     // The start tightens a config.txt that group or others may read or write, without rewriting
@@ -369,7 +387,17 @@ private slots:
         QVERIFY(ArchivosDe(estado).Fallando(u"config.txt"_s));
 
         QVERIFY(!GuardarCredenciales(estado, nuevas, plataforma).HayError());
-        QCOMPARE(LeerArchivo(ruta), CodificarRegistroCredenciales(nuevas));
+        // The stored record with only the connection method changed (RegistroCorrecto's fields).
+        QCOMPARE(LeerArchivo(ruta), Registro()
+                                        .Entero32(12)
+                                        .Texto("")
+                                        .Texto("")
+                                        .Texto("")
+                                        .Texto(CodificarPassword(u"pw"_s, Clave).toLatin1())
+                                        .Entero16(1)
+                                        .Entero16(1)
+                                        .Entero16(4)
+                                        .bytes);
         QVERIFY(!ArchivosDe(estado).HayFallos());
     }
 

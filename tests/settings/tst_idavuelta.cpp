@@ -99,6 +99,8 @@ private slots:
         m.Principal().Form_Load();
         m.Arrancar();
         QCOMPARE(m.estado.ImpresorasConfiguradas[2].NombreImpresora, u"Cocina"_s);
+        // The printers as the simulator sent them, before anything is edited.
+        const auto descargadas = m.estado.ImpresorasConfiguradas;
 
         // Printer 3: a new kitchen printer on the listener; printer 2 removed.
         m.Principal().findChild<QAction*>(u"Impresora"_s)->trigger();
@@ -134,18 +136,17 @@ private slots:
         // The staff pick "-- Ninguna --" from the list.
         emit dos.comImpresora().textActivated(dos.comImpresora().itemText(0));
 
-        // What the screens would store, slot by slot; a removed printer comes back fresh.
-        QList<ClassConfigImpresora> esperadas;
-        for (int n = 1; n <= 10; ++n) {
-            const ValoresPestanna tab = v.Pestanna(n).Valores();
-            esperadas.append(TieneImpresora(tab.nombre)
-                                 ? RegistroDesdePestanna(m.estado.ImpresorasConfiguradas[n], n, tab)
-                                 : ClassConfigImpresora());
-        }
         QVERIFY(v.Guardar());
         QVERIFY(m.dialogos.Cajas().isEmpty());
+        // The slots nobody touched come back as they were downloaded, field for field; the
+        // removed printer comes back empty; printer 3 is checked field by field below.
         for (int n = 1; n <= 10; ++n) {
-            QVERIFY2(m.estado.ImpresorasConfiguradas[n] == esperadas[n - 1],
+            if (n == 3) {
+                continue;
+            }
+            const ClassConfigImpresora esperada =
+                n == 2 ? ClassConfigImpresora() : descargadas[n];
+            QVERIFY2(m.estado.ImpresorasConfiguradas[n] == esperada,
                      qPrintable(u"impresora %1"_s.arg(n)));
         }
         const ClassConfigImpresora& barra = m.estado.ImpresorasConfiguradas[3];
