@@ -144,8 +144,7 @@ private slots:
             if (n == 3) {
                 continue;
             }
-            const ClassConfigImpresora esperada =
-                n == 2 ? ClassConfigImpresora() : descargadas[n];
+            const ClassConfigImpresora esperada = n == 2 ? ClassConfigImpresora() : descargadas[n];
             QVERIFY2(m.estado.ImpresorasConfiguradas[n] == esperada,
                      qPrintable(u"impresora %1"_s.arg(n)));
         }
