@@ -154,7 +154,8 @@ void AvisoPedidoNuevo(benchmark::State& state) {
         FormPedidoNuevo* nuevo = m.escritorio->PedidoNuevoCargado();
         nuevo->findChild<QPushButton*>(u"Aceptar"_s)->click();
         m.escritorio->VentanaAceptar().findChild<QPushButton*>(u"AceptarMinutos_2"_s)->click();
-        if (m.estado.PedidoPendiente) {
+        // The answer goes out on its own request and completes in that request's handler.
+        if (!EsperarHasta([&] { return !m.estado.PedidoPendiente; }, 10000)) {
             state.SkipWithError("the order was not accepted");
             return;
         }

@@ -169,6 +169,44 @@ private slots:
         QTRY_VERIFY(!QFile::exists(ruta));
     }
 
+    // Closing the desk while a printer hangs on its first ticket: the tickets queued behind it
+    // on that printer are not lost either; after the restart all three wait in the list in the
+    // order they were queued, and the good printer's ticket, printed, is not among them.
+    void ticketsTrasUnoColgadoAlSalir() {
+        QTemporaryDir carpeta;
+        const QString ruta = carpeta.filePath(u"ticketsnoimpresos.json"_s);
+        RelojFijo reloj;
+        ImpresoraColgada colgada;
+        ImpresoraTcp buena;
+        {
+            // The queue's end waits for the ticket on the hung port up to this limit.
+            PuertoImpresoraLinux puerto(std::chrono::milliseconds(4000));
+            ColaImpresion cola(puerto, reloj, ruta);
+            cola.Encolar(Ticket(colgada.Conexion(), u"primero"_s, u"11"_s));
+            cola.Encolar(Ticket(colgada.Conexion(), u"segundo"_s, u"12"_s));
+            cola.Encolar(Ticket(buena.Conexion(), u"bueno"_s, u"12"_s));
+            cola.Encolar(Ticket(colgada.Conexion(), u"tercero"_s, u"13"_s));
+            QTRY_COMPARE_WITH_TIMEOUT(buena.Trabajos().size(), 1, 10000);
+            // Once the good ticket's result is in: whether the first has already failed by now
+            // or not, none of the three is printed.
+            QTRY_COMPARE(cola.EnCurso() + cola.NoImpresos().size(), 3);
+        }
+        PuertoImpresoraLinux puerto(std::chrono::seconds(1));
+        ColaImpresion cola(puerto, reloj, ruta);
+        QVERIFY(!cola.CargarNoImpresos().HayError());
+        QStringList pedidos;
+        QList<QByteArray> bytes;
+        for (const TicketEnCola& t : cola.NoImpresos()) {
+            pedidos.append(t.numeroPedido);
+            bytes.append(t.bytes);
+        }
+        QCOMPARE(pedidos, (QStringList{u"11"_s, u"12"_s, u"13"_s}));
+        QCOMPARE(bytes, (QList<QByteArray>{"primero\n", "segundo\n", "tercero\n"}));
+        const QStringList impresos = buena.Trabajos();
+        QCOMPARE(impresos.size(), 1);
+        QVERIFY2(impresos.first().contains(u"bueno"_s), qPrintable(impresos.first()));
+    }
+
     // A damaged file is kept aside, reported, and not overwritten.
     void archivoDanado() {
         QTemporaryDir carpeta;

@@ -400,6 +400,48 @@ private slots:
         QCOMPARE(m->dialogos.Cajas().size(), 1);
     }
 
+    // A save that fails half-way, at printer 3 of 10 after printers 1 and 2 were stored: the
+    // staff are told, the window keeps the new printer, nothing after printer 3 is sent and no
+    // configuration is downloaded over what they typed; "Guardar" again sends all ten.
+    void guardadoFallaEnLaTercera() {
+        auto m = Arrancar();
+        FormImpresoras& v = AbrirImpresoras(*m);
+        PestannaImpresora& tres = v.Pestanna(3);
+        tres.comImpresora().setEditText(u"Barra"_s);
+        Control<QRadioButton>(tres, u"OptionESCPOS"_s)->click();
+        Escribir(tres, u"txtConexion"_s, u"127.0.0.1:9100"_s);
+        Escribir(tres, u"txtNColumnas"_s, u"42"_s);
+        backend->Responder(RutaGuardar, BackendFalso::Error500());
+        backend->ResponderEnCola(RutaGuardar, "\"ok\"");
+        backend->ResponderEnCola(RutaGuardar, "\"ok\"");
+        backend->OlvidarPeticiones();
+        m->dialogos.Responder(RespuestaDialogo::Aceptar);
+        QVERIFY(!v.Guardar());
+        QCOMPARE(m->dialogos.Textos(), QStringList{SinConexion});
+        QVERIFY(v.isVisible());
+        QCOMPARE(v.Pestanna(3).comImpresora().currentText(), u"Barra"_s);
+        QCOMPARE(Texto(v.Pestanna(3), u"txtConexion"_s), u"127.0.0.1:9100"_s);
+        QVERIFY(backend->Consultas(RutaConfig).isEmpty());
+        QVERIFY(backend->Consultas(RutaEliminar).isEmpty());
+        const QStringList enviadas = backend->Consultas(RutaGuardar);
+        QVERIFY(enviadas.size() >= 3);
+        QVERIFY(enviadas[0].contains(u"&numeroimpresora=1&"_s));
+        QVERIFY(enviadas[1].contains(u"&numeroimpresora=2&"_s));
+        for (qsizetype i = 2; i < enviadas.size(); ++i) {
+            QVERIFY2(enviadas[i].contains(u"&numeroimpresora=3&"_s), qPrintable(enviadas[i]));
+        }
+
+        backend->Responder(RutaGuardar, "\"ok\"");
+        backend->OlvidarPeticiones();
+        QVERIFY(v.Guardar());
+        const QStringList guardadas = backend->Consultas(RutaGuardar);
+        QCOMPARE(guardadas.size(), 3);
+        QVERIFY(guardadas[2].contains(u"&nombreimpresora=Barra&"_s));
+        QCOMPARE(backend->Consultas(RutaEliminar).size(), 7);
+        QCOMPARE(backend->Consultas(RutaConfig).size(), 1);
+        QCOMPARE(m->dialogos.Cajas().size(), 1);
+    }
+
     // "Cocina" and the printer list act on the configuration in memory at once; "<-" starts a
     // shared printer path on this computer; "Cancelar" shows memory again, "Cerrar" only hides.
     void cambiosEnMemoria() {

@@ -3,13 +3,16 @@
 // was started: one line per start, appended to the file PRUEBA_ACTUALIZACION_REGISTRO names:
 //   <name it was started as>|<arguments joined by "^">|<password from its pipe or "-">|<id of its
 //   file>
-// Started as "setup" it exits with PRUEBA_ACTUALIZACION_SALIDA (0 when unset). Started with the
-// single argument "esperar" it stays running for a minute.
+// Started as "setup" it exits with PRUEBA_ACTUALIZACION_SALIDA (0 when unset), and when
+// PRUEBA_ACTUALIZACION_ESTORBO names a file it puts a folder with a file inside in its place (so
+// that removing that file afterwards fails). Started with the single argument "esperar" it stays
+// running for a minute.
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -74,6 +77,16 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (nombre == "setup") {
+        if (const char* estorbo = std::getenv("PRUEBA_ACTUALIZACION_ESTORBO")) {
+            ::unlink(estorbo);
+            if (::mkdir(estorbo, 0755) != 0) {
+                return 90;
+            }
+            const std::string dentro = std::string(estorbo) + "/dentro";
+            if (FILE* f = std::fopen(dentro.c_str(), "w")) {
+                std::fclose(f);
+            }
+        }
         const char* codigo = std::getenv("PRUEBA_ACTUALIZACION_SALIDA");
         return codigo != nullptr ? std::atoi(codigo) : 0;
     }

@@ -22,9 +22,11 @@
 #include "ZipPrueba.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSslCertificate>
 #include <QtTest>
 
@@ -459,15 +461,25 @@ void PruebaActualizador::completa_data() {
     QTest::addColumn<int>("salida");
     QTest::addColumn<QByteArray>("silencioso");
     QTest::addColumn<QString>("argumentos");
-    QTest::newRow("silent installer succeeds") << 0 << "true"_ba << u"/s^%1/INSTALLOK.LOG"_s;
-    QTest::newRow("installer exits 3") << 3 << "false"_ba << QString();
+    QTest::addColumn<bool>("estorbo"); // the installer leaves the archive impossible to remove
+    QTest::newRow("silent installer succeeds")
+        << 0 << "true"_ba << u"/s^%1/INSTALLOK.LOG"_s << false;
+    QTest::newRow("installer exits 3") << 3 << "false"_ba << QString() << false;
+    QTest::newRow("clean-up fails after success")
+        << 0 << "true"_ba << u"/s^%1/INSTALLOK.LOG"_s << true;
 }
 
 void PruebaActualizador::completa() {
     QFETCH(int, salida);
     QFETCH(QByteArray, silencioso);
     QFETCH(QString, argumentos);
+    QFETCH(bool, estorbo);
     qputenv("PRUEBA_ACTUALIZACION_SALIDA", QByteArray::number(salida));
+    const QString archivoZip = carpeta->Archivo(u"Brinzola170.zip"_s);
+    if (estorbo) {
+        qputenv("PRUEBA_ACTUALIZACION_ESTORBO", QFile::encodeName(archivoZip));
+    }
+    const auto sinEstorbo = qScopeGuard([] { qunsetenv("PRUEBA_ACTUALIZACION_ESTORBO"); });
     const QString zip = carpeta->Archivo(u"origen.zip"_s);
     QVERIFY(CrearZip(zip, {{"Brinzola170/setup", Leer(Programa), S_IFREG | 0755, false},
                            {"Brinzola170/datos/leeme.txt", "1.7.0", S_IFREG | 0644, false}}));
@@ -489,8 +501,9 @@ void PruebaActualizador::completa() {
              u"Finalizando actualización"_s);
     if (salida == 0) {
         QCOMPARE(a->dialogos.Textos(), QStringList{Finalizada});
-        QVERIFY(!QFile::exists(carpeta->Archivo(u"Brinzola170.zip"_s)));
-        QVERIFY(!QFile::exists(carpeta->Archivo(u"Brinzola170"_s)));
+        // A clean-up that fails leaves the archive's remains, and the new desk opens all the same.
+        QCOMPARE(QFileInfo::exists(archivoZip), estorbo);
+        QCOMPARE(QFileInfo::exists(carpeta->Archivo(u"Brinzola170"_s)), estorbo);
         QTRY_COMPARE(Arranques(), (QStringList{setup, u"BrinzolaPedidos||-|original"_s}));
     } else {
         QCOMPARE(a->dialogos.Textos(), QStringList{Disculpa});

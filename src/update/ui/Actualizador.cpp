@@ -278,6 +278,8 @@ void Actualizador::FinalizarActualizacion(const QString& modo, bool correcta) {
                         IconoDialogo::Informacion);
     }
     if (modo == u"completa"_s && datos) {
+        // The installation has succeeded: what is left of the archive only takes room, so a
+        // clean-up that fails is logged and the new desk is opened all the same.
         const QString carpeta = plataforma.CarpetaPrograma();
         const QString archivo = datos->ArchivoActualizacion();
         ErrorEjecucion e = plataforma.BorrarArchivo(carpeta + u'/' + archivo);
@@ -285,9 +287,8 @@ void Actualizador::FinalizarActualizacion(const QString& modo, bool correcta) {
             e = plataforma.BorrarCarpeta(carpeta + u'/' + CarpetaComprimido(archivo));
         }
         if (e.HayError()) {
-            MostrarError(e);
-            Terminar(1);
-            return;
+            qCWarning(lcActualizador).noquote()
+                << "update installed, its archive not removed:" << e.descripcion;
         }
     }
     if (ErrorEjecucion e = plataforma.Abrir(principal, {}); e.HayError()) {
