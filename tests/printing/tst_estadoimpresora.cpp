@@ -110,6 +110,23 @@ private:
     QHash<QString, int> cambios;
 };
 
+// Proves that nothing more was on its way to a printer: a last ticket queued now goes out behind
+// whatever the queue still had for that printer, so once it has printed, the tickets before it
+// are all there will be. Returns those tickets, the last one left out (empty when it never came).
+QStringList TicketsAntesDelUltimo(ColaImpresion& cola, const ImpresoraVirtual& impresora) {
+    cola.Encolar(Ticket(impresora.Conexion(), u"centinela"_s));
+    QDeadlineTimer plazo(10000);
+    while (!plazo.hasExpired()) {
+        QStringList tickets = impresora.Tickets();
+        if (!tickets.isEmpty() && tickets.last().contains(u"centinela"_s)) {
+            tickets.removeLast();
+            return tickets;
+        }
+        QTest::qWait(20);
+    }
+    return {};
+}
+
 // A network printer that reads everything and never answers: the bytes of each connection.
 class ImpresoraMuda {
 public:
@@ -316,8 +333,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(impresos.size(), 4, 10000);
         QVERIFY(cola.NoImpresos().isEmpty());
         QTRY_COMPARE(cola.Estado(impresora.Conexion()).nivel, EstadoImpresora::Nivel::Lista);
-        QTest::qWait(500); // nothing more comes out
-        const QStringList tickets = impresora.Tickets();
+        const QStringList tickets = TicketsAntesDelUltimo(cola, impresora);
         QCOMPARE(tickets.size(), 4);
         const QStringList orden = {u"uno"_s, u"dos"_s, u"tres"_s, u"cuatro"_s};
         for (int i = 0; i < 4; ++i) {
@@ -405,8 +421,7 @@ private slots:
 
         QVERIFY(impresora.Poner(u"normal"_s));
         QTRY_COMPARE_WITH_TIMEOUT(impresora.Tickets().size(), 2, 10000);
-        QTest::qWait(500);
-        const QStringList tickets = impresora.Tickets();
+        const QStringList tickets = TicketsAntesDelUltimo(cola, impresora);
         QCOMPARE(tickets.size(), 2);
         QVERIFY(tickets.at(1).contains(u"cliente 77"_s));
         QVERIFY(!tickets.join(u'\n').contains(u"pizza"_s));
@@ -504,9 +519,9 @@ private slots:
         QVERIFY(impresora.Poner(u"normal"_s));
         QTRY_COMPARE_WITH_TIMEOUT(impresos.size(), 1, 10000);
         QVERIFY(cola.NoImpresos().isEmpty());
-        QTest::qWait(500); // nothing more comes out
-        QCOMPARE(impresora.Tickets().size(), 1);
-        QVERIFY(impresora.Tickets().first().contains(u"uno"_s));
+        const QStringList tickets = TicketsAntesDelUltimo(cola, impresora);
+        QCOMPARE(tickets.size(), 1);
+        QVERIFY(tickets.first().contains(u"uno"_s));
     }
 
     // A printer that never answers status is learned at its first ticket and then served as
