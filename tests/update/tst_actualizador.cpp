@@ -126,6 +126,8 @@ private slots:
     void nombreDeArchivoNoSeguro();
     void completa_data();
     void completa();
+    void instalacionFallida_data();
+    void instalacionFallida();
     void comprimidoPeligroso_data();
     void comprimidoPeligroso();
     void programaEnEjecucionSeTermina();
@@ -486,6 +488,9 @@ void PruebaActualizador::completa() {
     Publicar(u"descargas/Brinzola170.zip"_s, Leer(zip));
     QVERIFY(QFile::remove(zip));
     a->dialogos.Responder(RespuestaDialogo::Aceptar);
+    if (estorbo) {
+        a->dialogos.Responder(RespuestaDialogo::Aceptar);
+    }
 
     QVERIFY(Ejecutar("#0*" + URLDescargas().toUtf8() + "*Brinzola170.zip*false*false*" +
                      silencioso + "#"));
@@ -500,8 +505,16 @@ void PruebaActualizador::completa() {
     QCOMPARE(a->modo.Principal().findChild<QLabel*>(u"Label1"_s)->text(),
              u"Finalizando actualización"_s);
     if (salida == 0) {
-        QCOMPARE(a->dialogos.Textos(), QStringList{Finalizada});
-        // A clean-up that fails leaves the archive's remains, and the new desk opens all the same.
+        const QStringList textos = a->dialogos.Textos();
+        QCOMPARE(textos.size(), estorbo ? 2 : 1);
+        QCOMPARE(textos.first(), Finalizada);
+        // A clean-up that fails is told and leaves the archive's remains, and the new desk
+        // opens all the same.
+        if (estorbo) {
+            QVERIFY2(textos[1].startsWith(u"Se ha producido un error. Tipo de error = "_s) &&
+                         textos[1].contains(u"Brinzola170.zip"_s),
+                     qPrintable(textos[1]));
+        }
         QCOMPARE(QFileInfo::exists(archivoZip), estorbo);
         QCOMPARE(QFileInfo::exists(carpeta->Archivo(u"Brinzola170"_s)), estorbo);
         QTRY_COMPARE(Arranques(), (QStringList{setup, u"BrinzolaPedidos||-|original"_s}));
@@ -513,6 +526,54 @@ void PruebaActualizador::completa() {
         QTRY_COMPARE(Arranques(),
                      (QStringList{setup, u"BrinzolaPedidos|noactualizar|-|original"_s}));
     }
+    QVERIFY(Temporales().isEmpty());
+}
+
+// An archive that downloaded and checked well but cannot be installed: the staff are told, and
+// the desk is opened again without updating, with nothing of the download left hidden.
+void PruebaActualizador::instalacionFallida_data() {
+    QTest::addColumn<bool>("conSetup");
+    QTest::addColumn<bool>("sitioOcupado"); // a folder where the archive must be stored
+    QTest::addColumn<QStringList>("avisos");
+    QTest::newRow("archive not stored") << true << true << QStringList{Disculpa};
+    QTest::newRow("archive without setup")
+        << false << false << QStringList{u"Failed to Shell child process"_s, Disculpa};
+}
+
+void PruebaActualizador::instalacionFallida() {
+    QFETCH(bool, conSetup);
+    QFETCH(bool, sitioOcupado);
+    QFETCH(QStringList, avisos);
+    const QString zip = carpeta->Archivo(u"origen.zip"_s);
+    QList<EntradaZip> entradas{{"Brinzola170/datos/leeme.txt", "1.7.0", S_IFREG | 0644, false}};
+    if (conSetup) {
+        entradas.prepend({"Brinzola170/setup", Leer(Programa), S_IFREG | 0755, false});
+    }
+    QVERIFY(CrearZip(zip, entradas));
+    Publicar(u"descargas/Brinzola170.zip"_s, Leer(zip));
+    QVERIFY(QFile::remove(zip));
+    const QString sitio = carpeta->Archivo(u"Brinzola170.zip"_s);
+    if (sitioOcupado) {
+        QVERIFY(QDir().mkpath(sitio + u"/dentro"_s));
+    }
+    for (qsizetype i = 0; i < avisos.size(); ++i) {
+        a->dialogos.Responder(RespuestaDialogo::Aceptar);
+    }
+
+    QVERIFY(Ejecutar("#0*" + URLDescargas().toUtf8() + "*Brinzola170.zip*false*false*true#"));
+
+    QCOMPARE(fin->first().first().toInt(), 0);
+    const QStringList textos = a->dialogos.Textos();
+    QCOMPARE(textos.size(), avisos.size());
+    for (qsizetype i = 0; i < avisos.size(); ++i) {
+        QVERIFY2(textos[i].contains(avisos[i]), qPrintable(textos[i]));
+    }
+    QTRY_COMPARE(Arranques(), QStringList{u"BrinzolaPedidos|noactualizar|-|original"_s});
+    // The folder in the way is left alone; an archive that failed to install stays for whoever
+    // looks into it, unpacked beside.
+    QCOMPARE(QFileInfo(sitio).isDir(), sitioOcupado);
+    QCOMPARE(QFileInfo(sitio).isFile(), !sitioOcupado);
+    QCOMPARE(QFileInfo::exists(carpeta->Archivo(u"Brinzola170/datos/leeme.txt"_s)), !sitioOcupado);
     QVERIFY(Temporales().isEmpty());
 }
 

@@ -278,8 +278,9 @@ void Actualizador::FinalizarActualizacion(const QString& modo, bool correcta) {
                         IconoDialogo::Informacion);
     }
     if (modo == u"completa"_s && datos) {
-        // The installation has succeeded: what is left of the archive only takes room, so a
-        // clean-up that fails is logged and the new desk is opened all the same.
+        // The installation has succeeded: what is left of the archive only takes room. A clean-up
+        // that fails is told, and the new desk is opened all the same (ending here would leave
+        // the shop without its desk for a few leftover files).
         const QString carpeta = plataforma.CarpetaPrograma();
         const QString archivo = datos->ArchivoActualizacion();
         ErrorEjecucion e = plataforma.BorrarArchivo(carpeta + u'/' + archivo);
@@ -289,6 +290,7 @@ void Actualizador::FinalizarActualizacion(const QString& modo, bool correcta) {
         if (e.HayError()) {
             qCWarning(lcActualizador).noquote()
                 << "update installed, its archive not removed:" << e.descripcion;
+            MostrarError(e);
         }
     }
     if (ErrorEjecucion e = plataforma.Abrir(principal, {}); e.HayError()) {
