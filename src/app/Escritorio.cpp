@@ -1,7 +1,6 @@
 #include "app/Escritorio.h"
 
 #include "app/EscritorioAvisos.h"
-
 #include "core/Estado.h"
 #include "core/IntegracionEscritorio.h"
 #include "core/ui/Form1.h"
@@ -19,6 +18,7 @@
 #include "printing/ColaImpresion.h"
 #include "printing/ImprimirPedido.h"
 #include "printing/ui/AvisoFallosImpresion.h"
+#include "products/ui/FormProductosRechazarIngredientesPedido.h"
 
 #include <QAction>
 #include <QTimer>
@@ -53,7 +53,7 @@ Escritorio::Escritorio(Estado& estado, const Servicios& servicios, ClienteBacken
 Escritorio::~Escritorio() = default;
 
 FormAdmin& Escritorio::VentanaAdmin() {
-    return ventanas.Ventana<FormAdmin>(u"FormAdmin"_s, [this] {
+    return ventanas.Ventana<FormAdmin>([this] {
         AccionesAdmin acciones;
         acciones.ObtenerConfiguracion = [this] {
             return configuracion.ObtenerConfiguracion();
@@ -110,11 +110,11 @@ void Escritorio::ConectarPrincipal() {
 }
 
 FormPedidoNuevo* Escritorio::PedidoNuevoCargado() const {
-    return qobject_cast<FormPedidoNuevo*>(ventanas.Cargada(u"FormPedidoNuevo"_s));
+    return ventanas.Cargada<FormPedidoNuevo>();
 }
 
 FormPedidoNuevo& Escritorio::VentanaPedidoNuevo() {
-    return ventanas.Ventana<FormPedidoNuevo>(u"FormPedidoNuevo"_s, [this] {
+    return ventanas.Ventana<FormPedidoNuevo>([this] {
         GanchosPedidoNuevo ganchos;
         ganchos.ReproducirMelodia = [this] {
             melodia.ReproducirMelodia();
@@ -126,7 +126,7 @@ FormPedidoNuevo& Escritorio::VentanaPedidoNuevo() {
             return Principal().EstaDescargado();
         };
         ganchos.Aceptar = [this](PasoAceptacion paso, const QString& textoPara) {
-            Ocultar(u"FormRechazarPedido"_s);
+            Ocultar<FormRechazarPedido>();
             textoParaPendiente = textoPara;
             switch (paso) {
             case PasoAceptacion::QuienReparte:
@@ -141,7 +141,7 @@ FormPedidoNuevo& Escritorio::VentanaPedidoNuevo() {
             }
         };
         ganchos.Rechazar = [this] {
-            Ocultar(u"FormAceptarPedido"_s);
+            Ocultar<FormAceptarPedido>();
             VentanaRechazar().Abrir(estado.Pedido);
         };
         // The window has chosen slot 1 or 2 and said so when neither names a printer.
@@ -181,11 +181,11 @@ void Escritorio::ConectarPedidos() {
         if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
             ventana->TimerSilenciar().stop();
         }
-        Ocultar(u"FormAceptarPedido"_s);
-        Ocultar(u"FormAceptarPedidoProg"_s);
-        Ocultar(u"FormQuienReparte"_s);
-        Ocultar(u"FormRechazarPedido"_s);
-        Ocultar(u"FormPedidoNuevo"_s);
+        Ocultar<FormAceptarPedido>();
+        Ocultar<FormAceptarPedidoProg>();
+        Ocultar<FormQuienReparte>();
+        Ocultar<FormRechazarPedido>();
+        Ocultar<FormPedidoNuevo>();
     };
     ganchos.DetenerTemporizadoresPedidoNuevo = [this] {
         if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
@@ -229,9 +229,9 @@ void Escritorio::MantenerAlerta() {
     if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
         situacion.silenciandoPedido = ventana->TimerSilenciar().isActive();
     }
-    situacion.ventanaRespuestaVisible = Visible(u"FormAceptarPedido"_s) ||
-                                        Visible(u"FormRechazarPedido"_s) ||
-                                        Visible(u"FormProductosRechazarIngredientesPedido"_s);
+    situacion.ventanaRespuestaVisible = Visible<FormAceptarPedido>() ||
+                                        Visible<FormRechazarPedido>() ||
+                                        Visible<FormProductosRechazarIngredientesPedido>();
     situacion.mensajePendiente = estado.MensajePendiente;
     if (FormMensajeNuevo* ventana = MensajeNuevoCargado()) {
         situacion.silenciandoMensaje = ventana->TimerSilenciarMensaje().isActive();

@@ -193,8 +193,16 @@ private:
     void TrasResponderPedidoNuevo();
     // "<< Atrás" from an answer window: the order's window comes back; its silence runs on.
     void VolverAPedidoNuevo();
-    void Ocultar(const QString& nombreVentana);
-    bool Visible(const QString& nombreVentana) const;
+    // Hides the window of class T when it is loaded.
+    template <class T> void Ocultar() {
+        if (T* ventana = ventanas.Cargada<T>()) {
+            ventana->hide();
+        }
+    }
+    template <class T> bool Visible() const {
+        const T* ventana = ventanas.Cargada<T>();
+        return ventana != nullptr && ventana->isVisible();
+    }
     // A tick of TimerMusica: ring again while an order or message waits for somebody.
     void MantenerAlerta();
     // The answers' outbox: opened from the program folder; answers left sending or unknown are

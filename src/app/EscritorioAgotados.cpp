@@ -26,30 +26,28 @@ constexpr int AnchoListaPrincipalTwips = 9735;
 } // namespace
 
 FormProductosRechazarIngredientes& Escritorio::VentanaProductosAgotados() {
-    return ventanas.Ventana<FormProductosRechazarIngredientes>(
-        u"FormProductosRechazarIngredientes"_s, [this] {
-            auto ventana =
-                std::make_unique<FormProductosRechazarIngredientes>(productos, servicios.dialogos);
-            ventana->AplicarTamannoFuenteLista(estado.ConfigGeneral.tamannofuentelistascheck);
-            return ventana;
-        });
+    return ventanas.Ventana<FormProductosRechazarIngredientes>([this] {
+        auto ventana =
+            std::make_unique<FormProductosRechazarIngredientes>(productos, servicios.dialogos);
+        ventana->AplicarTamannoFuenteLista(estado.ConfigGeneral.tamannofuentelistascheck);
+        return ventana;
+    });
 }
 
 FormProductosRechazarIngredientesPedido& Escritorio::VentanaProductosPedido() {
-    return ventanas.Ventana<FormProductosRechazarIngredientesPedido>(
-        u"FormProductosRechazarIngredientesPedido"_s, [this] {
-            GanchosProductosPedido ganchos;
-            ganchos.CancelarPedido = [this](std::function<void(bool entregada)> fin) {
-                VentanaRechazar().CancelarPedido(std::move(fin));
-            };
-            ganchos.MostrarRechazo = [this] {
-                PonerSiempreEncima(VentanaRechazar(), true);
-            };
-            auto ventana = std::make_unique<FormProductosRechazarIngredientesPedido>(
-                productos, servicios.dialogos, std::move(ganchos));
-            ventana->AplicarTamannoFuenteLista(estado.ConfigGeneral.tamannofuentelistascheck);
-            return ventana;
-        });
+    return ventanas.Ventana<FormProductosRechazarIngredientesPedido>([this] {
+        GanchosProductosPedido ganchos;
+        ganchos.CancelarPedido = [this](std::function<void(bool entregada)> fin) {
+            VentanaRechazar().CancelarPedido(std::move(fin));
+        };
+        ganchos.MostrarRechazo = [this] {
+            PonerSiempreEncima(VentanaRechazar(), true);
+        };
+        auto ventana = std::make_unique<FormProductosRechazarIngredientesPedido>(
+            productos, servicios.dialogos, std::move(ganchos));
+        ventana->AplicarTamannoFuenteLista(estado.ConfigGeneral.tamannofuentelistascheck);
+        return ventana;
+    });
 }
 
 void Escritorio::AbrirProductosPedido() {
@@ -57,7 +55,7 @@ void Escritorio::AbrirProductosPedido() {
     // The order the reject window answers: a past order being cancelled has its own products.
     const Pedido pedido = VentanaRechazar().PedidoRespondido();
     ventana.CargarListaProductos(&pedido);
-    Ocultar(u"FormRechazarPedido"_s);
+    Ocultar<FormRechazarPedido>();
     PonerSiempreEncima(ventana, true);
     if (FormPedidoNuevo* pedidoNuevo = PedidoNuevoCargado()) {
         pedidoNuevo->SilenciarPedidoNuevo();
@@ -72,7 +70,7 @@ void Escritorio::ConectarRechazoAgotados(GanchosRechazo& ganchos) {
     ganchos.Respuesta.OcultarVentanasRechazo =
         [this, ocultar = ganchos.Respuesta.OcultarVentanasRechazo] {
             LlamarGancho(ocultar);
-            Ocultar(u"FormProductosRechazarIngredientesPedido"_s);
+            Ocultar<FormProductosRechazarIngredientesPedido>();
         };
 }
 
@@ -115,12 +113,10 @@ void Escritorio::ConectarAgotados() {
     ganchos.AplicarTamannoFuentesVentanas =
         [this, anterior = ganchos.AplicarTamannoFuentesVentanas](int principales, int listas) {
             LlamarGancho(anterior, principales, listas);
-            if (auto* ventana = qobject_cast<FormProductosRechazarIngredientes*>(
-                    ventanas.Cargada(u"FormProductosRechazarIngredientes"_s))) {
+            if (auto* ventana = ventanas.Cargada<FormProductosRechazarIngredientes>()) {
                 ventana->AplicarTamannoFuenteLista(listas);
             }
-            if (auto* ventana = qobject_cast<FormProductosRechazarIngredientesPedido*>(
-                    ventanas.Cargada(u"FormProductosRechazarIngredientesPedido"_s))) {
+            if (auto* ventana = ventanas.Cargada<FormProductosRechazarIngredientesPedido>()) {
                 ventana->AplicarTamannoFuenteLista(listas);
             }
         };
@@ -133,6 +129,6 @@ void Escritorio::ConectarAgotados() {
     GanchosSeguimiento& alRetirar = seguimiento.Ganchos();
     alRetirar.OcultarVentanasPedido = [this, ocultar = alRetirar.OcultarVentanasPedido] {
         LlamarGancho(ocultar);
-        Ocultar(u"FormProductosRechazarIngredientesPedido"_s);
+        Ocultar<FormProductosRechazarIngredientesPedido>();
     };
 }

@@ -78,7 +78,7 @@ void ImprimirTicketPrueba(const ClassConfigImpresora& valores, ColaImpresion& co
 } // namespace
 
 FormImpresoras& Escritorio::VentanaImpresoras() {
-    return ventanas.Ventana<FormImpresoras>(u"FormImpresoras"_s, [this] {
+    return ventanas.Ventana<FormImpresoras>([this] {
         GanchosImpresoras ganchos;
         ganchos.ActualizarConfiguracion = [this] {
             return configuracion.ActualizarConfiguracion();
@@ -102,13 +102,12 @@ FormImpresoras& Escritorio::VentanaImpresoras() {
 }
 
 FormExtraConfigImpr& Escritorio::VentanaExtraConfigImpr() {
-    return ventanas.Ventana<FormExtraConfigImpr>(u"FormExtraConfigImpr"_s, [this] {
-        return std::make_unique<FormExtraConfigImpr>(estado, servicios.dialogos);
-    });
+    return ventanas.Ventana<FormExtraConfigImpr>(
+        [this] { return std::make_unique<FormExtraConfigImpr>(estado, servicios.dialogos); });
 }
 
 FormCategoriasCocina& Escritorio::VentanaCategoriasCocina() {
-    return ventanas.Ventana<FormCategoriasCocina>(u"FormCategoriasCocina"_s, [this] {
+    return ventanas.Ventana<FormCategoriasCocina>([this] {
         auto ventana = std::make_unique<FormCategoriasCocina>(estado, cliente, servicios.dialogos);
         ventana->AplicarTamannoFuenteLista(estado.ConfigGeneral.tamannofuentelistascheck);
         return ventana;
@@ -116,7 +115,7 @@ FormCategoriasCocina& Escritorio::VentanaCategoriasCocina() {
 }
 
 FormConfig& Escritorio::VentanaConfig() {
-    return ventanas.Ventana<FormConfig>(u"FormConfig"_s, [this] {
+    return ventanas.Ventana<FormConfig>([this] {
         GanchosConfig ganchos;
         ganchos.ReproduciendoMusica = [this] {
             return Principal().ReproduciendoMusica();
@@ -150,11 +149,10 @@ void Escritorio::ConectarAjustes() {
     ganchos.AplicarTamannoFuentesVentanas =
         [this, anterior = ganchos.AplicarTamannoFuentesVentanas](int principales, int listas) {
             LlamarGancho(anterior, principales, listas);
-            if (auto* ventana = qobject_cast<FormConfig*>(ventanas.Cargada(u"FormConfig"_s))) {
+            if (auto* ventana = ventanas.Cargada<FormConfig>()) {
                 ventana->AplicarTamannoFuenteLista(listas);
             }
-            if (auto* ventana = qobject_cast<FormCategoriasCocina*>(
-                    ventanas.Cargada(u"FormCategoriasCocina"_s))) {
+            if (auto* ventana = ventanas.Cargada<FormCategoriasCocina>()) {
                 ventana->AplicarTamannoFuenteLista(listas);
             }
         };

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 FormCerrarEstablec& Escritorio::VentanaCerrarEstablec() {
     return ventanas.Ventana<FormCerrarEstablec>(
-        u"FormCerrarEstablec"_s, [this] { return std::make_unique<FormCerrarEstablec>(apertura); });
+        [this] { return std::make_unique<FormCerrarEstablec>(apertura); });
 }
 
 void Escritorio::ConectarApertura() {

@@ -8,11 +8,14 @@
 #include "core/ui/Form1.h"
 #include "messages/RespuestaMensaje.h"
 #include "messages/ui/FormMensajeNuevo.h"
+#include "messages/ui/FormNoCancelarPed.h"
 #include "orders/EnvioRespuesta.h"
 #include "orders/RespuestaPedido.h"
+#include "orders/ui/FormRechazarPedido.h"
 #include "platform/Plataforma.h"
 #include "platform/Reloj.h"
 #include "platform/Servicios.h"
+#include "products/ui/FormProductosRechazarIngredientesPedido.h"
 
 #include <QScopeGuard>
 #include <QTimer>
@@ -84,8 +87,8 @@ void Escritorio::TomarRespuestaPropia(const EntradaBandeja& entrada) {
         if (FormMensajeNuevo* ventana = MensajeNuevoCargado()) {
             ventana->TimerSilenciarMensaje().stop();
         }
-        Ocultar(u"FormNoCancelarPed"_s);
-        Ocultar(u"FormMensajeNuevo"_s);
+        Ocultar<FormNoCancelarPed>();
+        Ocultar<FormMensajeNuevo>();
         estado.MensajePendiente = false;
         emit estado.ReanudarTimerPedidos();
         return;
@@ -105,8 +108,8 @@ void Escritorio::TomarRespuestaPropia(const EntradaBandeja& entrada) {
     AplicarRespuestaEntregada(estado, GanchosDeRespuesta(), entrada, *pedido);
     if (eraNuevo) {
         TrasResponderPedidoNuevo();
-        Ocultar(u"FormRechazarPedido"_s);
-        Ocultar(u"FormProductosRechazarIngredientesPedido"_s);
+        Ocultar<FormRechazarPedido>();
+        Ocultar<FormProductosRechazarIngredientesPedido>();
     }
     estado.Notificar(u"La respuesta al pedido "_s + entrada.clave + u" ha llegado."_s);
 }

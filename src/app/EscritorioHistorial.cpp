@@ -16,6 +16,7 @@
 #include "platform/Dialogos.h"
 #include "platform/Servicios.h"
 #include "printing/ImprimirPedido.h"
+#include "products/ui/FormProductosRechazarIngredientesPedido.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,7 +31,7 @@ void MostrarDelante(QWidget& ventana) {
 } // namespace
 
 FormPedidoAnterior& Escritorio::VentanaPedidoAnterior() {
-    return ventanas.Ventana<FormPedidoAnterior>(u"FormPedidoAnterior"_s, [this] {
+    return ventanas.Ventana<FormPedidoAnterior>([this] {
         GanchosPedidoAnterior ganchos;
         ganchos.Reimprimir = [this](Reimpresion reimpresion, const Pedido& pedido) {
             ReimprimirPedidoAnterior(reimpresion, pedido);
@@ -44,7 +45,7 @@ FormPedidoAnterior& Escritorio::VentanaPedidoAnterior() {
 }
 
 FormPedidosAnteriores& Escritorio::VentanaPedidosAnteriores() {
-    return ventanas.Ventana<FormPedidosAnteriores>(u"FormPedidosAnteriores"_s, [this] {
+    return ventanas.Ventana<FormPedidosAnteriores>([this] {
         GanchosPedidosAnteriores ganchos;
         ganchos.MostrarPedido = [this](const PedidoLeido& leido) {
             // The fetch waited with events running: an order announced meanwhile has hidden the
@@ -109,12 +110,10 @@ void Escritorio::ConectarHistorial() {
     ganchos.AplicarTamannoFuentesVentanas =
         [this, anterior = ganchos.AplicarTamannoFuentesVentanas](int principales, int listas) {
             LlamarGancho(anterior, principales, listas);
-            if (auto* ventana =
-                    qobject_cast<FormPedidoAnterior*>(ventanas.Cargada(u"FormPedidoAnterior"_s))) {
+            if (auto* ventana = ventanas.Cargada<FormPedidoAnterior>()) {
                 ventana->AplicarTamannoFuentes(principales);
             }
-            if (auto* ventana = qobject_cast<FormPedidosAnteriores*>(
-                    ventanas.Cargada(u"FormPedidosAnteriores"_s))) {
+            if (auto* ventana = ventanas.Cargada<FormPedidosAnteriores>()) {
                 ventana->AplicarTamannoFuenteLista(listas);
             }
         };
@@ -123,9 +122,9 @@ void Escritorio::ConectarHistorial() {
     // window (or in its sold-out step) would now answer the order just announced: it goes too.
     // Only a past order can be there, since the poll skips while a message is pending.
     consulta.Ganchos().OcultarHistorico = [this] {
-        Ocultar(u"FormPedidosAnteriores"_s);
-        Ocultar(u"FormPedidoAnterior"_s);
-        Ocultar(u"FormRechazarPedido"_s);
-        Ocultar(u"FormProductosRechazarIngredientesPedido"_s);
+        Ocultar<FormPedidosAnteriores>();
+        Ocultar<FormPedidoAnterior>();
+        Ocultar<FormRechazarPedido>();
+        Ocultar<FormProductosRechazarIngredientesPedido>();
     };
 }

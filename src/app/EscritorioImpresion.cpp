@@ -32,9 +32,8 @@ TrabajoImpresion Escritorio::Trabajo(const Pedido& pedido) {
 }
 
 FormTicketsNoImpresos& Escritorio::VentanaTicketsNoImpresos() {
-    return ventanas.Ventana<FormTicketsNoImpresos>(u"FormTicketsNoImpresos"_s, [this] {
-        return std::make_unique<FormTicketsNoImpresos>(*cola, servicios.dialogos);
-    });
+    return ventanas.Ventana<FormTicketsNoImpresos>(
+        [this] { return std::make_unique<FormTicketsNoImpresos>(*cola, servicios.dialogos); });
 }
 
 void Escritorio::ConectarImpresion() {

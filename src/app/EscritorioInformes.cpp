@@ -21,7 +21,7 @@ PaginaImpresora& Escritorio::PaginaDriver() {
 }
 
 FormInformes& Escritorio::VentanaInformes() {
-    return ventanas.Ventana<FormInformes>(u"FormInformes"_s, [this] {
+    return ventanas.Ventana<FormInformes>([this] {
         return std::make_unique<FormInformes>(
             servicios.reloj.Ahora().date(),
             [this](int opcion, const QDate& desde, const QDate& hasta) {

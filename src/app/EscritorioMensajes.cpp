@@ -13,6 +13,7 @@
 #include "messages/ui/FormNoCancelarPed.h"
 #include "orders/ui/FormRechazarPedido.h"
 #include "platform/Servicios.h"
+#include "products/ui/FormProductosRechazarIngredientesPedido.h"
 
 #include <QTimer>
 
@@ -27,11 +28,11 @@ void MinimizarVentana(QWidget& ventana) {
 } // namespace
 
 FormMensajeNuevo* Escritorio::MensajeNuevoCargado() const {
-    return qobject_cast<FormMensajeNuevo*>(ventanas.Cargada(u"FormMensajeNuevo"_s));
+    return ventanas.Cargada<FormMensajeNuevo>();
 }
 
 FormMensajeNuevo& Escritorio::VentanaMensajeNuevo() {
-    return ventanas.Ventana<FormMensajeNuevo>(u"FormMensajeNuevo"_s, [this] {
+    return ventanas.Ventana<FormMensajeNuevo>([this] {
         GanchosMensajeNuevo ganchos;
         ganchos.ReproducirMelodia = [this] {
             melodia.ReproducirMelodia();
@@ -60,7 +61,7 @@ FormMensajeNuevo& Escritorio::VentanaMensajeNuevo() {
 }
 
 FormMensajeAnterior& Escritorio::VentanaMensajeAnterior() {
-    return ventanas.Ventana<FormMensajeAnterior>(u"FormMensajeAnterior"_s, [this] {
+    return ventanas.Ventana<FormMensajeAnterior>([this] {
         GanchosMensajeAnterior ganchos;
         ganchos.VerPedido = [this](const Pedido& pedido) {
             VerPedidoDeMensaje(pedido);
@@ -71,7 +72,7 @@ FormMensajeAnterior& Escritorio::VentanaMensajeAnterior() {
 }
 
 FormNoCancelarPed& Escritorio::VentanaNoCancelarPed() {
-    return ventanas.Ventana<FormNoCancelarPed>(u"FormNoCancelarPed"_s, [this] {
+    return ventanas.Ventana<FormNoCancelarPed>([this] {
         GanchosNoCancelar ganchos;
         ganchos.Responder = [this](const QString& respuesta,
                                    std::function<void(bool entregada)> fin) {
@@ -124,10 +125,10 @@ void Escritorio::ConectarMensajes() {
         if (FormMensajeNuevo* ventana = MensajeNuevoCargado()) {
             ventana->TimerSilenciarMensaje().stop();
         }
-        Ocultar(u"FormNoCancelarPed"_s);
-        Ocultar(u"FormRechazarPedido"_s);
-        Ocultar(u"FormProductosRechazarIngredientesPedido"_s);
-        Ocultar(u"FormMensajeNuevo"_s);
+        Ocultar<FormNoCancelarPed>();
+        Ocultar<FormRechazarPedido>();
+        Ocultar<FormProductosRechazarIngredientesPedido>();
+        Ocultar<FormMensajeNuevo>();
     };
 
     GanchosForm1& ganchos = Principal().Ganchos();

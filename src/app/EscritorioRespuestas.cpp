@@ -5,6 +5,8 @@
 #include "core/Estado.h"
 #include "core/ui/Form1.h"
 #include "core/ui/SiempreEncima.h"
+#include "history/ui/FormPedidoAnterior.h"
+#include "history/ui/FormPedidosAnteriores.h"
 #include "messages/ui/FormMensajeNuevo.h"
 #include "orders/ContenidoPedido.h"
 #include "orders/RespuestaPedido.h"
@@ -21,17 +23,6 @@
 
 using namespace Qt::StringLiterals;
 
-void Escritorio::Ocultar(const QString& nombreVentana) {
-    if (QWidget* ventana = ventanas.Cargada(nombreVentana)) {
-        ventana->hide();
-    }
-}
-
-bool Escritorio::Visible(const QString& nombreVentana) const {
-    const QWidget* ventana = ventanas.Cargada(nombreVentana);
-    return ventana != nullptr && ventana->isVisible();
-}
-
 GanchosRespuesta Escritorio::GanchosDeRespuesta() {
     GanchosRespuesta ganchos;
     ganchos.ImprimirPedido = [this](const Pedido& pedido, bool aplazarCocina, bool soloCocina) {
@@ -41,13 +32,13 @@ GanchosRespuesta Escritorio::GanchosDeRespuesta() {
         return resultado.fallidos == 0;
     };
     ganchos.OcultarVentanasAceptacion = [this] {
-        Ocultar(u"FormAceptarPedido"_s);
-        Ocultar(u"FormAceptarPedidoProg"_s);
-        Ocultar(u"FormPedidoNuevo"_s);
-        Ocultar(u"FormQuienReparte"_s);
+        Ocultar<FormAceptarPedido>();
+        Ocultar<FormAceptarPedidoProg>();
+        Ocultar<FormPedidoNuevo>();
+        Ocultar<FormQuienReparte>();
     };
     ganchos.OcultarVentanasRechazo = [this] {
-        Ocultar(u"FormPedidoNuevo"_s);
+        Ocultar<FormPedidoNuevo>();
     };
     ganchos.MinimizarPrincipal = [this] {
         Principal().setWindowState(Principal().windowState() | Qt::WindowMinimized);
@@ -89,7 +80,7 @@ GanchosAceptacion Escritorio::GanchosDeAceptacion() {
 }
 
 FormAceptarPedido& Escritorio::VentanaAceptar() {
-    return ventanas.Ventana<FormAceptarPedido>(u"FormAceptarPedido"_s, [this] {
+    return ventanas.Ventana<FormAceptarPedido>([this] {
         GanchosAceptacion ganchos = GanchosDeAceptacion();
         auto ventana = std::make_unique<FormAceptarPedido>(estado, cliente, servicios.dialogos,
                                                            servicios.reloj, std::move(ganchos));
@@ -99,7 +90,7 @@ FormAceptarPedido& Escritorio::VentanaAceptar() {
 }
 
 FormAceptarPedidoProg& Escritorio::VentanaAceptarProg() {
-    return ventanas.Ventana<FormAceptarPedidoProg>(u"FormAceptarPedidoProg"_s, [this] {
+    return ventanas.Ventana<FormAceptarPedidoProg>([this] {
         GanchosAceptacion ganchos = GanchosDeAceptacion();
         return std::make_unique<FormAceptarPedidoProg>(estado, cliente, servicios.dialogos,
                                                        servicios.reloj, std::move(ganchos));
@@ -107,7 +98,7 @@ FormAceptarPedidoProg& Escritorio::VentanaAceptarProg() {
 }
 
 FormQuienReparte& Escritorio::VentanaQuienReparte() {
-    return ventanas.Ventana<FormQuienReparte>(u"FormQuienReparte"_s, [this] {
+    return ventanas.Ventana<FormQuienReparte>([this] {
         GanchosQuienReparte ganchos;
         ganchos.Continuar = [this] {
             if (EsPedidoProgramado(estado.Pedido)) {
@@ -124,7 +115,7 @@ FormQuienReparte& Escritorio::VentanaQuienReparte() {
 }
 
 FormRechazarPedido& Escritorio::VentanaRechazar() {
-    return ventanas.Ventana<FormRechazarPedido>(u"FormRechazarPedido"_s, [this] {
+    return ventanas.Ventana<FormRechazarPedido>([this] {
         GanchosRechazo ganchos;
         ganchos.Respuesta = GanchosDeRespuesta();
         ganchos.TrasRechazarNuevo = [this] {
@@ -135,8 +126,8 @@ FormRechazarPedido& Escritorio::VentanaRechazar() {
         };
         // A cancelled order leaves the order views; a message waiting for the answer gets it.
         ganchos.TrasCancelarAceptado = [this] {
-            Ocultar(u"FormPedidoAnterior"_s);
-            Ocultar(u"FormPedidosAnteriores"_s);
+            Ocultar<FormPedidoAnterior>();
+            Ocultar<FormPedidosAnteriores>();
         };
         ganchos.ImprimirCancelacion = [this](const Pedido& pedido) {
             ImprimirCancelacion(estado.ImpresorasConfiguradas, Trabajo(pedido));
@@ -159,14 +150,12 @@ void Escritorio::ConectarRespuestas() {
     // A new configuration refills the reasons and shows or hides "No especificar" in the windows
     // already loaded; the others take it when they are created.
     ganchos.RellenarMotivosRechazo = [this] {
-        if (auto* ventana =
-                qobject_cast<FormRechazarPedido*>(ventanas.Cargada(u"FormRechazarPedido"_s))) {
+        if (auto* ventana = ventanas.Cargada<FormRechazarPedido>()) {
             ventana->AplicarConfiguracion();
         }
     };
     ganchos.MostrarBotonSinTiempo = [this] {
-        if (auto* ventana =
-                qobject_cast<FormAceptarPedido*>(ventanas.Cargada(u"FormAceptarPedido"_s))) {
+        if (auto* ventana = ventanas.Cargada<FormAceptarPedido>()) {
             ventana->AplicarConfiguracion();
         }
     };

@@ -147,6 +147,21 @@ public:
 
 } // namespace
 
+// Windows for the registry's tests: a window's name is its class's name.
+class FormOtra : public QWidget {
+    Q_OBJECT
+};
+class FormPrueba : public QWidget {
+    Q_OBJECT
+
+public:
+    bool* espontaneo = nullptr;
+    void closeEvent(QCloseEvent* evento) override {
+        *espontaneo = evento->spontaneous();
+        QWidget::closeEvent(evento);
+    }
+};
+
 class PruebaForm1 : public QObject {
     Q_OBJECT
 
@@ -842,7 +857,7 @@ void PruebaForm1::cierreRespondiendoSi() {
         ++detenidosPedidoNuevo;
     };
     QPointer<QWidget> otra =
-        &e->ventanas.Ventana<QWidget>(u"FormOtra"_s, [] { return std::make_unique<QWidget>(); });
+        &e->ventanas.Ventana<FormOtra>([] { return std::make_unique<FormOtra>(); });
     otra->show();
     QSignalSpy descargado(&e->form, &Form1::Descargado);
     e->backend.Responder(RutaCierre, "\"ok\"");
@@ -897,7 +912,7 @@ void PruebaForm1::cierreDelProgramaSinPreguntas() {
     e->estado.PedidoPendiente = true;
     ArrancarTemporizadores(e->form);
     QPointer<QWidget> otra =
-        &e->ventanas.Ventana<QWidget>(u"FormOtra"_s, [] { return std::make_unique<QWidget>(); });
+        &e->ventanas.Ventana<FormOtra>([] { return std::make_unique<FormOtra>(); });
     QSignalSpy descargado(&e->form, &Form1::Descargado);
 
     if (descargar) {
@@ -948,22 +963,14 @@ void PruebaForm1::ventanasUnaVezYDescargadas() {
 
     int creadas = 0;
     bool cerradaConPregunta = false;
-    class Cerrable : public QWidget {
-    public:
-        bool* espontaneo = nullptr;
-        void closeEvent(QCloseEvent* evento) override {
-            *espontaneo = evento->spontaneous();
-            QWidget::closeEvent(evento);
-        }
-    };
     const auto crear = [&] {
         ++creadas;
-        auto nueva = std::make_unique<Cerrable>();
+        auto nueva = std::make_unique<FormPrueba>();
         nueva->espontaneo = &cerradaConPregunta;
         return nueva;
     };
-    Cerrable& primera = ventanas.Ventana<Cerrable>(u"FormPrueba"_s, crear);
-    Cerrable& segunda = ventanas.Ventana<Cerrable>(u"FormPrueba"_s, crear);
+    FormPrueba& primera = ventanas.Ventana<FormPrueba>(crear);
+    FormPrueba& segunda = ventanas.Ventana<FormPrueba>(crear);
     QCOMPARE(&primera, &segunda);
     QCOMPARE(creadas, 1);
     QCOMPARE(primera.objectName(), u"FormPrueba"_s);
@@ -972,12 +979,12 @@ void PruebaForm1::ventanasUnaVezYDescargadas() {
     QPointer<QWidget> vigilada = &primera;
     ventanas.DescargarOtras();
     QVERIFY(!cerradaConPregunta);
-    QCOMPARE(ventanas.Cargada(u"FormPrueba"_s), nullptr);
+    QCOMPARE(ventanas.Cargada<FormPrueba>(), nullptr);
     QCOMPARE(ventanas.Cargada(u"Form1"_s), &e->form);
     QTRY_VERIFY(vigilada.isNull());
 
     // Loaded again on next use.
-    ventanas.Ventana<Cerrable>(u"FormPrueba"_s, crear);
+    ventanas.Ventana<FormPrueba>(crear);
     QCOMPARE(creadas, 2);
 }
 

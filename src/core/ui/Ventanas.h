@@ -26,19 +26,30 @@ public:
 
     ::Form1& Principal() { return *principal; }
 
-    // The window with this name, created by crear() (returning std::unique_ptr<T>) when it is not
-    // loaded. Its objectName becomes the name. Each name belongs to one window class.
-    template <class T, class Fabrica> T& Ventana(const QString& nombre, Fabrica&& crear) {
-        if (auto* existente = dynamic_cast<T*>(Cargada(nombre))) {
+    // A window's name is its class's name (which is also the name its old forms used): windows are
+    // reached by type, so a misspelt window is a compile error rather than a lookup that finds
+    // nothing.
+    template <class T> static QString Nombre() {
+        static_assert(QtPrivate::HasQ_OBJECT_Macro<T>::Value,
+                      "a window class needs Q_OBJECT: its name is its class's name");
+        return QString::fromLatin1(T::staticMetaObject.className());
+    }
+
+    // The window of class T, created by crear() (returning std::unique_ptr<T>) when it is not
+    // loaded. Its objectName becomes its name.
+    template <class T, class Fabrica> T& Ventana(Fabrica&& crear) {
+        if (T* existente = Cargada<T>()) {
             return *existente;
         }
         std::unique_ptr<T> nueva = crear();
         T& referencia = *nueva;
-        Registrar(nombre, std::move(nueva));
+        Registrar(Nombre<T>(), std::move(nueva));
         return referencia;
     }
 
-    // The loaded window with this name, or null.
+    // The loaded window of class T, or null.
+    template <class T> T* Cargada() const { return qobject_cast<T*>(Cargada(Nombre<T>())); }
+    // The loaded window with this name, or null (for lists of windows, such as NombresCargadas').
     QWidget* Cargada(const QString& nombre) const;
     // Names of the loaded windows other than the main one.
     QStringList NombresCargadas() const;
