@@ -181,9 +181,7 @@ void Escritorio::ConectarPedidos() {
         if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
             ventana->TimerSilenciar().stop();
         }
-        Ocultar<FormAceptarPedido>();
-        Ocultar<FormAceptarPedidoProg>();
-        Ocultar<FormQuienReparte>();
+        OcultarVentanasDeAceptacion();
         Ocultar<FormRechazarPedido>();
         Ocultar<FormPedidoNuevo>();
     };

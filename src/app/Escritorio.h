@@ -76,6 +76,9 @@ public:
     Escritorio& operator=(const Escritorio&) = delete;
 
     ::Ventanas& Ventanas() { return ventanas; }
+    // The window answering the order on screen (accepting or rejecting it) that the staff have
+    // open, or null.
+    QWidget* VentanaDeRespuestaVisible() const;
     Form1& Principal() { return ventanas.Principal(); }
     ::Configuracion& Configuracion() { return configuracion; }
     ::Melodia& Melodia() { return melodia; }
@@ -193,6 +196,11 @@ private:
     void TrasResponderPedidoNuevo();
     // "<< Atrás" from an answer window: the order's window comes back; its silence runs on.
     void VolverAPedidoNuevo();
+    // The window groups, named once: accepting the order on screen (with minutes, scheduled, who
+    // delivers), rejecting an order (with its sold-out step), and the message windows.
+    void OcultarVentanasDeAceptacion();
+    void OcultarVentanasDeRechazo();
+    void OcultarVentanasDeMensaje();
     // Hides the window of class T when it is loaded.
     template <class T> void Ocultar() {
         if (T* ventana = ventanas.Cargada<T>()) {

@@ -11,17 +11,12 @@
 #include "core/ui/Form1.h"
 #include "core/ui/Twips.h"
 #include "messages/ui/FormMensajeNuevo.h"
-#include "orders/ui/FormAceptarPedido.h"
-#include "orders/ui/FormAceptarPedidoProg.h"
 #include "orders/ui/FormPedidoNuevo.h"
-#include "orders/ui/FormQuienReparte.h"
-#include "orders/ui/FormRechazarPedido.h"
 #include "platform/Dialogos.h"
 #include "platform/Plataforma.h"
 #include "platform/Reloj.h"
 #include "platform/ReproductorAudio.h"
 #include "platform/Servicios.h"
-#include "products/ui/FormProductosRechazarIngredientesPedido.h"
 #include "settings/ui/FormConfig.h"
 #include "sound/Melodia.h"
 
@@ -305,18 +300,9 @@ void AvisosEscritorio::Ver(const QString& clave) {
         }
         if (espera.tipo == TipoEspera::Pedido) {
             // An answer window already open is where the order is being answered.
-            const ::Ventanas& ventanas = escritorio.Ventanas();
-            for (QWidget* ventana :
-                 {static_cast<QWidget*>(ventanas.Cargada<FormAceptarPedido>()),
-                  static_cast<QWidget*>(ventanas.Cargada<FormAceptarPedidoProg>()),
-                  static_cast<QWidget*>(ventanas.Cargada<FormQuienReparte>()),
-                  static_cast<QWidget*>(ventanas.Cargada<FormRechazarPedido>()),
-                  static_cast<QWidget*>(
-                      ventanas.Cargada<FormProductosRechazarIngredientesPedido>())}) {
-                if (ventana && ventana->isVisible()) {
-                    Traer(*ventana);
-                    return;
-                }
+            if (QWidget* ventana = escritorio.VentanaDeRespuestaVisible()) {
+                Traer(*ventana);
+                return;
             }
             Traer(escritorio.VentanaPedidoNuevo());
             return;

@@ -87,8 +87,7 @@ void Escritorio::TomarRespuestaPropia(const EntradaBandeja& entrada) {
         if (FormMensajeNuevo* ventana = MensajeNuevoCargado()) {
             ventana->TimerSilenciarMensaje().stop();
         }
-        Ocultar<FormNoCancelarPed>();
-        Ocultar<FormMensajeNuevo>();
+        OcultarVentanasDeMensaje();
         estado.MensajePendiente = false;
         emit estado.ReanudarTimerPedidos();
         return;
@@ -108,8 +107,7 @@ void Escritorio::TomarRespuestaPropia(const EntradaBandeja& entrada) {
     AplicarRespuestaEntregada(estado, GanchosDeRespuesta(), entrada, *pedido);
     if (eraNuevo) {
         TrasResponderPedidoNuevo();
-        Ocultar<FormRechazarPedido>();
-        Ocultar<FormProductosRechazarIngredientesPedido>();
+        OcultarVentanasDeRechazo();
     }
     estado.Notificar(u"La respuesta al pedido "_s + entrada.clave + u" ha llegado."_s);
 }

@@ -124,7 +124,6 @@ void Escritorio::ConectarHistorial() {
     consulta.Ganchos().OcultarHistorico = [this] {
         Ocultar<FormPedidosAnteriores>();
         Ocultar<FormPedidoAnterior>();
-        Ocultar<FormRechazarPedido>();
-        Ocultar<FormProductosRechazarIngredientesPedido>();
+        OcultarVentanasDeRechazo();
     };
 }

@@ -125,10 +125,8 @@ void Escritorio::ConectarMensajes() {
         if (FormMensajeNuevo* ventana = MensajeNuevoCargado()) {
             ventana->TimerSilenciarMensaje().stop();
         }
-        Ocultar<FormNoCancelarPed>();
-        Ocultar<FormRechazarPedido>();
-        Ocultar<FormProductosRechazarIngredientesPedido>();
-        Ocultar<FormMensajeNuevo>();
+        OcultarVentanasDeMensaje();
+        OcultarVentanasDeRechazo();
     };
 
     GanchosForm1& ganchos = Principal().Ganchos();

@@ -1,6 +1,8 @@
 // The answer windows of an order wired to the new-order window and to each other.
 
 #include "app/Escritorio.h"
+#include "messages/ui/FormNoCancelarPed.h"
+#include "products/ui/FormProductosRechazarIngredientesPedido.h"
 
 #include "core/Estado.h"
 #include "core/ui/Form1.h"
@@ -23,6 +25,36 @@
 
 using namespace Qt::StringLiterals;
 
+void Escritorio::OcultarVentanasDeAceptacion() {
+    Ocultar<FormAceptarPedido>();
+    Ocultar<FormAceptarPedidoProg>();
+    Ocultar<FormQuienReparte>();
+}
+
+void Escritorio::OcultarVentanasDeRechazo() {
+    Ocultar<FormRechazarPedido>();
+    Ocultar<FormProductosRechazarIngredientesPedido>();
+}
+
+void Escritorio::OcultarVentanasDeMensaje() {
+    Ocultar<FormNoCancelarPed>();
+    Ocultar<FormMensajeNuevo>();
+}
+
+QWidget* Escritorio::VentanaDeRespuestaVisible() const {
+    for (QWidget* ventana :
+         {static_cast<QWidget*>(ventanas.Cargada<FormAceptarPedido>()),
+          static_cast<QWidget*>(ventanas.Cargada<FormAceptarPedidoProg>()),
+          static_cast<QWidget*>(ventanas.Cargada<FormQuienReparte>()),
+          static_cast<QWidget*>(ventanas.Cargada<FormRechazarPedido>()),
+          static_cast<QWidget*>(ventanas.Cargada<FormProductosRechazarIngredientesPedido>())}) {
+        if (ventana != nullptr && ventana->isVisible()) {
+            return ventana;
+        }
+    }
+    return nullptr;
+}
+
 GanchosRespuesta Escritorio::GanchosDeRespuesta() {
     GanchosRespuesta ganchos;
     ganchos.ImprimirPedido = [this](const Pedido& pedido, bool aplazarCocina, bool soloCocina) {
@@ -32,10 +64,8 @@ GanchosRespuesta Escritorio::GanchosDeRespuesta() {
         return resultado.fallidos == 0;
     };
     ganchos.OcultarVentanasAceptacion = [this] {
-        Ocultar<FormAceptarPedido>();
-        Ocultar<FormAceptarPedidoProg>();
+        OcultarVentanasDeAceptacion();
         Ocultar<FormPedidoNuevo>();
-        Ocultar<FormQuienReparte>();
     };
     ganchos.OcultarVentanasRechazo = [this] {
         Ocultar<FormPedidoNuevo>();
