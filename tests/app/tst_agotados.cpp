@@ -296,8 +296,7 @@ private:
     }
 
     static FormProductosRechazarIngredientes* VentanaCarta(Mostrador& m) {
-        return qobject_cast<FormProductosRechazarIngredientes*>(
-            m.escritorio->Ventanas().Cargada(u"FormProductosRechazarIngredientes"_s));
+        return m.escritorio->Ventanas().Cargada<FormProductosRechazarIngredientes>();
     }
 
     // From the new-order window on screen: "Rechazar", the reason "No hay ingredientes.", and
@@ -312,8 +311,7 @@ private:
         auto* motivo = rechazo.findChild<QComboBox*>(u"comMotivoRechazo"_s);
         motivo->setCurrentIndex(motivo->findText(u"No hay ingredientes."_s));
         QTest::mouseClick(rechazo.findChild<QPushButton*>(u"butRechazar"_s), Qt::LeftButton);
-        return qobject_cast<FormProductosRechazarIngredientesPedido*>(
-            m.escritorio->Ventanas().Cargada(u"FormProductosRechazarIngredientesPedido"_s));
+        return m.escritorio->Ventanas().Cargada<FormProductosRechazarIngredientesPedido>();
     }
 
     void CopiarMelodia() {

@@ -145,8 +145,7 @@ private slots:
 
 private:
     FormCerrarEstablec* Ventana() {
-        return qobject_cast<FormCerrarEstablec*>(
-            m->escritorio->Ventanas().Cargada(u"FormCerrarEstablec"_s));
+        return m->escritorio->Ventanas().Cargada<FormCerrarEstablec>();
     }
 
     std::unique_ptr<CarpetaProgramaTemporal> carpeta;

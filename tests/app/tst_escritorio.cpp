@@ -174,7 +174,7 @@ private slots:
                            "\"No se ha encontrado establecimento con el id y password indicado\"");
 
         m.Principal().Admin_Click();
-        auto* admin = qobject_cast<FormAdmin*>(m.escritorio->Ventanas().Cargada(u"FormAdmin"_s));
+        auto* admin = m.escritorio->Ventanas().Cargada<FormAdmin>();
         QVERIFY(admin);
         QVERIFY(admin->isVisible());
         admin->findChild<QLineEdit*>(u"txtIdEstablecimiento"_s)->setText(u"55"_s);
@@ -205,8 +205,7 @@ private slots:
 
             backend->Responder(RutaConfig, Cuerpo(ConfigRestaurante(u"Asador"_s)));
             m.Principal().Admin_Click();
-            auto* admin =
-                qobject_cast<FormAdmin*>(m.escritorio->Ventanas().Cargada(u"FormAdmin"_s));
+            auto* admin = m.escritorio->Ventanas().Cargada<FormAdmin>();
             QVERIFY(admin);
             admin->findChild<QLineEdit*>(u"txtIdEstablecimiento"_s)->setText(u"123"_s);
             admin->findChild<QLineEdit*>(u"txtPassword"_s)->setText(u"secreta"_s);
@@ -362,8 +361,7 @@ private slots:
         QVERIFY(nuevo && nuevo->isVisible());
 
         QTest::mouseClick(nuevo->findChild<QPushButton*>(u"Aceptar"_s), Qt::LeftButton);
-        auto* aceptar = qobject_cast<FormAceptarPedido*>(
-            m.escritorio->Ventanas().Cargada(u"FormAceptarPedido"_s));
+        auto* aceptar = m.escritorio->Ventanas().Cargada<FormAceptarPedido>();
         QVERIFY(aceptar && aceptar->isVisible());
         // While the accept window is open the 5-second tick does not ring.
         m.melodia().DetenerMelodia();
@@ -416,7 +414,7 @@ private slots:
         FormPedidoNuevo* nuevo = m.escritorio->PedidoNuevoCargado();
         QVERIFY(nuevo && nuevo->isVisible());
         QTest::mouseClick(nuevo->findChild<QPushButton*>(u"Aceptar"_s), Qt::LeftButton);
-        QWidget* aceptar = m.escritorio->Ventanas().Cargada(u"FormAceptarPedido"_s);
+        QWidget* aceptar = m.escritorio->Ventanas().Cargada<FormAceptarPedido>();
         QVERIFY(aceptar && aceptar->isVisible());
 
         // Still pending at the backend: nothing changes.

@@ -129,7 +129,7 @@ void PruebaInstalado::loginYArranqueConLaSesion() {
     rutas = m->Principal().RutasAcceso();
 
     m->Principal().Admin_Click();
-    auto* admin = qobject_cast<FormAdmin*>(m->escritorio->Ventanas().Cargada(u"FormAdmin"_s));
+    auto* admin = m->escritorio->Ventanas().Cargada<FormAdmin>();
     QVERIFY(admin);
     admin->findChild<QLineEdit*>(u"txtIdEstablecimiento"_s)->setText(u"8123"_s);
     admin->findChild<QLineEdit*>(u"txtPassword"_s)->setText(u"pa amb tomaquet"_s);

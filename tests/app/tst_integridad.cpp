@@ -122,7 +122,7 @@ private slots:
         m->Principal().TimerPedidos_Timer();
         QVERIFY(m->estado.PedidoPendiente);
         QCOMPARE(m->estado.Pedido.NumeroPedido, u"8302"_s);
-        QVERIFY(Visible(u"FormPedidoNuevo"_s));
+        QVERIFY(Visible<FormPedidoNuevo>());
         if (colgada) {
             QCOMPARE(m->escritorio->Cola().NoImpresos().size(), 0); // still on its way
         }
@@ -147,7 +147,7 @@ private slots:
         QVERIFY(m->dialogos.Cajas().isEmpty());
 
         // The new order is still the one on screen, ringing, and the one answered next.
-        QVERIFY(Visible(u"FormPedidoNuevo"_s));
+        QVERIFY(Visible<FormPedidoNuevo>());
         QVERIFY(m->estado.PedidoPendiente);
         QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
         QVERIFY(EsperarSinRespuesta(m->estado));
@@ -215,7 +215,7 @@ private slots:
                           Qt::LeftButton);
         FormMensajeAnterior& anterior = m->escritorio->VentanaMensajeAnterior();
         QTest::mouseClick(anterior.findChild<QPushButton*>(u"butVerPedido"_s), Qt::LeftButton);
-        auto* pedidoAnterior = qobject_cast<FormPedidoAnterior*>(Cargada(u"FormPedidoAnterior"_s));
+        auto* pedidoAnterior = Cargada<FormPedidoAnterior>();
         QVERIFY(pedidoAnterior && pedidoAnterior->isVisible());
         QCOMPARE(pedidoAnterior->PedidoMostrado().NumeroPedido, u"77"_s);
         QCOMPARE(m->estado.Pedido.NumeroPedido, u"8401"_s);
@@ -293,7 +293,7 @@ private slots:
         QVERIFY(EsperarSinRespuesta(m->estado));
         QCOMPARE(Respuestas().size(), 1);
         QVERIFY(!m->estado.PedidoPendiente);
-        QVERIFY(!Visible(u"FormPedidoNuevo"_s));
+        QVERIFY(!Visible<FormPedidoNuevo>());
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QCOMPARE(buena->Trabajos().size(), 1);
         QVERIFY(m->dialogos.Cajas().isEmpty());
@@ -322,8 +322,8 @@ private slots:
         backend->Responder(RutaEstadoPedido, "#2#");
         m->Principal().TimerPedActualizado_Timer();
         QVERIFY(!m->estado.PedidoPendiente);
-        QVERIFY(!Visible(u"FormPedidoNuevo"_s));
-        QVERIFY(!Visible(u"FormAceptarPedido"_s));
+        QVERIFY(!Visible<FormPedidoNuevo>());
+        QVERIFY(!Visible<FormAceptarPedido>());
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QCOMPARE(buena->Trabajos().size(), 1);
         QVERIFY(buena->Trabajos().first().contains(u"8521"_s));
@@ -657,24 +657,22 @@ private:
         backend->ResponderEnCola(RutaNuevos, pedido);
         Arrancar();
         QVERIFY(m->estado.PedidoPendiente);
-        QVERIFY(Visible(u"FormPedidoNuevo"_s));
+        QVERIFY(Visible<FormPedidoNuevo>());
     }
 
     FormAceptarPedido& AbrirAceptar() {
         auto* aceptar = m->escritorio->PedidoNuevoCargado()->findChild<QPushButton*>(u"Aceptar"_s);
         QTest::mouseClick(aceptar, Qt::LeftButton);
         [&] {
-            QVERIFY(Visible(u"FormAceptarPedido"_s));
+            QVERIFY(Visible<FormAceptarPedido>());
         }();
         return m->escritorio->VentanaAceptar();
     }
 
     QStringList Respuestas() const { return backend->Consultas(RutaRespuesta); }
-    QWidget* Cargada(const QString& nombre) const {
-        return m->escritorio->Ventanas().Cargada(nombre);
-    }
-    bool Visible(const QString& nombre) const {
-        const QWidget* ventana = Cargada(nombre);
+    template <class T> T* Cargada() const { return m->escritorio->Ventanas().Cargada<T>(); }
+    template <class T> bool Visible() const {
+        const T* ventana = Cargada<T>();
         return ventana != nullptr && ventana->isVisible();
     }
 

@@ -144,8 +144,7 @@ private slots:
         QVERIFY(!m.mezclador.Sonando(FuenteSonido::Comandos));
 
         m.Principal().butUltimoMensaje_Click();
-        auto* anterior = qobject_cast<FormMensajeAnterior*>(
-            m.escritorio->Ventanas().Cargada(u"FormMensajeAnterior"_s));
+        auto* anterior = m.escritorio->Ventanas().Cargada<FormMensajeAnterior>();
         QVERIFY(anterior && anterior->isVisible());
         QCOMPARE(Respuesta(*anterior)->toPlainText(), u"Sí, sin cebolla & sin prisa"_s);
         QTest::mouseClick(Control(*anterior, u"butCerrar"_s), Qt::LeftButton);
@@ -208,8 +207,7 @@ private slots:
         Respuesta(*nuevo)->setPlainText(u"Perdone las molestias"_s);
         QTest::mouseClick(Control(*nuevo, u"butCancelarPed"_s), Qt::LeftButton);
 
-        auto* rechazo = qobject_cast<FormRechazarPedido*>(
-            m.escritorio->Ventanas().Cargada(u"FormRechazarPedido"_s));
+        auto* rechazo = m.escritorio->Ventanas().Cargada<FormRechazarPedido>();
         QVERIFY(rechazo && rechazo->isVisible());
         QCOMPARE(rechazo->windowTitle(), u"Cancelar Pedido"_s);
         QCOMPARE(Control<QComboBox>(*rechazo, u"comMotivoRechazo"_s)->currentText(), u"Motivo 9"_s);
@@ -269,8 +267,7 @@ private slots:
         QVERIFY(nuevo && nuevo->isVisible());
 
         QTest::mouseClick(Control(*nuevo, u"butNoCancelarPed"_s), Qt::LeftButton);
-        auto* motivos = qobject_cast<FormNoCancelarPed*>(
-            m.escritorio->Ventanas().Cargada(u"FormNoCancelarPed"_s));
+        auto* motivos = m.escritorio->Ventanas().Cargada<FormNoCancelarPed>();
         QVERIFY(motivos && motivos->isVisible());
         QVERIFY(!nuevo->isVisible());
         QVERIFY(PeticionesA(*backend, RutaMensajes).isEmpty());
@@ -305,7 +302,7 @@ private slots:
         FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
         QVERIFY(nuevo && nuevo->isVisible());
         QTest::mouseClick(Control(*nuevo, u"butNoCancelarPed"_s), Qt::LeftButton);
-        QWidget* motivos = m.escritorio->Ventanas().Cargada(u"FormNoCancelarPed"_s);
+        QWidget* motivos = m.escritorio->Ventanas().Cargada<FormNoCancelarPed>();
         QVERIFY(motivos && motivos->isVisible());
 
         m.Principal().TimerPedActualizado_Timer();
@@ -326,7 +323,7 @@ private slots:
         QVERIFY(estados[1].consulta.contains(u"&idMensaje=603&"_s));
 
         m.Principal().butUltimoMensaje_Click();
-        QWidget* anterior = m.escritorio->Ventanas().Cargada(u"FormMensajeAnterior"_s);
+        QWidget* anterior = m.escritorio->Ventanas().Cargada<FormMensajeAnterior>();
         QVERIFY(anterior && anterior->isVisible());
         QCOMPARE(Respuesta(*anterior)->toPlainText(), u"Lo ha respondido la encargada"_s);
     }
@@ -349,7 +346,7 @@ private slots:
         FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
         QVERIFY(nuevo && nuevo->isVisible());
         QTest::mouseClick(Control(*nuevo, u"butCancelarPed"_s), Qt::LeftButton);
-        QWidget* rechazo = m.escritorio->Ventanas().Cargada(u"FormRechazarPedido"_s);
+        QWidget* rechazo = m.escritorio->Ventanas().Cargada<FormRechazarPedido>();
         QVERIFY(rechazo && rechazo->isVisible());
 
         m.Principal().TimerPedActualizado_Timer();

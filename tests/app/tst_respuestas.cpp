@@ -239,14 +239,14 @@ private slots:
 
         Pulsar(*m->escritorio->PedidoNuevoCargado(), u"Aceptar"_s);
         if (!quien.isEmpty()) {
-            QVERIFY(Visible(u"FormQuienReparte"_s));
-            Pulsar(*Cargada(u"FormQuienReparte"_s), quien);
+            QVERIFY(Visible<FormQuienReparte>());
+            Pulsar(*Cargada<FormQuienReparte>(), quien);
         }
         const bool programado = boton == u"AceptarProgramado"_s;
         const QString ventana = programado ? u"FormAceptarPedidoProg"_s : u"FormAceptarPedido"_s;
-        QVERIFY(Visible(ventana));
+        QVERIFY(Cargada(ventana)->isVisible());
         // A scheduled order never offers minutes.
-        QCOMPARE(Visible(u"FormAceptarPedido"_s), !programado);
+        QCOMPARE(Visible<FormAceptarPedido>(), !programado);
         Pulsar(*Cargada(ventana), boton);
         QVERIFY(EsperarSinRespuesta(m->estado));
 
@@ -354,7 +354,7 @@ private slots:
         backend->Responder(RutaEstadoPedido, "#2#");
 
         Pulsar(*m->escritorio->PedidoNuevoCargado(), boton);
-        QVERIFY(Visible(ventana));
+        QVERIFY(Cargada(ventana)->isVisible());
         m->Principal().TimerPedActualizado_Timer();
 
         QCOMPARE(PeticionesA(*backend, RutaEstadoPedido).size(), 1);
@@ -422,14 +422,14 @@ private:
         backend->Responder(RutaNuevos, "sin novedad");
         m->Arrancar();
         QVERIFY(m->estado.PedidoPendiente);
-        QVERIFY(Visible(u"FormPedidoNuevo"_s));
+        QVERIFY(Visible<FormPedidoNuevo>());
         QVERIFY(!m->Principal().TimerPedidos().isActive());
     }
 
     FormAceptarPedido& AbrirAceptar() {
         Pulsar(*m->escritorio->PedidoNuevoCargado(), u"Aceptar"_s);
         [&] {
-            QVERIFY(Visible(u"FormAceptarPedido"_s));
+            QVERIFY(Visible<FormAceptarPedido>());
         }();
         return m->escritorio->VentanaAceptar();
     }
@@ -437,7 +437,7 @@ private:
     FormRechazarPedido& AbrirRechazar() {
         Pulsar(*m->escritorio->PedidoNuevoCargado(), u"Rechazar"_s);
         [&] {
-            QVERIFY(Visible(u"FormRechazarPedido"_s));
+            QVERIFY(Visible<FormRechazarPedido>());
         }();
         return m->escritorio->VentanaRechazar();
     }
@@ -446,11 +446,11 @@ private:
     // and the poll runs again.
     void ComprobarRespondido() {
         QVERIFY(!m->estado.PedidoPendiente);
-        for (const QString& nombre :
-             {u"FormPedidoNuevo"_s, u"FormAceptarPedido"_s, u"FormAceptarPedidoProg"_s,
-              u"FormQuienReparte"_s, u"FormRechazarPedido"_s}) {
-            QVERIFY2(!Visible(nombre), qPrintable(nombre));
-        }
+        QVERIFY(!Visible<FormPedidoNuevo>());
+        QVERIFY(!Visible<FormAceptarPedido>());
+        QVERIFY(!Visible<FormAceptarPedidoProg>());
+        QVERIFY(!Visible<FormQuienReparte>());
+        QVERIFY(!Visible<FormRechazarPedido>());
         QVERIFY(!m->escritorio->PedidoNuevoCargado()->TimerSilenciar().isActive());
         QVERIFY(m->Principal().TimerPedidos().isActive());
     }
@@ -463,11 +463,17 @@ private:
         return consultas;
     }
 
+    // By name for the tables of windows; a name that is no window's fails loudly.
     QWidget* Cargada(const QString& nombre) const {
-        return m->escritorio->Ventanas().Cargada(nombre);
+        QWidget* ventana = m->escritorio->Ventanas().Cargada(nombre);
+        if (ventana == nullptr) {
+            qFatal("no hay ninguna ventana %s cargada", qPrintable(nombre));
+        }
+        return ventana;
     }
-    bool Visible(const QString& nombre) const {
-        const QWidget* ventana = Cargada(nombre);
+    template <class T> T* Cargada() const { return m->escritorio->Ventanas().Cargada<T>(); }
+    template <class T> bool Visible() const {
+        const T* ventana = Cargada<T>();
         return ventana != nullptr && ventana->isVisible();
     }
     static void Pulsar(QWidget& ventana, const QString& boton) {

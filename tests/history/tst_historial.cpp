@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(cancelar->palette().color(QPalette::Button), QColor(192, 192, 192));
         QTest::mouseClick(cancelar, Qt::LeftButton);
 
-        auto* rechazo = qobject_cast<FormRechazarPedido*>(Cargada(u"FormRechazarPedido"_s));
+        auto* rechazo = Cargada<FormRechazarPedido>();
         QVERIFY(rechazo && rechazo->isVisible());
         QCOMPARE(rechazo->windowTitle(), u"Cancelar Pedido"_s);
         QVERIFY(!Control<QLabel>(*rechazo, u"labInfoRechazoPago"_s)->isHidden());
@@ -225,7 +225,7 @@ private slots:
         ElegirLinea(historial);
         FormPedidoAnterior& anterior = VerPedido(historial);
         Pulsar(anterior, u"Rechazar"_s);
-        QWidget* rechazo = Cargada(u"FormRechazarPedido"_s);
+        QWidget* rechazo = Cargada<FormRechazarPedido>();
         QVERIFY(rechazo && rechazo->isVisible());
 
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"90"_s));
@@ -285,7 +285,7 @@ private slots:
         Pulsar(m->Principal(), u"butHistoricoPedidos"_s);
         QCOMPARE(backend->Consultas(RutaPedidos).size(), 1);
         QVERIFY(m->estado.PedidoPendiente);
-        QWidget* historial = Cargada(u"FormPedidosAnteriores"_s);
+        QWidget* historial = Cargada<FormPedidosAnteriores>();
         QVERIFY(historial && !historial->isVisible());
         FormPedidoNuevo* nuevo = m->escritorio->PedidoNuevoCargado();
         QVERIFY(nuevo && nuevo->isVisible());
@@ -318,7 +318,7 @@ private slots:
         FormMensajeNuevo* mensaje = m->escritorio->MensajeNuevoCargado();
         QVERIFY(mensaje && mensaje->isVisible());
         Pulsar(*mensaje, u"butVerPedido"_s);
-        auto* anterior = qobject_cast<FormPedidoAnterior*>(Cargada(u"FormPedidoAnterior"_s));
+        auto* anterior = Cargada<FormPedidoAnterior>();
         QVERIFY(anterior && anterior->isVisible());
         QVERIFY(anterior->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(Control<QLabel>(*anterior, u"LabNPedido"_s)->text(), u"77"_s);
@@ -340,7 +340,7 @@ private:
 
     FormPedidosAnteriores& AbrirHistorial() {
         Pulsar(m->Principal(), u"butHistoricoPedidos"_s);
-        auto* ventana = qobject_cast<FormPedidosAnteriores*>(Cargada(u"FormPedidosAnteriores"_s));
+        auto* ventana = Cargada<FormPedidosAnteriores>();
         if (ventana == nullptr || !ventana->isVisible()) {
             qFatal("the history did not open");
         }
@@ -354,16 +354,14 @@ private:
 
     FormPedidoAnterior& VerPedido(FormPedidosAnteriores& historial) {
         Pulsar(historial, u"butVerPedido"_s);
-        auto* ventana = qobject_cast<FormPedidoAnterior*>(Cargada(u"FormPedidoAnterior"_s));
+        auto* ventana = Cargada<FormPedidoAnterior>();
         if (ventana == nullptr || !ventana->isVisible()) {
             qFatal("the past order is not shown");
         }
         return *ventana;
     }
 
-    QWidget* Cargada(const QString& nombre) const {
-        return m->escritorio->Ventanas().Cargada(nombre);
-    }
+    template <class T> T* Cargada() const { return m->escritorio->Ventanas().Cargada<T>(); }
 
     std::unique_ptr<CarpetaProgramaTemporal> carpeta;
     std::unique_ptr<BackendFalso> backend;

@@ -52,9 +52,7 @@ class PruebaInformes : public QObject {
     QTemporaryDir impresoras;
     QString impresora;
 
-    FormInformes* Ventana() const {
-        return qobject_cast<FormInformes*>(m->escritorio->Ventanas().Cargada(u"FormInformes"_s));
-    }
+    FormInformes* Ventana() const { return m->escritorio->Ventanas().Cargada<FormInformes>(); }
     void Pulsar(const QString& boton) {
         auto* b = Ventana()->findChild<QPushButton*>(boton);
         QVERIFY(b);
