@@ -87,6 +87,21 @@ QByteArray RegistroCorrecto(const QString& clave) {
         .bytes;
 }
 
+// The record the save tests store: establishment 3, configuration 2, the password's encoded form
+// only, everything else empty or 0.
+QByteArray RegistroDe3(const QString& passwordCodificada) {
+    return Registro()
+        .Entero32(3)
+        .Texto("")
+        .Texto("")
+        .Texto("")
+        .Texto(passwordCodificada.toLatin1())
+        .Entero16(0)
+        .Entero16(0)
+        .Entero16(2)
+        .bytes;
+}
+
 } // namespace
 
 class TestCredenciales : public QObject {
@@ -274,16 +289,7 @@ private slots:
         c.numconfig = 2;
         QVERIFY(!GuardarCredenciales(c, plataforma).HayError());
         const QByteArray escrito = LeerArchivo(ruta);
-        QCOMPARE(escrito, Registro()
-                              .Entero32(3)
-                              .Texto("")
-                              .Texto("")
-                              .Texto("")
-                              .Texto(c.passwordCodificada.toLatin1())
-                              .Entero16(0)
-                              .Entero16(0)
-                              .Entero16(2)
-                              .bytes);
+        QCOMPARE(escrito, RegistroDe3(c.passwordCodificada));
         QVERIFY(!escrito.contains("enclaro"));
         QCOMPARE(QDir(carpeta->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
@@ -311,16 +317,7 @@ private slots:
         c.numconfig = 2;
         QVERIFY(!GuardarCredenciales(c, plataforma).HayError());
         QCOMPARE(Modo(ruta), 0600);
-        QCOMPARE(LeerArchivo(ruta), Registro()
-                                        .Entero32(3)
-                                        .Texto("")
-                                        .Texto("")
-                                        .Texto("")
-                                        .Texto(c.passwordCodificada.toLatin1())
-                                        .Entero16(0)
-                                        .Entero16(0)
-                                        .Entero16(2)
-                                        .bytes);
+        QCOMPARE(LeerArchivo(ruta), RegistroDe3(c.passwordCodificada));
     }
 
     // The start tightens a config.txt that group or others may read or write, without rewriting
