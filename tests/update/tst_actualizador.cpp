@@ -112,6 +112,7 @@ private slots:
 
     void programaSimple_data();
     void programaSimple();
+    void programaNoReemplazable();
     void descargaInterrumpida();
     void descargaHttpRechazada();
     void certificadoNoConfiable();
@@ -263,6 +264,27 @@ void PruebaActualizador::programaSimple() {
     QVERIFY(consultas[0].startsWith(u"idEstablecimiento=7301&passwordconfig=tapas+2026&fha="_s));
     // The main window is never shown for a program-file update.
     QVERIFY(!a->modo.Principal().isVisible());
+}
+
+// A program file that cannot be replaced for a reason other than permission (here a folder has
+// taken its place): no retries, the download is dropped, the apology is shown, and since the old
+// program cannot be opened either the staff are asked to open it by hand.
+void PruebaActualizador::programaNoReemplazable() {
+    const QString programa = carpeta->Archivo(u"BrinzolaPedidos"_s);
+    QVERIFY(QFile::remove(programa));
+    QVERIFY(QDir().mkpath(programa + u"/dentro"_s));
+    Publicar(u"descargas/BrinzolaPedidos-1.7.0.exe"_s, ProgramaMarcado("nueva-1.7.0"));
+    a->dialogos.Responder(RespuestaDialogo::Aceptar);
+    a->dialogos.Responder(RespuestaDialogo::Aceptar);
+
+    QVERIFY(Ejecutar("#0*" + URLDescargas().toUtf8() +
+                     "*BrinzolaPedidos-1.7.0.exe*false*false*false#"));
+
+    QCOMPARE(fin->first().first().toInt(), 1);
+    QCOMPARE(a->dialogos.Textos(), (QStringList{Disculpa, AbrirManualmente}));
+    QVERIFY(QFileInfo(programa).isDir());
+    QVERIFY(Temporales().isEmpty());
+    QVERIFY(Arranques().isEmpty());
 }
 
 // A cut transfer leaves the old program as it was and restarts it without a new check.
