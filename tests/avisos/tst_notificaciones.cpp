@@ -353,8 +353,6 @@ private slots:
         avisos.MostrarSonido(silenciado);
         avisos.MostrarSonido(silenciado);
         QTRY_COMPARE(servicio->notificaciones.size(), 2);
-        QTest::qWait(200);
-        QCOMPARE(servicio->notificaciones.size(), 2);
         QCOMPARE(servicio->notificaciones[1].cuerpo,
                  u"El sonido del equipo está silenciado: no oirá los pedidos nuevos"_s);
         QVERIFY(servicio->notificaciones[1].acciones.isEmpty());
@@ -363,12 +361,22 @@ private slots:
         avisos.MostrarSonido(EstadoSonido{EstadoSonido::Resultado::Audible, {}, {}, 100});
         QVERIFY(!avisos.LabelSonido().isVisible());
         QTRY_COMPARE(servicio->cerradas, QList<uint>{servicio->notificaciones[1].id});
+        // The service takes the desk's calls in order: a second notice for the second report
+        // would have come before this close.
+        QCOMPARE(servicio->notificaciones.size(), 2);
 
         m->estado.ConfigGeneral.cancelarsonido = true;
         avisos.MostrarSonido(silenciado);
         QVERIFY(!avisos.LabelSonido().isVisible());
-        QTest::qWait(200);
-        QCOMPARE(servicio->notificaciones.size(), 2);
+        // Another problem with sound on: its notice comes behind anything the silent report
+        // sent, so once it is in, it must be the only one after the first two.
+        m->estado.ConfigGeneral.cancelarsonido = false;
+        avisos.MostrarSonido(EstadoSonido{EstadoSonido::Resultado::SinDispositivo, {}, {}, 0});
+        const QString sinSalida =
+            u"El equipo no tiene ninguna salida de sonido: no oirá los pedidos nuevos"_s;
+        QTRY_VERIFY(!servicio->notificaciones.isEmpty() &&
+                    servicio->notificaciones.last().cuerpo == sinSalida);
+        QCOMPARE(servicio->notificaciones.size(), 3);
     }
 
 private:
