@@ -626,7 +626,10 @@ void PruebaForm1::timerPedidosRespetaPendientes() {
     if (!pedido && !mensaje) {
         QTRY_VERIFY(consultas >= 2);
     } else {
-        QTest::qWait(100);
+        // The form's own handler runs before the spy's: three ticks seen are three ticks it
+        // handled.
+        QSignalSpy ticks(&e->form.TimerPedidos(), &QTimer::timeout);
+        QTRY_VERIFY(ticks.size() >= 3);
         QCOMPARE(consultas, 0);
     }
     e->form.TimerPedidos().stop();
