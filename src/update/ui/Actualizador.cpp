@@ -290,7 +290,7 @@ void Actualizador::FinalizarActualizacion(const QString& modo, bool correcta) {
         if (e.HayError()) {
             qCWarning(lcActualizador).noquote()
                 << "update installed, its archive not removed:" << e.descripcion;
-            MostrarError(e);
+            MostrarErrorGeneral(e);
         }
     }
     if (ErrorEjecucion e = plataforma.Abrir(principal, {}); e.HayError()) {
@@ -325,6 +325,10 @@ void Actualizador::MostrarError(const ErrorEjecucion& error) {
         dialogos.Avisar(TextoAbrirManualmente, IconoDialogo::Error);
         return;
     }
+    MostrarErrorGeneral(error);
+}
+
+void Actualizador::MostrarErrorGeneral(const ErrorEjecucion& error) {
     dialogos.Avisar(u"Se ha producido un error. Tipo de error = "_s +
                         QString::number(error.numero) + u". Descripción: "_s + error.descripcion,
                     IconoDialogo::Error);

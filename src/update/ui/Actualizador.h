@@ -89,6 +89,10 @@ private:
     void Rechazar(const QString& texto);
     void ReiniciarSinActualizar();
     void MostrarError(const ErrorEjecucion& error);
+    // The error's number and description, whatever it is (MostrarError asks the staff to open
+    // the program by hand on a permission error, which does not fit a failure the updater
+    // carries on after).
+    void MostrarErrorGeneral(const ErrorEjecucion& error);
     void Pausa(int ms);
     void Terminar(int codigo);
 
