@@ -74,32 +74,28 @@ struct SinMascara {
     mode_t anterior;
 };
 
-QByteArray RegistroCorrecto(const QString& clave) {
+// A stored record with no old printer, no reserved text and, as always, no plain password.
+QByteArray RegistroCon(qint32 id, const QString& passwordCodificada, qint16 noIniciar,
+                       qint16 metcon, qint16 numconfig) {
     return Registro()
-        .Entero32(12)
-        .Texto("")
-        .Texto("")
-        .Texto("")
-        .Texto(CodificarPassword(u"pw"_s, clave).toLatin1())
-        .Entero16(1)
-        .Entero16(0)
-        .Entero16(4)
-        .bytes;
-}
-
-// The record the save tests store: establishment 3, configuration 2, the password's encoded form
-// only, everything else empty or 0.
-QByteArray RegistroDe3(const QString& passwordCodificada) {
-    return Registro()
-        .Entero32(3)
+        .Entero32(id)
         .Texto("")
         .Texto("")
         .Texto("")
         .Texto(passwordCodificada.toLatin1())
-        .Entero16(0)
-        .Entero16(0)
-        .Entero16(2)
+        .Entero16(noIniciar)
+        .Entero16(metcon)
+        .Entero16(numconfig)
         .bytes;
+}
+
+QByteArray RegistroCorrecto(const QString& clave) {
+    return RegistroCon(12, CodificarPassword(u"pw"_s, clave), 1, 0, 4);
+}
+
+// The record the save tests store: establishment 3, configuration 2.
+QByteArray RegistroDe3(const QString& passwordCodificada) {
+    return RegistroCon(3, passwordCodificada, 0, 0, 2);
 }
 
 } // namespace
@@ -385,16 +381,7 @@ private slots:
 
         QVERIFY(!GuardarCredenciales(estado, nuevas, plataforma).HayError());
         // The stored record with only the connection method changed (RegistroCorrecto's fields).
-        QCOMPARE(LeerArchivo(ruta), Registro()
-                                        .Entero32(12)
-                                        .Texto("")
-                                        .Texto("")
-                                        .Texto("")
-                                        .Texto(CodificarPassword(u"pw"_s, Clave).toLatin1())
-                                        .Entero16(1)
-                                        .Entero16(1)
-                                        .Entero16(4)
-                                        .bytes);
+        QCOMPARE(LeerArchivo(ruta), RegistroCon(12, CodificarPassword(u"pw"_s, Clave), 1, 1, 4));
         QVERIFY(!ArchivosDe(estado).HayFallos());
     }
 
