@@ -266,7 +266,9 @@ struct ArchivoNoImpresos::Escritor {
             return; // kept in the list; the first write after Empezar is a whole rewrite
         }
         const auto ahora = std::chrono::steady_clock::now();
-        if (reescribir || bytesArchivo > 2 * bytesVivos + HolguraCompactar) {
+        // An empty list leaves no file behind, however small the file is: a rewrite removes it.
+        const bool vaciada = vivos.empty() && bytesArchivo > 0;
+        if (reescribir || vaciada || bytesArchivo > 2 * bytesVivos + HolguraCompactar) {
             if (reescribir && ultimo.HayError() && !ultimaVez &&
                 ahora - ultimoIntento < Reintento) {
                 return;

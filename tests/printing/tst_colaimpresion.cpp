@@ -164,9 +164,13 @@ private slots:
         QCOMPARE(cola.NoImpresos().at(1).error, TextoSinConfirmar());
         QCOMPARE(cola.EnCurso(), 0);
 
-        // Discarding everything removes the file.
+        // Discarding everything removes the file, also once the loaded list has been written
+        // (a small file is otherwise only appended to).
+        QVERIFY(cola.Archivo().EsperarEscrito(10000));
+        QVERIFY(QFile::exists(ruta));
         cola.DescartarTodos();
-        QTRY_VERIFY(!QFile::exists(ruta));
+        QVERIFY(cola.Archivo().EsperarEscrito(10000));
+        QVERIFY(!QFile::exists(ruta));
     }
 
     // Closing the desk while a printer hangs on its first ticket: the tickets queued behind it
