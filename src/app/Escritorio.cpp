@@ -1,6 +1,7 @@
 #include "app/Escritorio.h"
 
 #include "app/EscritorioAvisos.h"
+
 #include "core/Estado.h"
 #include "core/IntegracionEscritorio.h"
 #include "core/ui/Form1.h"

@@ -8,14 +8,11 @@
 #include "core/ui/Form1.h"
 #include "messages/RespuestaMensaje.h"
 #include "messages/ui/FormMensajeNuevo.h"
-#include "messages/ui/FormNoCancelarPed.h"
 #include "orders/EnvioRespuesta.h"
 #include "orders/RespuestaPedido.h"
-#include "orders/ui/FormRechazarPedido.h"
 #include "platform/Plataforma.h"
 #include "platform/Reloj.h"
 #include "platform/Servicios.h"
-#include "products/ui/FormProductosRechazarIngredientesPedido.h"
 
 #include <QScopeGuard>
 #include <QTimer>

@@ -16,7 +16,6 @@
 #include "platform/Dialogos.h"
 #include "platform/Servicios.h"
 #include "printing/ImprimirPedido.h"
-#include "products/ui/FormProductosRechazarIngredientesPedido.h"
 
 using namespace Qt::StringLiterals;
 

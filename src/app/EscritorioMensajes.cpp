@@ -13,7 +13,6 @@
 #include "messages/ui/FormNoCancelarPed.h"
 #include "orders/ui/FormRechazarPedido.h"
 #include "platform/Servicios.h"
-#include "products/ui/FormProductosRechazarIngredientesPedido.h"
 
 #include <QTimer>
 

@@ -1,8 +1,6 @@
 // The answer windows of an order wired to the new-order window and to each other.
 
 #include "app/Escritorio.h"
-#include "messages/ui/FormNoCancelarPed.h"
-#include "products/ui/FormProductosRechazarIngredientesPedido.h"
 
 #include "core/Estado.h"
 #include "core/ui/Form1.h"
@@ -10,6 +8,7 @@
 #include "history/ui/FormPedidoAnterior.h"
 #include "history/ui/FormPedidosAnteriores.h"
 #include "messages/ui/FormMensajeNuevo.h"
+#include "messages/ui/FormNoCancelarPed.h"
 #include "orders/ContenidoPedido.h"
 #include "orders/RespuestaPedido.h"
 #include "orders/ui/FormAceptarPedido.h"
@@ -20,6 +19,7 @@
 #include "platform/Servicios.h"
 #include "printing/ImprimirCancelacion.h"
 #include "printing/ImprimirPedido.h"
+#include "products/ui/FormProductosRechazarIngredientesPedido.h"
 
 #include <QTimer>
 
