@@ -84,6 +84,7 @@ public:
     ::Melodia& Melodia() { return melodia; }
 
     ::ConsultaPedidos& ConsultaPedidos() { return consulta; }
+    SeguimientoPedido& Seguimiento() { return seguimiento; }
 
     // The login window, created on first use.
     FormAdmin& VentanaAdmin();

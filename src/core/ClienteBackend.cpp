@@ -16,6 +16,16 @@ Q_LOGGING_CATEGORY(lcBackend, "desk.backend", QtInfoMsg)
 
 const QString TextoError = u"error"_s;
 
+ClienteBackend::Respuesta RespuestaDe(const RespuestaTransporte& r, bool porHttps) {
+    return {r.texto, porHttps, r.estadoHttp, r.destino};
+}
+
+// The response of the desk's form that sends the request again over HTTP: a failure or nothing
+// over HTTPS, unless the request never left (both controls busy), which says nothing of HTTPS.
+bool FalloQuePasaAHttp(const RespuestaTransporte& r) {
+    return (r.texto.isEmpty() || r.texto == TextoError) && !r.noEnviada;
+}
+
 bool EsClaveSecreta(QStringView clave) {
     return clave.compare(u"passwordconfig", Qt::CaseInsensitive) == 0 ||
            clave.compare(u"password", Qt::CaseInsensitive) == 0 ||
@@ -48,15 +58,74 @@ ClienteBackend::Respuesta ClienteBackend::Peticion(const QString& ruta, Reintent
     // The form this request goes to, whatever another request does to URLBase meanwhile.
     const bool porHttps = estado.UsandoHttps();
     const qint64 tope = TopeRespuesta(ruta);
-    const QString resultado = Enviar(estado.URLBase + ruta, true, tope);
+    const RespuestaTransporte resultado = EnviarCompleta(estado.URLBase + ruta, true, false, tope);
     // A request started from an event while this one waited may already have switched to HTTP.
-    // One that never left (both controls busy) says nothing about HTTPS.
-    if ((!resultado.isEmpty() && resultado != TextoError) || !porHttps || !estado.UsandoHttps() ||
-        ultimaNoEnviada) {
-        return {resultado, porHttps};
+    if (!FalloQuePasaAHttp(resultado) || !porHttps || !estado.UsandoHttps()) {
+        return RespuestaDe(resultado, porHttps);
     }
     PasarAHttp();
-    return {Enviar(estado.URLBase + ruta, true, tope), false};
+    return RespuestaDe(EnviarCompleta(estado.URLBase + ruta, true, false, tope), false);
+}
+
+void ClienteBackend::PeticionAsincrona(const QString& ruta, QObject* contexto, FinRespuesta fin,
+                                       ReintentoHttps reintento) {
+    if (PuedeReintentarHttps()) {
+        if (reintento == ReintentoHttps::Ahora) {
+            ultimoIntentoHttps = reloj.Ahora();
+            EnviarAsincrono(
+                estado.URLBaseHttps + ruta, contexto,
+                [this, ruta, contexto, fin = std::move(fin)](const RespuestaTransporte& r) {
+                    if (HttpsResponde(r.texto)) {
+                        VolverAHttps();
+                        fin(RespuestaDe(r, true));
+                        return;
+                    }
+                    qCDebug(lcBackend) << "HTTPS still fails, staying on HTTP";
+                    PeticionAsincronaConRespaldo(ruta, contexto, fin);
+                },
+                false, TopeRespuesta(ruta));
+            return;
+        }
+        if (ReintentoHttpsDebido()) {
+            ultimoIntentoHttps = reloj.Ahora();
+            EnviarAsincrono(
+                estado.URLBaseHttps + RutaSonda(), contexto,
+                [this, ruta, contexto, fin = std::move(fin)](const RespuestaTransporte& r) {
+                    if (HttpsResponde(r.texto)) {
+                        VolverAHttps();
+                    } else {
+                        qCDebug(lcBackend) << "HTTPS still fails, staying on HTTP";
+                    }
+                    PeticionAsincronaConRespaldo(ruta, contexto, fin);
+                },
+                false);
+            return;
+        }
+    }
+    // Never from inside this call, even when nothing is left to try first.
+    PeticionAsincronaConRespaldo(ruta, contexto, std::move(fin));
+}
+
+void ClienteBackend::PeticionAsincronaConRespaldo(const QString& ruta, QObject* contexto,
+                                                  FinRespuesta fin) {
+    // The form this request goes to, whatever another request does to URLBase meanwhile.
+    const bool porHttps = estado.UsandoHttps();
+    const qint64 tope = TopeRespuesta(ruta);
+    EnviarAsincrono(
+        estado.URLBase + ruta, contexto,
+        [this, ruta, contexto, porHttps, tope, fin = std::move(fin)](const RespuestaTransporte& r) {
+            // Another request may have switched to HTTP while this one was on its way.
+            if (!FalloQuePasaAHttp(r) || !porHttps || !estado.UsandoHttps()) {
+                fin(RespuestaDe(r, porHttps));
+                return;
+            }
+            PasarAHttp();
+            EnviarAsincrono(
+                estado.URLBase + ruta, contexto,
+                [fin](const RespuestaTransporte& enHttp) { fin(RespuestaDe(enHttp, false)); }, true,
+                tope);
+        },
+        true, tope);
 }
 
 ClienteBackend::Respuesta ClienteBackend::PeticionSoloHttps(const QString& ruta) {
@@ -126,7 +195,7 @@ void ClienteBackend::VolverAHttps() {
 }
 
 bool ClienteBackend::PuedeReintentarHttps() const {
-    return enEspera == 0 && !estado.RespuestaEnCurso() && estado.HttpsRecuperable();
+    return !EnEspera() && !estado.RespuestaEnCurso() && estado.HttpsRecuperable();
 }
 
 bool ClienteBackend::ReintentoHttpsDebido() {
@@ -141,14 +210,16 @@ bool ClienteBackend::ReintentoHttpsDebido() {
     return pasados < 0 || pasados >= ReintentoHttpsSegundos;
 }
 
-void ClienteBackend::ProbarHttps() {
-    ultimoIntentoHttps = reloj.Ahora();
+QString ClienteBackend::RutaSonda() const {
     // Small, changes nothing at the backend, and answered whatever the configuration.
     const Credenciales& c = estado.Credenciales;
-    const QString respuesta = Enviar(
-        estado.URLBaseHttps + u"pedidosgprs/obtenerUltimaVersionVB?idEstablecimiento="_s +
-            QString::number(c.idEstablecimiento) + u"&passwordconfig="_s + CodificarURL(c.password),
-        false);
+    return u"pedidosgprs/obtenerUltimaVersionVB?idEstablecimiento="_s +
+           QString::number(c.idEstablecimiento) + u"&passwordconfig="_s + CodificarURL(c.password);
+}
+
+void ClienteBackend::ProbarHttps() {
+    ultimoIntentoHttps = reloj.Ahora();
+    const QString respuesta = Enviar(estado.URLBaseHttps + RutaSonda(), false);
     if (HttpsResponde(respuesta)) {
         VolverAHttps();
     } else {
@@ -176,7 +247,6 @@ RespuestaTransporte ClienteBackend::EnviarCompleta(const QString& url, bool most
                                           : tope > 0 ? transporte.ObtenerHasta(completa, tope)
                                                      : transporte.Obtener(completa);
     --enEspera;
-    ultimaNoEnviada = respuesta.noEnviada;
     AplicarEfecto(respuesta.efecto, mostrarFallo);
     return respuesta;
 }
@@ -197,17 +267,23 @@ void ClienteBackend::AplicarEfecto(EfectoConexion efecto, bool mostrarFallo) {
     }
 }
 
-void ClienteBackend::EnviarAsincrono(const QString& url, QObject* contexto, FinPeticion fin) {
+void ClienteBackend::EnviarAsincrono(const QString& url, QObject* contexto, FinPeticion fin,
+                                     bool mostrarFallo, qint64 tope) {
     const QString completa = url + u"&fha="_s + SelloFecha(reloj.Ahora());
     const bool control = estado.metcon == 1;
     qCDebug(lcBackend).noquote() << (control ? "Inet" : "WinInet") << "(async)"
                                  << URLParaRegistro(completa);
     Transporte& transporte = control ? transporteInet : transporteWinInet;
-    transporte.ObtenerAsincrono(completa, contexto,
-                                [this, fin = std::move(fin)](const RespuestaTransporte& r) {
-                                    AplicarEfecto(r.efecto, true);
-                                    fin(r);
-                                });
+    transporte.ObtenerAsincrono(
+        completa, contexto,
+        [this, mostrarFallo, testigo = enVuelo,
+         fin = std::move(fin)](const RespuestaTransporte& r) mutable {
+            // No longer waiting: what fin sends next may try HTTPS again.
+            testigo.reset();
+            AplicarEfecto(r.efecto, mostrarFallo);
+            fin(r);
+        },
+        tope);
 }
 
 void ClienteBackend::EnviarRespuestaAsincrona(const QString& ruta, QObject* contexto,
@@ -222,12 +298,6 @@ void ClienteBackend::EnviarRespuestaAsincrona(const QString& ruta, QObject* cont
             }
             EnviarAsincrono(estado.URLBase + ruta, contexto, fin);
         });
-}
-
-void ClienteBackend::PeticionAsincrona(const QString& ruta, QObject* contexto,
-                                       std::function<void(const QString& respuesta)> fin) {
-    EnviarAsincrono(estado.URLBase + ruta, contexto,
-                    [fin = std::move(fin)](const RespuestaTransporte& r) { fin(r.texto); });
 }
 
 QString ClienteBackend::SelloFecha(const QDateTime& momento) {

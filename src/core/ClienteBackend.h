@@ -5,6 +5,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class Estado;
 class Reloj;
 
@@ -32,7 +35,11 @@ public:
     struct Respuesta {
         QString texto;
         bool porHttps = false;
+        // As the transport saw the last try (see RespuestaTransporte).
+        int estadoHttp = 0;
+        DestinoPeticion destino = DestinoPeticion::Respondida;
     };
+    using FinRespuesta = std::function<void(const Respuesta& respuesta)>;
 
     ClienteBackend(Estado& estado, const Reloj& reloj, Transporte& transporteWinInet,
                    Transporte& transporteInet);
@@ -50,9 +57,12 @@ public:
     RespuestaTransporte EnviarRespuesta(const QString& ruta);
     // EnviarRespuesta without any wait: fin runs from the event loop (not once contexto is gone).
     void EnviarRespuestaAsincrona(const QString& ruta, QObject* contexto, FinPeticion fin);
-    // A request that changes nothing (a status), without any wait and without the fallback.
-    void PeticionAsincrona(const QString& ruta, QObject* contexto,
-                           std::function<void(const QString& respuesta)> fin);
+    // Peticion without any wait: the same forms, tries and caps, each step sent from the
+    // previous one's handler. fin runs once from the event loop (never from inside this call),
+    // and not at all once contexto is gone. Each try is sent at most once by the transport, so
+    // it suits requests that change nothing (polls, statuses, lists).
+    void PeticionAsincrona(const QString& ruta, QObject* contexto, FinRespuesta fin,
+                           ReintentoHttps reintento = ReintentoHttps::SiToca);
 
     // To the HTTPS form only, whatever form the desk is on: never the HTTP fallback, and the
     // desk's form is not changed. For what must not come from whoever answers plain HTTP (the
@@ -84,7 +94,13 @@ private:
     // unaVez: through Transporte::ObtenerUnaVez (answers), under the transport's own cap.
     RespuestaTransporte EnviarCompleta(const QString& url, bool mostrarFallo, bool unaVez,
                                        qint64 tope = 0);
-    void EnviarAsincrono(const QString& url, QObject* contexto, FinPeticion fin);
+    // tope: as in EnviarCompleta. Counted as waiting until fin runs or is dropped with contexto.
+    void EnviarAsincrono(const QString& url, QObject* contexto, FinPeticion fin,
+                         bool mostrarFallo = true, qint64 tope = 0);
+    // PeticionAsincrona after the HTTPS try, if any: the desk's form, then HTTP once.
+    void PeticionAsincronaConRespaldo(const QString& ruta, QObject* contexto, FinRespuesta fin);
+    QString RutaSonda() const;
+    bool EnEspera() const { return enEspera > 0 || enVuelo.use_count() > 1; }
     // After an answer sent on the form porHttps: true (and switched to HTTP) when it must be sent
     // again over HTTP.
     bool PasarAHttpTrasRespuesta(bool porHttps, const RespuestaTransporte& r);
@@ -100,10 +116,12 @@ private:
     const Reloj& reloj;
     Transporte& transporteWinInet;
     Transporte& transporteInet;
-    bool ultimaNoEnviada = false;
     // Requests of this client waiting for their answer (one started from an event while another
     // waits makes two).
     int enEspera = 0;
+    // Shared by every asynchronous request on its way, and dropped with it, whether it ends or its
+    // context goes first: its use count less one is how many are waiting.
+    std::shared_ptr<const bool> enVuelo = std::make_shared<const bool>(true);
     // The last time the HTTPS form failed or was tried again; invalid until the first.
     QDateTime ultimoIntentoHttps;
 };

@@ -68,7 +68,8 @@ public:
     // It goes out on a connection of its own instead (PeticionUnaVez), written once.
     RespuestaTransporte ObtenerUnaVez(const QString& url) override;
     // Sent at most once as ObtenerUnaVez, with no wait: fin runs from the socket's signals.
-    void ObtenerAsincrono(const QString& url, QObject* contexto, FinPeticion fin) override;
+    void ObtenerAsincrono(const QString& url, QObject* contexto, FinPeticion fin,
+                          qint64 maxBytes = 0) override;
 
     // PEM certificates of authorities trusted besides the system's (a private backend, tests).
     // Verification stays on.

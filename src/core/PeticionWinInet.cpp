@@ -278,9 +278,14 @@ RespuestaTransporte PeticionWinInet::ObtenerHasta(const QString& url, qint64 max
     return respuesta;
 }
 
-void PeticionWinInet::ObtenerAsincrono(const QString& url, QObject* contexto, FinPeticion fin) {
+void PeticionWinInet::ObtenerAsincrono(const QString& url, QObject* contexto, FinPeticion fin,
+                                       qint64 maxBytes) {
+    LimitesPeticion estos = limites;
+    if (maxBytes > 0) {
+        estos.maxBytes = qMin(maxBytes, limites.maxBytes);
+    }
     // Owned by the context: a request outlived by nobody is dropped with its handles.
     auto* peticion = new TransferenciaAsincrona(contexto, std::move(fin));
     // A request that cannot start is still reported from the event loop, never from here.
-    peticion->Empezar(!peticion->Datos().Preparar(url, limites, autoridades, AgenteUsuario));
+    peticion->Empezar(!peticion->Datos().Preparar(url, estos, autoridades, AgenteUsuario));
 }

@@ -20,7 +20,8 @@ public:
     RespuestaTransporte Obtener(const QString& url) override;
     RespuestaTransporte ObtenerHasta(const QString& url, qint64 maxBytes) override;
     // The same transfer stepped from the event loop by a timer: nothing waits.
-    void ObtenerAsincrono(const QString& url, QObject* contexto, FinPeticion fin) override;
+    void ObtenerAsincrono(const QString& url, QObject* contexto, FinPeticion fin,
+                          qint64 maxBytes = 0) override;
 
     // PEM certificates of authorities trusted besides the system's (a private backend, tests).
     // Verification stays on.

@@ -124,17 +124,31 @@ void ConsultaPedidos::ConsultarPedidosNuevos() {
         ConsultarPedidosAceptados();
         return;
     }
-    // Requests wait in an event loop, so a tick can arrive here while a poll is still waiting.
-    // While an answer is on its way the poll waits too: an order it brought could not be
-    // answered (an automatic acceptance would have to be dropped) until that answer ends.
+    // A tick can arrive here while a poll is still on its way. While an answer is on its way
+    // the poll waits too: an order it brought could not be answered (an automatic acceptance
+    // would have to be dropped) until that answer ends.
     if (consultando || estado.PedidoPendiente || estado.MensajePendiente ||
         estado.RespuestaEnCurso()) {
         return;
     }
+    Consultar(ConsultaPedidosNuevos(estado), &ConsultaPedidos::AtenderNuevos);
+}
+
+void ConsultaPedidos::Consultar(const QString& ruta,
+                                void (ConsultaPedidos::*atender)(const QString&)) {
     consultando = true;
-    // Held until the response is handled: its message boxes also run an event loop.
-    const auto fin = qScopeGuard([this] { consultando = false; });
-    AtenderNuevos(cliente.PeticionServidor(ConsultaPedidosNuevos(estado)));
+    const qint32 establecimiento = estado.IdEstablecimientoActivo;
+    cliente.PeticionAsincrona(ruta, &contexto,
+                              [this, establecimiento, atender](const ClienteBackend::Respuesta& r) {
+                                  // Held until the response is handled: reading an order may
+                                  // download the configuration first, and a tick meanwhile must not
+                                  // bring the same order again.
+                                  const auto fin = qScopeGuard([this] { consultando = false; });
+                                  if (estado.IdEstablecimientoActivo != establecimiento) {
+                                      return;
+                                  }
+                                  (this->*atender)(r.texto);
+                              });
 }
 
 void ConsultaPedidos::AtenderNuevos(const QString& respuesta) {
@@ -238,9 +252,10 @@ void ConsultaPedidos::ConsultarPedidosAceptados() {
     if (consultando || estado.PedidoPendiente || estado.MensajePendiente) {
         return;
     }
-    consultando = true;
-    const auto fin = qScopeGuard([this] { consultando = false; });
-    const QString respuesta = cliente.PeticionServidor(ConsultaPedidosAceptados(estado));
+    Consultar(ConsultaPedidosAceptados(estado), &ConsultaPedidos::AtenderAceptados);
+}
+
+void ConsultaPedidos::AtenderAceptados(const QString& respuesta) {
     if (EsTextoPedido(respuesta)) {
         PedidoAImprimir(respuesta);
     } else if (estado.ConfigGeneral.modo == 2 && EsRespuestaMensaje(respuesta)) {

@@ -2,6 +2,7 @@
 
 #include "orders/RespuestaPedido.h"
 
+#include <QObject>
 #include <QString>
 #include <QtGlobal>
 
@@ -80,8 +81,11 @@ QString ConsultaPedidosAceptados(const Estado& estado);
 // The new-order poll of both kinds of desk.
 //
 // Decisions of this implementation:
-// - A poll asked for while another one waits for its response (a tick or an activation handled
-//   during the wait, or during a message box the poll shows) returns at once and sends nothing.
+// - A poll waits for nothing: it is sent, and its response is handled from the event loop. A poll
+//   asked for while another one waits for its response or is being handled (a tick, an
+//   activation) returns at once and sends nothing.
+// - A response that arrives once the desk polls for another establishment (or none) is dropped:
+//   the backend offers an order until it is answered.
 // - While an order or a message is pending no poll is sent, whoever asks.
 // - "&printresumenauto=" carries "True" or "False".
 // - An order text whose reading failed (its message box has been shown) is announced as far as it
@@ -100,10 +104,13 @@ public:
     // One poll of the print-only desk.
     void ConsultarPedidosAceptados();
 
-    // A poll is waiting for its response.
+    // A poll is waiting for its response, or its response is being handled.
     bool Consultando() const { return consultando; }
 
 private:
+    // Sends ruta and hands its response to atender, unless the establishment changed meanwhile.
+    void Consultar(const QString& ruta, void (ConsultaPedidos::*atender)(const QString&));
+    void AtenderAceptados(const QString& respuesta);
     void AtenderNuevos(const QString& respuesta);
     void NuevoPedido(const QString& respuesta);
     void AnunciarPedido();
@@ -119,4 +126,6 @@ private:
     const Reloj& reloj;
     GanchosConsulta ganchos;
     bool consultando = false;
+    // Holds the poll on its way: it goes (unanswered) with this object.
+    QObject contexto;
 };

@@ -242,8 +242,8 @@ void EnviarEntradaAsincrona(Estado& estado, ClienteBackend& cliente, EntradaBand
                            contexto](const EntradaBandeja& e,
                                      std::function<void(const EntradaBandeja&)> despues) {
         cliente.PeticionAsincrona(ConsultaEstadoDe(estado, e), contexto,
-                                  [&estado, e, despues](const QString& respuesta) {
-                                      despues(ResolverEntradaCon(estado, e, respuesta));
+                                  [&estado, e, despues](const ClienteBackend::Respuesta& r) {
+                                      despues(ResolverEntradaCon(estado, e, r.texto));
                                   });
     };
     const auto enviar = [&estado, &cliente, contexto, terminar, resolver](EntradaBandeja e) {

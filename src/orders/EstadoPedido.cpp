@@ -66,12 +66,10 @@ SeguimientoPedido::SeguimientoPedido(Estado& estado, ClienteBackend& cliente)
     : estado(estado), cliente(cliente) {}
 
 void SeguimientoPedido::ComprobarPedidoActualizado() {
-    // The request waits in an event loop, so the next tick can arrive before its response.
+    // The next tick can arrive before the response.
     if (comprobando) {
         return;
     }
-    comprobando = true;
-    const auto fin = qScopeGuard([this] { comprobando = false; });
     // The answer on its way settles its order or message itself; its own result decides.
     if (estado.RespuestaEnCurso()) {
         return;
@@ -104,7 +102,17 @@ bool SeguimientoPedido::ResolverPropia(bool mensaje, const QString& clave,
 
 void SeguimientoPedido::ComprobarPedido() {
     const QString numero = estado.Pedido.NumeroPedido;
-    const QString respuesta = cliente.PeticionServidor(ConsultaEstadoPedido(estado, numero));
+    comprobando = true;
+    cliente.PeticionAsincrona(ConsultaEstadoPedido(estado, numero), &contexto,
+                              [this, numero](const ClienteBackend::Respuesta& r) {
+                                  // Held while the response is handled: a withdrawal runs hooks.
+                                  const auto fin = qScopeGuard([this] { comprobando = false; });
+                                  AtenderEstadoPedido(numero, r.texto);
+                              });
+}
+
+void SeguimientoPedido::AtenderEstadoPedido(const QString& numero, const QString& respuesta) {
+    // Whatever happened while the request was on its way decides first.
     if (!PedidoRetirado(respuesta) || !estado.PedidoPendiente ||
         estado.Pedido.NumeroPedido != numero || estado.RespuestaEnCurso()) {
         return;
@@ -127,10 +135,18 @@ void SeguimientoPedido::ComprobarMensaje() {
         return;
     }
     const QString id = ganchos.IdMensaje();
-    const QString respuesta = cliente.PeticionServidor(ConsultaEstadoMensaje(estado, id));
+    comprobando = true;
+    cliente.PeticionAsincrona(ConsultaEstadoMensaje(estado, id), &contexto,
+                              [this, id](const ClienteBackend::Respuesta& r) {
+                                  const auto fin = qScopeGuard([this] { comprobando = false; });
+                                  AtenderEstadoMensaje(id, r.texto);
+                              });
+}
+
+void SeguimientoPedido::AtenderEstadoMensaje(const QString& id, const QString& respuesta) {
     const RetiradaMensaje retirada = MensajeRetirado(respuesta);
-    if (!retirada.retirado || !estado.MensajePendiente || ganchos.IdMensaje() != id ||
-        estado.RespuestaEnCurso()) {
+    if (!retirada.retirado || !estado.MensajePendiente || !ganchos.IdMensaje ||
+        ganchos.IdMensaje() != id || estado.RespuestaEnCurso()) {
         return;
     }
     if (ResolverPropia(true, id, respuesta)) {

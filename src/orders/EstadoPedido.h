@@ -2,6 +2,7 @@
 
 #include "core/BandejaSalida.h"
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -51,7 +52,8 @@ RetiradaMensaje MensajeRetirado(const QString& respuesta);
 //   the order open. A run of digits too long for an integer is still above 1.
 // - The message's answer text is everything after the first ";", so a ";" typed in the answer
 //   stays in it.
-// - A check asked for while another waits for its response returns at once and sends nothing.
+// - The check waits for nothing: its response is handled from the event loop. A check asked for
+//   while another waits for its response returns at once and sends nothing.
 // - The withdrawal applies only when the same order (or message) is still pending once the
 //   response arrives: an answer given meanwhile has already hidden the windows, and an order
 //   announced since must not be withdrawn by the status of the previous one.
@@ -68,12 +70,14 @@ public:
     // One tick of TimerPedActualizado.
     void ComprobarPedidoActualizado();
 
-    // A check is waiting for its response.
+    // A check is waiting for its response, or its response is being handled.
     bool Comprobando() const { return comprobando; }
 
 private:
     void ComprobarPedido();
+    void AtenderEstadoPedido(const QString& numero, const QString& respuesta);
     void ComprobarMensaje();
+    void AtenderEstadoMensaje(const QString& id, const QString& respuesta);
     void FinRetirada();
     // An answered status for an order or message whose own answer is unknown: settles it. True
     // when nothing more is to be done (ours took effect, or still unknown).
@@ -83,4 +87,6 @@ private:
     ClienteBackend& cliente;
     GanchosSeguimiento ganchos;
     bool comprobando = false;
+    // Holds the check on its way: it goes (unanswered) with this object.
+    QObject contexto;
 };

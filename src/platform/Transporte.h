@@ -63,11 +63,13 @@ public:
     // never sends it again by itself, not even when the connection closes before a response.
     virtual RespuestaTransporte ObtenerUnaVez(const QString& url) { return Obtener(url); }
     // Asynchronous: returns at once, waits for nothing; fin runs later from the event loop (never
-    // from inside this call), within the bounds of LimitesPeticion, and not at all once contexto
-    // has been destroyed. It is sent at most once, as ObtenerUnaVez. The two real transports send
-    // it without any nested wait; this default, for scripted transports in tests, runs
-    // ObtenerUnaVez from a queued call.
-    virtual void ObtenerAsincrono(const QString& url, QObject* contexto, FinPeticion fin) {
+    // from inside this call), within the bounds of LimitesPeticion (and of maxBytes, when above
+    // 0, as ObtenerHasta), and not at all once contexto has been destroyed. It is sent at most
+    // once, as ObtenerUnaVez. The two real transports send it without any nested wait; this
+    // default, for scripted transports in tests, runs ObtenerUnaVez from a queued call.
+    virtual void ObtenerAsincrono(const QString& url, QObject* contexto, FinPeticion fin,
+                                  qint64 maxBytes = 0) {
+        Q_UNUSED(maxBytes);
         QTimer::singleShot(0, contexto,
                            [this, url, fin = std::move(fin)] { fin(ObtenerUnaVez(url)); });
     }

@@ -8,6 +8,7 @@
 #include "products/ui/FormProductosRechazarIngredientes.h"
 #include "products/ui/FormProductosRechazarIngredientesPedido.h"
 #include "products/ui/ListaProductosAgotados.h"
+#include "support/EsperarPeticion.h"
 #include "support/EsperarRespuesta.h"
 #include "support/Mostrador.h"
 
@@ -215,6 +216,7 @@ private slots:
         QVERIFY(ventana && ventana->isVisible());
 
         m->Principal().TimerPedActualizado_Timer();
+        QVERIFY(EsperarComprobacion(m->escritorio->Seguimiento()));
         QVERIFY(!m->estado.PedidoPendiente);
         QVERIFY(!ventana->isVisible());
         QVERIFY(PeticionesA(*backend, RutaRespuesta).isEmpty());

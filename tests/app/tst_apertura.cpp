@@ -81,7 +81,7 @@ private slots:
     void cierreRechazadoConPedidoPendiente() {
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8101"_s));
         QTest::mouseClick(&m->Principal().butCerrar(), Qt::LeftButton);
-        m->Principal().TimerPedidos_Timer();
+        QVERIFY(m->Sondear());
         QVERIFY(m->estado.PedidoPendiente);
         FormCerrarEstablec* ventana = Ventana();
         QVERIFY(ventana && ventana->isVisible());

@@ -18,6 +18,7 @@
 #include "printing/ColaImpresion.h"
 #include "support/BackendFalso.h"
 #include "support/CarpetaPrograma.h"
+#include "support/EsperarPeticion.h"
 #include "support/EsperarRespuesta.h"
 #include "support/Mostrador.h"
 #include "support/RegistroDialogos.h"
@@ -306,7 +307,7 @@ private slots:
         };
         QCOMPARE(polls(), 1);
         for (int i = 0; i < 5; ++i) {
-            m.Principal().TimerPedidos_Timer();
+            QVERIFY(m.Sondear());
         }
         QCOMPARE(polls(), 1);
 
@@ -419,10 +420,12 @@ private slots:
 
         // Still pending at the backend: nothing changes.
         m.Principal().TimerPedActualizado_Timer();
+        QVERIFY(EsperarComprobacion(m.escritorio->Seguimiento()));
         QVERIFY(m.estado.PedidoPendiente);
         QVERIFY(aceptar->isVisible());
 
         m.Principal().TimerPedActualizado_Timer();
+        QVERIFY(EsperarComprobacion(m.escritorio->Seguimiento()));
         QVERIFY(!m.estado.PedidoPendiente);
         QVERIFY(!aceptar->isVisible());
         QVERIFY(!nuevo->isVisible());

@@ -264,7 +264,7 @@ void PruebaInstalado::actualizarAhoraUnaVezPorVersion() {
         // The first poll at start and two more, each asking for the update.
         QTRY_VERIFY(!backend->Consultas(RutaVersion).isEmpty());
         for (int poll = 1; poll <= 2; ++poll) {
-            m->Principal().TimerPedidos_Timer();
+            QVERIFY(m->Sondear());
             QTRY_VERIFY(backend->Consultas(RutaVersion).size() > poll);
         }
         const QStringList textos = m->dialogos.Textos();

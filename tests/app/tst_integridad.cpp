@@ -20,6 +20,7 @@
 #include "printing/ui/PanelImpresoras.h"
 #include "settings/ui/FormImpresoras.h"
 #include "settings/ui/PestannaImpresora.h"
+#include "support/EsperarPeticion.h"
 #include "support/EsperarRespuesta.h"
 #include "support/ImpresoraPrueba.h"
 #include "support/Mostrador.h"
@@ -119,7 +120,7 @@ private slots:
 
         // The next poll, while slot 1 is still failing (or still waiting for its port).
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8302"_s));
-        m->Principal().TimerPedidos_Timer();
+        QVERIFY(m->Sondear());
         QVERIFY(m->estado.PedidoPendiente);
         QCOMPARE(m->estado.Pedido.NumeroPedido, u"8302"_s);
         QVERIFY(Visible<FormPedidoNuevo>());
@@ -207,7 +208,7 @@ private slots:
         QVERIFY(!m->estado.MensajePendiente);
 
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8401"_s));
-        m->Principal().TimerPedidos_Timer();
+        QVERIFY(m->Sondear());
         QVERIFY(m->estado.PedidoPendiente);
 
         backend->Responder(RutaPedido, PedidoAceptado(u"77"_s));
@@ -223,6 +224,7 @@ private slots:
 
         // The status check asks for the order on screen, not the one viewed.
         m->Principal().TimerPedActualizado_Timer();
+        QVERIFY(EsperarComprobacion(m->escritorio->Seguimiento()));
         const QStringList estados = backend->Consultas(RutaEstadoPedido);
         QVERIFY(!estados.isEmpty());
         QVERIFY2(estados.last().contains(u"idPedidoEst=8401&"_s), qPrintable(estados.last()));
@@ -321,6 +323,7 @@ private slots:
 
         backend->Responder(RutaEstadoPedido, "#2#");
         m->Principal().TimerPedActualizado_Timer();
+        QVERIFY(EsperarComprobacion(m->escritorio->Seguimiento()));
         QVERIFY(!m->estado.PedidoPendiente);
         QVERIFY(!Visible<FormPedidoNuevo>());
         QVERIFY(!Visible<FormAceptarPedido>());
@@ -328,7 +331,8 @@ private slots:
         QCOMPARE(buena->Trabajos().size(), 1);
         QVERIFY(buena->Trabajos().first().contains(u"8521"_s));
         m->Principal().TimerPedActualizado_Timer();
-        m->Principal().TimerPedidos_Timer();
+        QVERIFY(EsperarComprobacion(m->escritorio->Seguimiento()));
+        QVERIFY(m->Sondear());
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QCOMPARE(buena->Trabajos().size(), 1);
         QCOMPARE(Respuestas().size(), 1);
@@ -360,7 +364,7 @@ private slots:
         QTRY_COMPARE(buena->Trabajos().size(), 1);
         QVERIFY(buena->Trabajos().first().contains(u"8531"_s));
         QVERIFY(buena->Trabajos().first().contains(u"30"_s)); // its own minutes
-        m->Principal().TimerPedidos_Timer();
+        QVERIFY(m->Sondear());
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QCOMPARE(buena->Trabajos().size(), 1);
         QCOMPARE(Respuestas().size(), 1);
@@ -392,7 +396,7 @@ private slots:
         QVERIFY(consultado);
         QCOMPARE(Respuestas().size(), 1);
         backend->Responder(RutaRespuesta, "ok");
-        m->Principal().TimerPedidos_Timer();
+        QVERIFY(m->Sondear());
         // Sent without any wait: the poll's tick has already ended.
         QVERIFY(m->estado.RespuestaEnCurso());
         QTRY_VERIFY(!m->estado.RespuestaEnCurso());
@@ -412,10 +416,10 @@ private slots:
         backend->ResponderEnCola(RutaNuevos, "IMPDIA");
         backend->CerrarConexion(u"pedidosgprs/obtenerTotales"_s);
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8671"_s));
-        m->Principal().TimerPedidos_Timer();
+        QVERIFY(m->Sondear());
         QVERIFY(m->dialogos.Cajas().isEmpty());
         QCOMPARE(avisos.size(), 1);
-        m->Principal().TimerPedidos_Timer();
+        QVERIFY(m->Sondear());
         QVERIFY(m->estado.PedidoPendiente);
         QCOMPARE(m->estado.Pedido.NumeroPedido, u"8671"_s);
     }
@@ -443,10 +447,10 @@ private slots:
         // Read only in part: a notice, nothing printed, nothing recorded, and the poll goes on.
         QSignalSpy avisos(&m->estado, &Estado::Notificacion);
         backend->ResponderEnCola(RutaAceptados, "#0*1*8602*#");
-        m->Principal().TimerPedidos_Timer();
+        QVERIFY(m->Sondear());
         QVERIFY(!avisos.isEmpty());
         QCOMPARE(m->estado.PedidosImpresos, u"8601"_s);
-        m->Principal().TimerPedidos_Timer();
+        QVERIFY(m->Sondear());
         const QStringList polls = backend->Consultas(RutaAceptados);
         QVERIFY(polls.last().contains(u"&pedexec=8601&"_s));
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
@@ -470,7 +474,7 @@ private slots:
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QCOMPARE(m->estado.PedidosImpresos, u"8651"_s);
         QCOMPARE(LeerArchivo(carpeta->Archivo(u"ultpedim.txt"_s)), QByteArray("8651"));
-        m->Principal().TimerPedidos_Timer();
+        QVERIFY(m->Sondear());
         QVERIFY(backend->Consultas(RutaAceptados).last().contains(u"&pedexec=8651&"_s));
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QTRY_COMPARE(caja.Trabajos().size(), 1);
@@ -595,7 +599,10 @@ private slots:
         backend->ResponderAlSoltar(RutaCierre, "ok");
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8701"_s));
         QTimer::singleShot(0, [&] {
-            m->escritorio->ConsultaPedidos().ConsultarPedidosNuevos();
+            ConsultaPedidos& consulta = m->escritorio->ConsultaPedidos();
+            consulta.ConsultarPedidosNuevos();
+            // The order is announced before the close request's response comes back.
+            QVERIFY(QTest::qWaitFor([&] { return !consulta.Consultando(); }));
             backend->Soltar(RutaCierre);
         });
         m->dialogos.Responder(RespuestaDialogo::Si);
@@ -610,8 +617,12 @@ private slots:
     void cierreConPedidoAnunciadoDuranteLaPregunta() {
         Arrancar();
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8702"_s));
-        m->dialogos.MientrasSeMuestre(
-            [&] { m->escritorio->ConsultaPedidos().ConsultarPedidosNuevos(); });
+        // A real box runs the event loop while it is open: the poll's response arrives then.
+        m->dialogos.MientrasSeMuestre([&] {
+            ConsultaPedidos& consulta = m->escritorio->ConsultaPedidos();
+            consulta.ConsultarPedidosNuevos();
+            QVERIFY(QTest::qWaitFor([&] { return !consulta.Consultando(); }));
+        });
         m->dialogos.Responder(RespuestaDialogo::Si);
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
         QVERIFY(!m->Principal().Form_QueryUnload());

@@ -11,6 +11,7 @@
 #include "orders/ui/FormRechazarPedido.h"
 #include "printing/ColaImpresion.h"
 #include "printing/EstadoESCPOS.h"
+#include "support/EsperarPeticion.h"
 #include "support/EsperarRespuesta.h"
 #include "support/ImpresoraPrueba.h"
 #include "support/Mostrador.h"
@@ -112,7 +113,7 @@ private slots:
         QCOMPARE(m.dialogos.Textos(), QStringList{u"No se ha encontrado mensaje reciente."_s});
         QCOMPARE(m.dialogos.Cajas()[0].icono, IconoDialogo::Informacion);
 
-        m.Principal().TimerPedidos_Timer();
+        QVERIFY(m.Sondear());
         QVERIFY(m.estado.MensajePendiente);
         FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
         QVERIFY(nuevo && nuevo->isVisible());
@@ -125,7 +126,7 @@ private slots:
         QVERIFY(m.Principal().TimerPedActualizado().isActive());
         QTRY_VERIFY(m.mezclador.Sonando(FuenteSonido::Comandos));
         // Waiting for an answer: no poll, and the desk refuses to close.
-        m.Principal().TimerPedidos_Timer();
+        QVERIFY(m.Sondear());
         QCOMPARE(PeticionesA(*backend, RutaNuevos).size(), 2);
         m.dialogos.Responder(RespuestaDialogo::Aceptar);
         QVERIFY(!m.Principal().Form_QueryUnload());
@@ -149,7 +150,7 @@ private slots:
         QCOMPARE(Respuesta(*anterior)->toPlainText(), u"Sí, sin cebolla & sin prisa"_s);
         QTest::mouseClick(Control(*anterior, u"butCerrar"_s), Qt::LeftButton);
 
-        m.Principal().TimerPedidos_Timer();
+        QVERIFY(m.Sondear());
         QVERIFY(m.estado.MensajePendiente);
         QVERIFY(nuevo->isVisible());
         QCOMPARE(Control<QLabel>(*nuevo, u"labCabInfoMensaje"_s)->text(), u"MENSAJE DE BRINZOLA"_s);
@@ -306,10 +307,12 @@ private slots:
         QVERIFY(motivos && motivos->isVisible());
 
         m.Principal().TimerPedActualizado_Timer();
+        QVERIFY(EsperarComprobacion(m.escritorio->Seguimiento()));
         QVERIFY(m.estado.MensajePendiente);
         QVERIFY(motivos->isVisible());
 
         m.Principal().TimerPedActualizado_Timer();
+        QVERIFY(EsperarComprobacion(m.escritorio->Seguimiento()));
         QVERIFY(!m.estado.MensajePendiente);
         QVERIFY(!motivos->isVisible());
         QVERIFY(!nuevo->isVisible());
@@ -350,6 +353,7 @@ private slots:
         QVERIFY(rechazo && rechazo->isVisible());
 
         m.Principal().TimerPedActualizado_Timer();
+        QVERIFY(EsperarComprobacion(m.escritorio->Seguimiento()));
         QVERIFY(!m.estado.MensajePendiente);
         QVERIFY(!rechazo->isVisible());
         QVERIFY(!nuevo->isVisible());
@@ -419,7 +423,7 @@ private slots:
         backend->ResponderEnCola(RutaNuevos, TextoMensaje(602, QString(), 1, u"US"_s));
         backend->Responder(RutaNuevos, "sin novedad");
         m.Arrancar();
-        m.Principal().TimerPedidos_Timer();
+        QVERIFY(m.Sondear());
         QVERIFY(m.estado.MensajePendiente);
         FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
         QVERIFY(nuevo && nuevo->isVisible());
@@ -442,7 +446,7 @@ private slots:
         QVERIFY(!m.estado.MensajePendiente);
         QVERIFY(!nuevo->isVisible());
 
-        m.Principal().TimerPedidos_Timer();
+        QVERIFY(m.Sondear());
         QVERIFY(m.estado.MensajePendiente);
         QCOMPARE(m.escritorio->MensajeActual()->id, 602);
         QVERIFY(nuevo->isVisible());
@@ -479,6 +483,7 @@ private slots:
 
         backend->Responder(RutaEstadoMensaje, "#2;Sin cebolla#");
         m.Principal().TimerPedActualizado_Timer();
+        QVERIFY(EsperarComprobacion(m.escritorio->Seguimiento()));
         QVERIFY(!m.estado.MensajePendiente);
         QVERIFY(!nuevo->isVisible());
         QCOMPARE(m.escritorio->MensajeActual()->respuesta, u"Sin cebolla"_s);

@@ -10,6 +10,7 @@
 #include "orders/ui/FormRechazarPedido.h"
 #include "printing/ColaImpresion.h"
 #include "printing/DecodificadorESCPOS.h"
+#include "support/EsperarPeticion.h"
 #include "support/EsperarRespuesta.h"
 #include "support/ImpresoraPrueba.h"
 #include "support/Mostrador.h"
@@ -132,7 +133,7 @@ private slots:
 
         // The next tick polls again.
         const qsizetype polls = PeticionesA(*backend, RutaNuevos).size();
-        m->Principal().TimerPedidos_Timer();
+        QVERIFY(m->Sondear());
         QCOMPARE(PeticionesA(*backend, RutaNuevos).size(), polls + 1);
     }
 
@@ -356,6 +357,7 @@ private slots:
         Pulsar(*m->escritorio->PedidoNuevoCargado(), boton);
         QVERIFY(Cargada(ventana)->isVisible());
         m->Principal().TimerPedActualizado_Timer();
+        QVERIFY(EsperarComprobacion(m->escritorio->Seguimiento()));
 
         QCOMPARE(PeticionesA(*backend, RutaEstadoPedido).size(), 1);
         QVERIFY(!m->Principal().TimerPedActualizado().isActive());

@@ -11,6 +11,7 @@
 #include "orders/ui/FormAceptarPedido.h"
 #include "orders/ui/FormPedidoNuevo.h"
 #include "printing/ColaImpresion.h"
+#include "support/EsperarPeticion.h"
 #include "support/EsperarRespuesta.h"
 #include "support/ImpresoraPrueba.h"
 #include "support/Mostrador.h"
@@ -263,6 +264,7 @@ private slots:
         // Answered on another desk: the notification goes, title and volume come back.
         backend->Responder(RutaEstadoPedido, "#2#");
         m->Principal().TimerPedActualizado_Timer();
+        QVERIFY(EsperarComprobacion(m->escritorio->Seguimiento()));
         QVERIFY(!m->estado.PedidoPendiente);
         QTRY_COMPARE(servicio->cerradas.size(), 2);
         QCOMPARE(servicio->cerradas[1], servicio->notificaciones[1].id);
@@ -318,6 +320,7 @@ private slots:
 
         backend->Responder(RutaEstadoMensaje, "#2;Visto#");
         m->Principal().TimerPedActualizado_Timer();
+        QVERIFY(EsperarComprobacion(m->escritorio->Seguimiento()));
         QVERIFY(!m->estado.MensajePendiente);
         QTRY_COMPARE(servicio->cerradas, QList<uint>{n.id});
         QCOMPARE(m->Principal().windowTitle(), u"Brinzola"_s);

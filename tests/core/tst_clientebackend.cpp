@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(EfectoConexion)
@@ -48,6 +50,37 @@ struct CambiosConexion {
 const char* const LogAHttp = "HTTPS failed, switching to HTTP; HTTPS will be tried again";
 const char* const LogAHttps = "HTTPS answers again, switching back to HTTPS";
 const QString RutaSonda = u"pedidosgprs/obtenerUltimaVersionVB"_s;
+
+// A request through the asynchronous form, waited for here. Its end must come from the event
+// loop, never from inside the call.
+ClienteBackend::Respuesta
+PedirAsincrona(ClienteBackend& cliente, const QString& ruta,
+               ClienteBackend::ReintentoHttps reintento = ClienteBackend::ReintentoHttps::SiToca) {
+    QObject contexto;
+    std::optional<ClienteBackend::Respuesta> respuesta;
+    int fines = 0;
+    cliente.PeticionAsincrona(
+        ruta, &contexto,
+        [&](const ClienteBackend::Respuesta& r) {
+            respuesta = r;
+            ++fines;
+        },
+        reintento);
+    if (respuesta) {
+        QTest::qFail("the request ended inside the call", __FILE__, __LINE__);
+        return {};
+    }
+    if (!QTest::qWaitFor([&] { return respuesta.has_value(); }, 20000)) {
+        QTest::qFail("the request never ended", __FILE__, __LINE__);
+        return {};
+    }
+    return *respuesta;
+}
+
+// The response text of one request, sent in the form the test row names.
+QString Pedir(ClienteBackend& cliente, const QString& ruta, bool asincrona) {
+    return asincrona ? PedirAsincrona(cliente, ruta).texto : cliente.PeticionServidor(ruta);
+}
 
 QStringList* mensajesCapturados = nullptr;
 
@@ -139,30 +172,38 @@ private slots:
         QCOMPARE(estado.Conexion(), final);
     }
 
+    // The same table for the waiting form and the asynchronous one.
     void PeticionServidorPasaAHttpUnaVez_data() {
+        QTest::addColumn<bool>("asincrona");
         QTest::addColumn<bool>("empiezaEnHttps");
         QTest::addColumn<QStringList>("respuestas");
         QTest::addColumn<QStringList>("bases");
         QTest::addColumn<QString>("resultado");
         const QString pagina502 = QString::fromLatin1(BackendFalso::Pagina502());
-        QTest::newRow("responde en https")
-            << true << QStringList{u"ok"_s} << QStringList{BaseHttps} << u"ok"_s;
-        QTest::newRow("pagina de error en https")
-            << true << QStringList{pagina502} << QStringList{BaseHttps} << pagina502;
-        QTest::newRow("error en https") << true << QStringList{u"error"_s, u"ok"_s}
-                                        << QStringList{BaseHttps, BaseHttp} << u"ok"_s;
-        QTest::newRow("nada en https")
-            << true << QStringList{u""_s, u"ok"_s} << QStringList{BaseHttps, BaseHttp} << u"ok"_s;
-        QTest::newRow("falla tambien en http") << true << QStringList{u"error"_s, u"error"_s}
-                                               << QStringList{BaseHttps, BaseHttp} << u"error"_s;
-        QTest::newRow("nada tampoco en http")
-            << true << QStringList{u"error"_s, u""_s} << QStringList{BaseHttps, BaseHttp} << u""_s;
-        QTest::newRow("error ya en http")
-            << false << QStringList{u"error"_s} << QStringList{BaseHttp} << u"error"_s;
-        QTest::newRow("nada ya en http")
-            << false << QStringList{u""_s} << QStringList{BaseHttp} << u""_s;
+        for (const bool asincrona : {false, true}) {
+            const auto fila = [asincrona](const char* nombre) -> QTestData& {
+                return QTest::addRow("%s%s", nombre, asincrona ? ", asincrona" : "") << asincrona;
+            };
+            fila("responde en https")
+                << true << QStringList{u"ok"_s} << QStringList{BaseHttps} << u"ok"_s;
+            fila("pagina de error en https")
+                << true << QStringList{pagina502} << QStringList{BaseHttps} << pagina502;
+            fila("error en https") << true << QStringList{u"error"_s, u"ok"_s}
+                                   << QStringList{BaseHttps, BaseHttp} << u"ok"_s;
+            fila("nada en https") << true << QStringList{u""_s, u"ok"_s}
+                                  << QStringList{BaseHttps, BaseHttp} << u"ok"_s;
+            fila("falla tambien en http") << true << QStringList{u"error"_s, u"error"_s}
+                                          << QStringList{BaseHttps, BaseHttp} << u"error"_s;
+            fila("nada tampoco en http") << true << QStringList{u"error"_s, u""_s}
+                                         << QStringList{BaseHttps, BaseHttp} << u""_s;
+            fila("error ya en http")
+                << false << QStringList{u"error"_s} << QStringList{BaseHttp} << u"error"_s;
+            fila("nada ya en http")
+                << false << QStringList{u""_s} << QStringList{BaseHttp} << u""_s;
+        }
     }
     void PeticionServidorPasaAHttpUnaVez() {
+        QFETCH(bool, asincrona);
         QFETCH(bool, empiezaEnHttps);
         QFETCH(QStringList, respuestas);
         QFETCH(QStringList, bases);
@@ -181,7 +222,7 @@ private slots:
         ClienteBackend cliente(estado, reloj, winInet, inet);
 
         const QString ruta = u"pedidosgprs/pedidosnuevos?restid=7"_s;
-        QCOMPARE(cliente.PeticionServidor(ruta), resultado);
+        QCOMPARE(Pedir(cliente, ruta, asincrona), resultado);
 
         QStringList esperadas;
         for (const QString& base : bases) {
@@ -299,6 +340,94 @@ private slots:
         // Only the two fallbacks showed the connection down, as they always did; the failed
         // tries never did: the desk was working over HTTP all along.
         QCOMPARE(cambios.vistos.count(u"caida"_s), 2);
+    }
+
+    // The asynchronous form tries HTTPS again as the waiting one does: a probe when due, never
+    // while another request of the client is on its way (the probe itself counts), nor while an
+    // answer is; a request whose context went before its end no longer counts as on its way.
+    void VuelveAHttpsAsincrona() {
+        Estado estado(BaseHttps, BaseHttp);
+        estado.Credenciales.idEstablecimiento = 7;
+        estado.Credenciales.password = u"a&b"_s;
+        RelojFijo reloj;
+        TransporteGuionado winInet;
+        TransporteGuionado inet;
+        ClienteBackend cliente(estado, reloj, winInet, inet);
+        bool httpsResponde = false;
+        winInet.ResponderCon([&](const QString& url) {
+            return Respuesta(url.startsWith(BaseHttps) && !httpsResponde ? u"error"_s : u"ok"_s);
+        });
+        const QString sonda =
+            BaseHttps + RutaSonda + u"?idEstablecimiento=7&passwordconfig=a%26b"_s;
+        qsizetype vistas = 0;
+        const auto nuevas = [&] {
+            QStringList urls;
+            for (const QString& url : winInet.URLs().mid(vistas)) {
+                urls.append(url.left(url.indexOf(u"&fha="_s)));
+            }
+            vistas = winInet.URLs().size();
+            return urls;
+        };
+
+        QTest::ignoreMessage(QtInfoMsg, LogAHttp);
+        QCOMPARE(PedirAsincrona(cliente, u"a?x=1"_s).texto, u"ok"_s);
+        QCOMPARE(nuevas(), QStringList({BaseHttps + u"a?x=1"_s, BaseHttp + u"a?x=1"_s}));
+
+        // Not due yet; then due while an answer is on its way: no try.
+        reloj.AvanzarSegundos(ClienteBackend::ReintentoHttpsSegundos - 1);
+        PedirAsincrona(cliente, u"b?x=1"_s);
+        reloj.AvanzarSegundos(1);
+        estado.EmpezarRespuesta();
+        PedirAsincrona(cliente, u"c?x=1"_s);
+        estado.TerminarRespuesta();
+        QCOMPARE(nuevas(), QStringList({BaseHttp + u"b?x=1"_s, BaseHttp + u"c?x=1"_s}));
+
+        // Due: the first request probes; the second, started while the probe is on its way,
+        // goes to HTTP without a try of its own; the first then goes to HTTPS.
+        httpsResponde = true;
+        QObject contexto;
+        QStringList fines;
+        const auto anotar = [&fines](const QString& nombre) {
+            return [&fines, nombre](const ClienteBackend::Respuesta& r) {
+                fines.append(nombre + u' ' + (r.porHttps ? u"https"_s : u"http"_s));
+            };
+        };
+        QTest::ignoreMessage(QtInfoMsg, LogAHttps);
+        cliente.PeticionAsincrona(u"d?x=1"_s, &contexto, anotar(u"d"_s));
+        cliente.PeticionAsincrona(u"e?x=1"_s, &contexto, anotar(u"e"_s));
+        QTRY_COMPARE(fines.size(), 2);
+        QCOMPARE(nuevas(), QStringList({sonda, BaseHttp + u"e?x=1"_s, BaseHttps + u"d?x=1"_s}));
+        QCOMPARE(fines, QStringList({u"e http"_s, u"d https"_s}));
+        QVERIFY(estado.UsandoHttps());
+
+        // Back on HTTP; a request whose context goes before its end is never answered, and once
+        // it is gone a due try is made again.
+        httpsResponde = false;
+        QTest::ignoreMessage(QtInfoMsg, LogAHttp);
+        PedirAsincrona(cliente, u"f?x=1"_s);
+        QCOMPARE(nuevas(), QStringList({BaseHttps + u"f?x=1"_s, BaseHttp + u"f?x=1"_s}));
+        bool respondida = false;
+        {
+            QObject breve;
+            cliente.PeticionAsincrona(
+                u"g?x=1"_s, &breve,
+                [&respondida](const ClienteBackend::Respuesta&) { respondida = true; });
+        }
+        reloj.AvanzarSegundos(ClienteBackend::ReintentoHttpsSegundos);
+        PedirAsincrona(cliente, u"h?x=1"_s);
+        QCOMPARE(nuevas(), QStringList({sonda, BaseHttp + u"h?x=1"_s}));
+        QVERIFY(!respondida);
+
+        // A refresh-style request goes over HTTPS itself, and the first answer takes the desk
+        // back to it.
+        httpsResponde = true;
+        QTest::ignoreMessage(QtInfoMsg, LogAHttps);
+        const ClienteBackend::Respuesta r =
+            PedirAsincrona(cliente, u"i?x=1"_s, ClienteBackend::ReintentoHttps::Ahora);
+        QCOMPARE(r.texto, u"ok"_s);
+        QVERIFY(r.porHttps);
+        QCOMPARE(nuevas(), QStringList({BaseHttps + u"i?x=1"_s}));
+        QVERIFY(estado.UsandoHttps());
     }
 
     // A refresh-style request (ReintentoHttps::Ahora) goes over HTTPS itself, without waiting
@@ -496,12 +625,16 @@ private slots:
     void PasaAHttpSobreTransportesReales_data() {
         QTest::addColumn<int>("metcon");
         QTest::addColumn<bool>("agenteWinInet");
-        QTest::newRow("wininet") << 0 << true;
-        QTest::newRow("inet") << 1 << false;
+        QTest::addColumn<bool>("asincrona");
+        QTest::newRow("wininet") << 0 << true << false;
+        QTest::newRow("inet") << 1 << false << false;
+        QTest::newRow("wininet, asincrona") << 0 << true << true;
+        QTest::newRow("inet, asincrona") << 1 << false << true;
     }
     void PasaAHttpSobreTransportesReales() {
         QFETCH(int, metcon);
         QFETCH(bool, agenteWinInet);
+        QFETCH(bool, asincrona);
         BackendFalso backend;
         backend.Responder(u"pedidosgprs/pedidosnuevos"_s, "#0#");
         Estado estado(backend.URLHttpsQueFalla(), backend.URLHttp());
@@ -514,13 +647,13 @@ private slots:
 
         const QString ruta =
             u"pedidosgprs/pedidosnuevos?restid=7&password=x&texto="_s + CodificarURL(u"Mesa 1 ñ"_s);
-        QCOMPARE(cliente.PeticionServidor(ruta), u"#0#"_s);
+        QCOMPARE(Pedir(cliente, ruta, asincrona), u"#0#"_s);
         QCOMPARE(estado.URLBase, backend.URLHttp());
         QCOMPARE(cambios.vistos, QStringList({u"caida"_s, u"en linea"_s}));
 
         // From now on straight to HTTP.
         reloj.Poner(QDateTime(QDate(2022, 8, 5), QTime(14, 7, 3)));
-        QCOMPARE(cliente.PeticionServidor(ruta), u"#0#"_s);
+        QCOMPARE(Pedir(cliente, ruta, asincrona), u"#0#"_s);
         QCOMPARE(cambios.vistos, QStringList({u"caida"_s, u"en linea"_s, u"en linea"_s}));
         QVERIFY(!estado.UsandoHttps());
 
@@ -567,11 +700,15 @@ private slots:
     // 2 MiB is a failure; the same body is fine where answers are large (the configuration).
     void TopesPorTipoDeRespuesta_data() {
         QTest::addColumn<int>("metcon");
-        QTest::newRow("wininet") << 0;
-        QTest::newRow("inet") << 1;
+        QTest::addColumn<bool>("asincrona");
+        QTest::newRow("wininet") << 0 << false;
+        QTest::newRow("inet") << 1 << false;
+        QTest::newRow("wininet, asincrona") << 0 << true;
+        QTest::newRow("inet, asincrona") << 1 << true;
     }
     void TopesPorTipoDeRespuesta() {
         QFETCH(int, metcon);
+        QFETCH(bool, asincrona);
         BackendFalso backend;
         const QByteArray grande(2 * 1024 * 1024, 'x');
         backend.Responder(u"pedidosgprs/pedidosnuevos"_s, grande);
@@ -584,9 +721,9 @@ private slots:
         PeticionInet inet;
         ClienteBackend cliente(estado, reloj, winInet, inet);
 
-        QCOMPARE(cliente.PeticionServidor(u"pedidosgprs/pedidosnuevos?restid=7"_s), u"error"_s);
-        QCOMPARE(cliente.PeticionServidor(u"pedidosgprs/obtenerEstadoPedido?a=1"_s), u"error"_s);
-        QCOMPARE(cliente.PeticionServidor(u"pedidosgprs/obtenerConfiguracionV2?a=1"_s).size(),
+        QCOMPARE(Pedir(cliente, u"pedidosgprs/pedidosnuevos?restid=7"_s, asincrona), u"error"_s);
+        QCOMPARE(Pedir(cliente, u"pedidosgprs/obtenerEstadoPedido?a=1"_s, asincrona), u"error"_s);
+        QCOMPARE(Pedir(cliente, u"pedidosgprs/obtenerConfiguracionV2?a=1"_s, asincrona).size(),
                  grande.size());
     }
 

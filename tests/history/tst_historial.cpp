@@ -124,7 +124,7 @@ private slots:
         QVERIFY(!historial.isVisible());
 
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"90"_s));
-        m->Principal().TimerPedidos_Timer();
+        QVERIFY(m->Sondear());
         QVERIFY(m->estado.PedidoPendiente);
         Pulsar(m->Principal(), u"butHistoricoPedidos"_s);
         QVERIFY(!historial.isVisible());
@@ -229,7 +229,7 @@ private slots:
         QVERIFY(rechazo && rechazo->isVisible());
 
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"90"_s));
-        m->Principal().TimerPedidos_Timer();
+        QVERIFY(m->Sondear());
         QVERIFY(m->estado.PedidoPendiente);
         QVERIFY(!anterior.isVisible());
         QVERIFY(!historial.isVisible());
@@ -284,6 +284,7 @@ private slots:
         QTimer::singleShot(0, &m->Principal(), mientrasEspera);
         Pulsar(m->Principal(), u"butHistoricoPedidos"_s);
         QCOMPARE(backend->Consultas(RutaPedidos).size(), 1);
+        QVERIFY(EsperarConsulta(m->escritorio->ConsultaPedidos()));
         QVERIFY(m->estado.PedidoPendiente);
         QWidget* historial = Cargada<FormPedidosAnteriores>();
         QVERIFY(historial && !historial->isVisible());

@@ -11,6 +11,7 @@
 #include "orders/EstadoPedido.h"
 #include "orders/RespuestaPedido.h"
 #include "support/BackendFalso.h"
+#include "support/EsperarPeticion.h"
 #include "support/EsperarRespuesta.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
@@ -327,12 +328,12 @@ private slots:
         seguimiento.Ganchos().RespuestaPropiaEntregada = [&](const EntradaBandeja& entrada) {
             AplicarRespuestaEntregada(e.estado, e.ganchos, entrada, e.estado.Pedido);
         };
-        seguimiento.ComprobarPedidoActualizado();
+        QVERIFY(Comprobar(seguimiento));
         QVERIFY(!retirado);
         QVERIFY(!e.estado.PedidoPendiente);
         QCOMPARE(e.llamadas, QStringList{u"imprimir 55 Aceptado"_s});
         QCOMPARE(e.estado.Pedido.TiempoEstimado, u"15"_s);
-        seguimiento.ComprobarPedidoActualizado();
+        QVERIFY(Comprobar(seguimiento));
         QCOMPARE(e.llamadas.size(), 1);
         QCOMPARE(e.Respuestas().size(), 1);
     }

@@ -9,6 +9,7 @@
 #include "orders/UltimosImpresos.h"
 #include "support/BackendFalso.h"
 #include "support/CarpetaPrograma.h"
+#include "support/EsperarPeticion.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 #include "support/SinPrivilegios.h"
@@ -159,7 +160,7 @@ private slots:
         e.estado.ConfigGeneral.printresumenauto = printresumenauto;
         e.estado.PedidosImpresos = impresos;
 
-        e.consulta.ConsultarPedidosNuevos();
+        QVERIFY(Sondear(e.consulta));
 
         QCOMPARE(e.backend.Peticiones().size(), 1);
         QCOMPARE(e.backend.Peticiones().first().ruta, ruta);
@@ -190,7 +191,7 @@ private slots:
         QSignalSpy pausa(&e.estado, &Estado::PausarTimerPedidos);
         QSignalSpy actualizado(&e.estado, &Estado::IniciarTimerPedActualizado);
 
-        e.consulta.ConsultarPedidosNuevos();
+        QVERIFY(Sondear(e.consulta));
         QTRY_VERIFY(!e.estado.RespuestaEnCurso()); // the automatic answer ends on its own
 
         QVERIFY(e.estado.PedidoPendiente);
@@ -206,7 +207,7 @@ private slots:
 
         // However often a poll is asked for, nothing goes out while the order waits.
         for (int i = 0; i < 5; ++i) {
-            e.consulta.ConsultarPedidosNuevos();
+            QVERIFY(Sondear(e.consulta));
         }
         QCOMPARE(e.backend.Peticiones().size(), 1);
         QCOMPARE(e.llamadas, llamadas);
@@ -223,7 +224,7 @@ private slots:
         e.estado.ConfigGeneral.modo = modo;
         e.estado.MensajePendiente = true;
         for (int i = 0; i < 3; ++i) {
-            e.consulta.ConsultarPedidosNuevos();
+            QVERIFY(Sondear(e.consulta));
         }
         QVERIFY(e.backend.Peticiones().isEmpty());
     }
@@ -257,7 +258,7 @@ private slots:
         QSignalSpy pausa(&e.estado, &Estado::PausarTimerPedidos);
         QSignalSpy actualizado(&e.estado, &Estado::IniciarTimerPedActualizado);
 
-        e.consulta.ConsultarPedidosNuevos();
+        QVERIFY(Sondear(e.consulta));
         QTRY_VERIFY(!e.estado.RespuestaEnCurso()); // the automatic answer ends on its own
 
         if (minutos == -2) {
@@ -289,9 +290,9 @@ private slots:
         e.backend.ResponderEnCola(RutaNuevos, Bytes(TextoPedido(u"56"_s)));
         e.backend.Responder(RutaRespuesta, "ok");
 
-        e.consulta.ConsultarPedidosNuevos();
+        QVERIFY(Sondear(e.consulta));
         QTRY_VERIFY(!e.estado.RespuestaEnCurso()); // the automatic answer ends on its own
-        e.consulta.ConsultarPedidosNuevos();
+        QVERIFY(Sondear(e.consulta));
         QTRY_VERIFY(!e.estado.RespuestaEnCurso()); // the automatic answer ends on its own
 
         const QStringList respuestas = e.Consultas(RutaRespuesta);
@@ -313,7 +314,7 @@ private slots:
         QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
         QSignalSpy avisos(&e.estado, &Estado::Notificacion);
 
-        e.consulta.ConsultarPedidosNuevos();
+        QVERIFY(Sondear(e.consulta));
         QTRY_VERIFY(!e.estado.RespuestaEnCurso()); // the automatic answer ends on its own
 
         // Nobody may be at the counter: a notice, never a box that would hold the poll.
@@ -331,7 +332,7 @@ private slots:
         // The backend offers it again at the next poll, and this time it goes through: one
         // answer that arrived, one print.
         e.backend.Responder(RutaRespuesta, "ok");
-        e.consulta.ConsultarPedidosNuevos();
+        QVERIFY(Sondear(e.consulta));
         QTRY_VERIFY(!e.estado.RespuestaEnCurso()); // the automatic answer ends on its own
         QCOMPARE(e.Consultas(RutaRespuesta).size(), 2);
         QCOMPARE(e.llamadas, (QStringList{u"imprimir Aceptado|"_s + Domicilio + u"|true|false"_s}));
@@ -348,7 +349,7 @@ private slots:
         e.backend.Responder(RutaEstadoPedido, "#2#");
         QSignalSpy avisos(&e.estado, &Estado::Notificacion);
 
-        e.consulta.ConsultarPedidosNuevos();
+        QVERIFY(Sondear(e.consulta));
         QTRY_VERIFY(!e.estado.RespuestaEnCurso()); // the automatic answer ends on its own
 
         QCOMPARE(e.Consultas(RutaRespuesta).size(), 1);
@@ -365,7 +366,7 @@ private slots:
         e.backend.Responder(RutaNuevos, "#0*1*77*#");
         QSignalSpy avisos(&e.estado, &Estado::Notificacion);
 
-        e.consulta.ConsultarPedidosNuevos();
+        QVERIFY(Sondear(e.consulta));
 
         // Told without a box, which would hold the poll: the order's own window follows.
         QVERIFY(e.dialogos.Cajas().isEmpty());
@@ -398,7 +399,7 @@ private slots:
         e.backend.Responder(modo == 0 ? RutaNuevos : RutaAceptados, Bytes(desplazado));
         QSignalSpy avisos(&e.estado, &Estado::Notificacion);
 
-        e.consulta.ConsultarPedidosNuevos();
+        QVERIFY(Sondear(e.consulta));
 
         QVERIFY(e.estado.Pedido.FormatoNoValido);
         QCOMPARE(e.estado.Pedido.EstadoPago, u"PAGADO"_s); // what the flag warns about
@@ -481,7 +482,7 @@ private slots:
         Entorno e;
         e.backend.Responder(RutaNuevos, respuesta);
 
-        e.consulta.ConsultarPedidosNuevos();
+        QVERIFY(Sondear(e.consulta));
 
         QCOMPARE(e.llamadas, llamadas);
         QCOMPARE(e.estado.PedidoPendiente, llamadas.contains(u"mostrar 55"_s));
@@ -519,7 +520,7 @@ private slots:
         e.backend.Responder(RutaNuevos, Bytes(respuesta));
         QSignalSpy apertura(&e.estado, &Estado::EstadoAperturaRecibido);
 
-        e.consulta.ConsultarPedidosNuevos();
+        QVERIFY(Sondear(e.consulta));
 
         QCOMPARE(apertura.size(), 1);
         const QList<QVariant> args = apertura.first();
@@ -550,7 +551,7 @@ private slots:
             e.backend.Soltar(RutaNuevos);
         });
 
-        e.consulta.ConsultarPedidosNuevos();
+        QVERIFY(Sondear(e.consulta));
 
         QVERIFY(anidadaEjecutada);
         QVERIFY(consultandoDurante);
@@ -563,9 +564,9 @@ private slots:
     void fallosNoBloquean() {
         Entorno e;
         e.backend.CerrarConexion(RutaNuevos);
-        e.consulta.ConsultarPedidosNuevos();
+        QVERIFY(Sondear(e.consulta));
         e.backend.Responder(RutaNuevos, "IMPDIA");
-        e.consulta.ConsultarPedidosNuevos();
+        QVERIFY(Sondear(e.consulta));
         QCOMPARE(e.backend.Peticiones().size(), 2);
         QCOMPARE(e.llamadas, QStringList{u"resumen 0"_s});
     }
@@ -588,8 +589,8 @@ private slots:
         e.backend.ResponderEnCola(RutaAceptados, Bytes(TextoPedido(u"21"_s, Recogen)));
         e.backend.Responder(RutaAceptados, "");
 
-        e.consulta.ConsultarPedidosNuevos();
-        e.consulta.ConsultarPedidosNuevos();
+        QVERIFY(Sondear(e.consulta));
+        QVERIFY(Sondear(e.consulta));
 
         QCOMPARE(e.llamadas, QStringList{u"imprimir Pendiente|Recogen|true|false"_s});
         QCOMPARE(e.estado.PedidoEnCurso, u"21"_s);
@@ -620,11 +621,11 @@ private slots:
         {
             DiscoLleno lleno{0};
             QVERIFY(lleno.Activo());
-            e.consulta.ConsultarPedidosNuevos();
+            QVERIFY(Sondear(e.consulta));
             QVERIFY(ArchivosDe(e.estado).Fallando(u"ultpedim.txt"_s));
             // What every configuration download does on a print-only desk:
             QVERIFY(CargarUltimosImpresos(e.estado, e.plataforma).HayError());
-            e.consulta.ConsultarPedidosNuevos();
+            QVERIFY(Sondear(e.consulta));
         }
         QCOMPARE(e.llamadas.size(), 1);
         const QStringList consultas = e.Consultas(RutaAceptados);
@@ -638,7 +639,7 @@ private slots:
         e.estado.ConfigGeneral.modo = 1;
         e.consulta.Ganchos().Respuesta.ImprimirPedido = nullptr;
         e.backend.Responder(RutaAceptados, Bytes(TextoPedido(u"21"_s)));
-        e.consulta.ConsultarPedidosNuevos();
+        QVERIFY(Sondear(e.consulta));
         QVERIFY(e.estado.PedidosImpresos.isEmpty());
         QVERIFY(!QFile::exists(e.carpeta.Archivo(u"ultpedim.txt"_s)));
     }
@@ -671,7 +672,7 @@ private slots:
         e.backend.Responder(RutaAceptados, respuesta);
         QSignalSpy apertura(&e.estado, &Estado::EstadoAperturaRecibido);
 
-        e.consulta.ConsultarPedidosNuevos();
+        QVERIFY(Sondear(e.consulta));
 
         QCOMPARE(e.llamadas, llamadas);
         QCOMPARE(apertura.size(), 0);

@@ -10,6 +10,7 @@
 #include "orders/ObtenerPedido.h"
 #include "orders/RespuestaPedido.h"
 #include "support/BackendFalso.h"
+#include "support/EsperarPeticion.h"
 #include "support/EsperarRespuesta.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
@@ -204,7 +205,7 @@ private slots:
         }));
         e.estado.PedidoPendiente = true;
         SeguimientoPedido seguimiento(e.estado, e.cliente);
-        seguimiento.ComprobarPedidoActualizado();
+        QVERIFY(Comprobar(seguimiento));
         Pedido descargado;
         QVERIFY(!ObtenerPedido(e.estado, e.cliente, e.dialogos, numero, descargado).has_value());
 

@@ -7,6 +7,7 @@
 #include "core/PeticionWinInet.h"
 #include "orders/EstadoPedido.h"
 #include "support/BackendFalso.h"
+#include "support/EsperarPeticion.h"
 #include "support/RelojFijo.h"
 
 #include <QSignalSpy>
@@ -99,10 +100,10 @@ private slots:
         e.backend.Responder(RutaEstadoMensaje, "#1;#");
         const QString comun = u"idEstablecimiento=1234&passwordconfig=cl%26%231+x&numconfig=3"_s;
 
-        e.seguimiento.ComprobarPedidoActualizado();
+        QVERIFY(Comprobar(e.seguimiento));
         e.estado.PedidoPendiente = false;
         e.estado.MensajePendiente = true;
-        e.seguimiento.ComprobarPedidoActualizado();
+        QVERIFY(Comprobar(e.seguimiento));
 
         QCOMPARE(e.backend.Peticiones().size(), 2);
         QCOMPARE(e.Consultas(RutaEstadoPedido),
@@ -153,11 +154,11 @@ private slots:
         QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
         QSignalSpy detener(&e.estado, &Estado::DetenerTimerPedActualizado);
 
-        e.seguimiento.ComprobarPedidoActualizado();
+        QVERIFY(Comprobar(e.seguimiento));
 
-        // A dropped connection may be retried by the transport; only the order is asked about.
+        // Sent once, whatever became of it; only the order is asked about.
         const qsizetype enviadas = e.Consultas(RutaEstadoPedido).size();
-        QVERIFY(enviadas >= 1);
+        QCOMPARE(enviadas, 1);
         QCOMPARE(e.backend.Peticiones().size(), enviadas);
         QVERIFY(e.estado.MensajePendiente);
         QCOMPARE(e.estado.PedidoEnCurso, u"55"_s);
@@ -175,7 +176,7 @@ private slots:
         QCOMPARE(detener.size(), 0);
 
         e.backend.Responder(RutaEstadoPedido, "#2#");
-        e.seguimiento.ComprobarPedidoActualizado();
+        QVERIFY(Comprobar(e.seguimiento));
         QCOMPARE(e.Consultas(RutaEstadoPedido).size(), enviadas + 1);
         QVERIFY(!e.estado.PedidoPendiente);
         QCOMPARE(reanudar.size(), 1);
@@ -213,7 +214,7 @@ private slots:
         QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
         QSignalSpy detener(&e.estado, &Estado::DetenerTimerPedActualizado);
 
-        e.seguimiento.ComprobarPedidoActualizado();
+        QVERIFY(Comprobar(e.seguimiento));
 
         QCOMPARE(e.backend.Peticiones().size(), 1);
         QCOMPARE(e.Consultas(RutaEstadoMensaje).size(), 1);
@@ -232,10 +233,10 @@ private slots:
     void sinNadaPendienteNoPregunta() {
         Entorno e;
         e.estado.PedidoPendiente = false;
-        e.seguimiento.ComprobarPedidoActualizado();
+        QVERIFY(Comprobar(e.seguimiento));
         e.estado.MensajePendiente = true;
         e.seguimiento.Ganchos().IdMensaje = nullptr;
-        e.seguimiento.ComprobarPedidoActualizado();
+        QVERIFY(Comprobar(e.seguimiento));
         QVERIFY(e.backend.Peticiones().isEmpty());
         QVERIFY(e.llamadas.isEmpty());
     }
@@ -262,7 +263,7 @@ private slots:
             e.backend.Soltar(RutaEstadoPedido);
         });
 
-        e.seguimiento.ComprobarPedidoActualizado();
+        QVERIFY(Comprobar(e.seguimiento));
 
         QVERIFY(anidadaEjecutada);
         QVERIFY(comprobandoDurante);
@@ -291,7 +292,7 @@ private slots:
             e.backend.Soltar(RutaEstadoPedido);
         });
 
-        e.seguimiento.ComprobarPedidoActualizado();
+        QVERIFY(Comprobar(e.seguimiento));
 
         QCOMPARE(e.estado.PedidoPendiente, nuevoPedido);
         QVERIFY(e.llamadas.isEmpty());
@@ -310,7 +311,7 @@ private slots:
             e.backend.Soltar(RutaEstadoMensaje);
         });
 
-        e.seguimiento.ComprobarPedidoActualizado();
+        QVERIFY(Comprobar(e.seguimiento));
 
         QVERIFY(e.estado.MensajePendiente);
         QVERIFY(e.llamadas.isEmpty());

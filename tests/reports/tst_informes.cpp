@@ -159,9 +159,9 @@ private slots:
     // The backend's orders in the poll's answer: the day's summary and the session's.
     void resumenesDelServidor() {
         backend->ResponderEnCola(RutaNuevos, "IMPDIA");
-        m->Principal().TimerPedidos_Timer();
+        QVERIFY(m->Sondear());
         backend->ResponderEnCola(RutaNuevos, "IMPSESION");
-        m->Principal().TimerPedidos_Timer();
+        QVERIFY(m->Sondear());
         const QStringList consultas = backend->Consultas(RutaTotales);
         QCOMPARE(consultas.size(), 2);
         QVERIFY(consultas[0].contains(u"&opcion=0&"_s));

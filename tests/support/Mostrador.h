@@ -16,6 +16,7 @@
 #include "platform/Servicios.h"
 #include "support/BackendFalso.h"
 #include "support/CarpetaPrograma.h"
+#include "support/EsperarPeticion.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 
@@ -43,10 +44,16 @@ struct Mostrador {
     Mostrador(const CarpetaProgramaTemporal& carpeta, const QString& urlHttps,
               const QString& urlHttp);
 
-    // Shows the main window and waits for its first activation to end.
+    // Shows the main window and waits for its first activation to end, with the poll it sent.
     void Arrancar() {
         Principal().show();
         QTRY_VERIFY_WITH_TIMEOUT(estado.Inicializado, 10000);
+        QVERIFY(EsperarConsulta(escritorio->ConsultaPedidos()));
+    }
+    // One tick of the poll timer, its response handled.
+    [[nodiscard]] bool Sondear() {
+        Principal().TimerPedidos_Timer();
+        return EsperarConsulta(escritorio->ConsultaPedidos());
     }
 
     Form1& Principal() { return escritorio->Principal(); }
