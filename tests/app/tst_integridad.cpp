@@ -38,6 +38,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -593,6 +595,126 @@ private slots:
         QCOMPARE(m->estado.Credenciales.idEstablecimiento, antes);
     }
 
+    // A status check is on its way while the order waits; around its response come a poll tick,
+    // a print result (a ticket refused by its printer) and the staff's acceptance, in every
+    // order. The outcome is the same in each: the order accepted once, its ticket printed once,
+    // the refused ticket in the unprinted list, the "still pending" status changing nothing,
+    // and at most one poll, sent once nothing waited.
+    void lineaTemporalDeUnaComprobacion_data() {
+        QTest::addColumn<QString>("orden");
+        // S: the status response, P: a poll tick, I: a print result, C: the click.
+        QString orden = u"CIPS"_s;
+        do {
+            QTest::newRow(qPrintable(orden)) << orden;
+        } while (std::next_permutation(orden.begin(), orden.end()));
+    }
+    void lineaTemporalDeUnaComprobacion() {
+        QFETCH(QString, orden);
+        config.insert(u"configimpresoras"_s,
+                      QJsonArray{Impresora(1, u"Caja"_s, buena->Conexion())});
+        Anunciar(TextoPedido(u"8801"_s));
+        FormAceptarPedido& aceptar = AbrirAceptar();
+        backend->ResponderAlSoltar(RutaEstadoPedido, "#1#");
+        m->Principal().TimerPedActualizado_Timer();
+        QTRY_COMPARE(backend->Consultas(RutaEstadoPedido).size(), 1);
+        const qsizetype sondeos = backend->Consultas(RutaNuevos).size();
+        ColaImpresion& cola = m->escritorio->Cola();
+
+        for (const QChar evento : orden) {
+            switch (evento.toLatin1()) {
+            case 'S':
+                backend->Soltar(RutaEstadoPedido);
+                QVERIFY(EsperarComprobacion(m->escritorio->Seguimiento()));
+                break;
+            case 'P':
+                QVERIFY(m->Sondear());
+                break;
+            case 'I': {
+                cola.Encolar(TicketRechazado());
+                QTRY_COMPARE(cola.NoImpresos().size(), 1);
+                break;
+            }
+            case 'C':
+                QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
+                break;
+            }
+        }
+
+        QVERIFY(EsperarSinRespuesta(m->estado));
+        QVERIFY(EsperarComprobacion(m->escritorio->Seguimiento()));
+        QVERIFY(EsperarConsulta(m->escritorio->ConsultaPedidos()));
+        QCOMPARE(Respuestas().size(), 1);
+        QVERIFY2(Respuestas().first().contains(u"&o=8801&ak=Accepted&"_s),
+                 qPrintable(Respuestas().first()));
+        QVERIFY(!m->estado.PedidoPendiente);
+        QVERIFY(!Visible<FormPedidoNuevo>());
+        QVERIFY(!Visible<FormAceptarPedido>());
+        QVERIFY(cola.EsperarVacia(10000));
+        QTRY_COMPARE(buena->Trabajos().size(), 1);
+        QVERIFY(buena->Trabajos().first().contains(u"8801"_s));
+        QCOMPARE(cola.NoImpresos().size(), 1);
+        QCOMPARE(cola.NoImpresos().first().numeroPedido, u"7001"_s);
+        QCOMPARE(backend->Consultas(RutaEstadoPedido).size(), 1);
+        QVERIFY(backend->Consultas(RutaNuevos).size() - sondeos <= 1);
+    }
+
+    // A poll that brings an order is on its way; around its response come a status tick, a
+    // print result and the staff opening the unprinted tickets, in every order. The outcome is
+    // the same in each: the order announced once and left pending, its window shown, the refused
+    // ticket in the unprinted list and its window, no second poll, and nothing answered.
+    void lineaTemporalDeUnSondeo_data() {
+        QTest::addColumn<QString>("orden");
+        // R: the poll's response, T: a status tick, I: a print result, C: the click.
+        QString orden = u"CIRT"_s;
+        do {
+            QTest::newRow(qPrintable(orden)) << orden;
+        } while (std::next_permutation(orden.begin(), orden.end()));
+    }
+    void lineaTemporalDeUnSondeo() {
+        QFETCH(QString, orden);
+        Arrancar();
+        const qsizetype sondeos = backend->Consultas(RutaNuevos).size();
+        backend->ResponderAlSoltar(RutaNuevos, TextoPedido(u"8802"_s));
+        QSignalSpy anuncios(&m->estado, &Estado::PausarTimerPedidos);
+        m->Principal().TimerPedidos_Timer();
+        QTRY_COMPARE(backend->Consultas(RutaNuevos).size(), sondeos + 1);
+        ColaImpresion& cola = m->escritorio->Cola();
+
+        for (const QChar evento : orden) {
+            switch (evento.toLatin1()) {
+            case 'R':
+                backend->Soltar(RutaNuevos);
+                QVERIFY(EsperarConsulta(m->escritorio->ConsultaPedidos()));
+                break;
+            case 'T':
+                m->Principal().TimerPedActualizado_Timer();
+                QVERIFY(EsperarComprobacion(m->escritorio->Seguimiento()));
+                break;
+            case 'I':
+                cola.Encolar(TicketRechazado());
+                QTRY_COMPARE(cola.NoImpresos().size(), 1);
+                break;
+            case 'C':
+                m->Principal().TicketsNoImpresos_Click();
+                QVERIFY(Visible<FormTicketsNoImpresos>());
+                break;
+            }
+        }
+
+        QVERIFY(EsperarConsulta(m->escritorio->ConsultaPedidos()));
+        QVERIFY(m->estado.PedidoPendiente);
+        QCOMPARE(m->estado.PedidoEnCurso, u"8802"_s);
+        QCOMPARE(anuncios.size(), 1);
+        QVERIFY(Visible<FormPedidoNuevo>());
+        QVERIFY(Visible<FormTicketsNoImpresos>());
+        QCOMPARE(m->escritorio->VentanaTicketsNoImpresos().Lista().topLevelItemCount(), 1);
+        QCOMPARE(cola.NoImpresos().size(), 1);
+        QCOMPARE(cola.NoImpresos().first().numeroPedido, u"7001"_s);
+        m->Principal().TimerPedidos_Timer();
+        QCOMPARE(backend->Consultas(RutaNuevos).size(), sondeos + 1);
+        QVERIFY(Respuestas().isEmpty());
+    }
+
     // An order announced while the close request is on its way keeps the desk open.
     void cierreConPedidoAnunciadoMientras() {
         Arrancar();
@@ -669,6 +791,19 @@ private:
         Arrancar();
         QVERIFY(m->estado.PedidoPendiente);
         QVERIFY(Visible<FormPedidoNuevo>());
+    }
+
+    // An earlier order's ticket for a printer that refuses it.
+    TicketEnCola TicketRechazado() const {
+        TicketEnCola ticket;
+        ticket.slot = 2;
+        ticket.tipo = u"Cliente"_s;
+        ticket.numeroPedido = u"7001"_s;
+        ticket.nombreImpresora = u"Barra"_s;
+        ticket.conexion = ConexionRechazada();
+        ticket.bytes = "Pedido 7001\n";
+        ticket.creado = m->reloj.Ahora();
+        return ticket;
     }
 
     FormAceptarPedido& AbrirAceptar() {
