@@ -77,6 +77,9 @@ void Escritorio::ConectarPrincipal() {
     ganchos.ActualizarConfiguracion = [this] {
         return configuracion.ActualizarConfiguracion();
     };
+    ganchos.RefrescarConfiguracion = [this] {
+        configuracion.ActualizarConfiguracionAsincrona();
+    };
     ganchos.ConfiguracionDescargando = [this] {
         return configuracion.Descargando();
     };
@@ -203,8 +206,9 @@ void Escritorio::ConectarPedidos() {
     };
 
     GanchosConsulta& alConsultar = consulta.Ganchos();
-    alConsultar.ActualizarConfiguracion = [this] {
-        return configuracion.ActualizarConfiguracion();
+    alConsultar.ActualizarConfiguracion = [this](std::function<void()> despues) {
+        configuracion.ActualizarConfiguracionAsincrona(
+            [despues = std::move(despues)](bool) { despues(); });
     };
     alConsultar.ReproducirMelodia = [this] {
         melodia.ReproducirMelodia();

@@ -10,6 +10,7 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -89,11 +90,15 @@ bool Configuracion::ObtenerConfiguracion() {
             cliente.PasarAHttp();
             continue;
         }
-        if (resultado.error) {
-            qCInfo(lcConfiguracion).noquote() << resultado.error->Descripcion();
-            estado.MostrarInfo(resultado.error->Descripcion());
-        }
+        MostrarFallo(resultado);
         return false;
+    }
+}
+
+void Configuracion::MostrarFallo(const Resultado& resultado) {
+    if (resultado.error) {
+        qCInfo(lcConfiguracion).noquote() << resultado.error->Descripcion();
+        estado.MostrarInfo(resultado.error->Descripcion());
     }
 }
 
@@ -101,6 +106,64 @@ bool Configuracion::ActualizarConfiguracion() {
     if (!ObtenerConfiguracion()) {
         return false;
     }
+    TrasActualizar();
+    return true;
+}
+
+void Configuracion::ActualizarConfiguracionAsincrona(std::function<void(bool)> fin) {
+    const auto terminar = [fin = std::move(fin)](bool actualizada) {
+        if (fin) {
+            fin(actualizada);
+        }
+    };
+    if (descargando) {
+        qCDebug(lcConfiguracion) << "download already in progress, not starting another";
+        // Never from inside this call.
+        QTimer::singleShot(0, &contexto, [terminar] { terminar(false); });
+        return;
+    }
+    descargando = true;
+    DescargarAsincrona(1, [this, terminar](bool exito) {
+        descargando = false;
+        if (exito) {
+            TrasActualizar();
+        }
+        terminar(exito);
+    });
+}
+
+void Configuracion::DescargarAsincrona(int intento, std::function<void(bool)> fin) {
+    // The same tries as ObtenerConfiguracion, one handler after another.
+    const Credenciales enviadas = estado.Credenciales;
+    cliente.PeticionAsincrona(
+        RutaConfiguracion(), &contexto,
+        [this, intento, enviadas, fin = std::move(fin)](const ClienteBackend::Respuesta& recibida) {
+            // Another login meanwhile: this answer is another establishment's.
+            if (estado.Credenciales.idEstablecimiento != enviadas.idEstablecimiento ||
+                estado.Credenciales.password != enviadas.password) {
+                qCDebug(lcConfiguracion) << "credentials changed during the download, dropped";
+                fin(false);
+                return;
+            }
+            const Resultado resultado = Aplicar(recibida);
+            if (resultado.exito) {
+                fin(true);
+                return;
+            }
+            if (intento == 1 && resultado.porHttps && estado.UsandoHttps()) {
+                qCDebug(lcConfiguracion) << "download failed over HTTPS, retrying over HTTP";
+                cliente.PasarAHttp();
+                DescargarAsincrona(2, fin);
+                return;
+            }
+            MostrarFallo(resultado);
+            fin(false);
+        },
+        intento == 1 ? ClienteBackend::ReintentoHttps::Ahora
+                     : ClienteBackend::ReintentoHttps::SiToca);
+}
+
+void Configuracion::TrasActualizar() {
     emit estado.ConfiguracionActualizada();
     emit estado.FinReintentosPrimeraConfig();
     // The automatic check runs at most once per process, after the first successful refresh.
@@ -111,14 +174,18 @@ bool Configuracion::ActualizarConfiguracion() {
             ganchos.ComprobarActualizaciones(false);
         }
     }
-    return true;
+}
+
+QString Configuracion::RutaConfiguracion() const {
+    return u"pedidosgprs/obtenerConfiguracionV2?"_s + Identificacion(estado.Credenciales, true) +
+           u"&modeloImpresora=3"_s;
 }
 
 Configuracion::Resultado Configuracion::Descargar(ClienteBackend::ReintentoHttps reintento) {
-    const ClienteBackend::Respuesta recibida =
-        cliente.Peticion(u"pedidosgprs/obtenerConfiguracionV2?"_s +
-                             Identificacion(estado.Credenciales, true) + u"&modeloImpresora=3"_s,
-                         reintento);
+    return Aplicar(cliente.Peticion(RutaConfiguracion(), reintento));
+}
+
+Configuracion::Resultado Configuracion::Aplicar(const ClienteBackend::Respuesta& recibida) {
     const QString& respuesta = recibida.texto;
     if (!RespuestaConfiguracionUtilizable(respuesta)) {
         qCDebug(lcConfiguracion) << "unusable configuration answer";

@@ -3,6 +3,7 @@
 #include "core/ClienteBackend.h"
 #include "core/ConversionConfig.h"
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -58,6 +59,12 @@ public:
     // comprobaractualizar is set and the command line did not turn it off.
     bool ActualizarConfiguracion();
 
+    // ActualizarConfiguracion without any wait: each request is sent from the previous one's
+    // handler, and fin (when given) learns the result from the event loop, never from inside
+    // this call. For the refreshes nobody waits on (the timers, the download before an order).
+    // The old printer's migration, once per installation, still waits for its two requests.
+    void ActualizarConfiguracionAsincrona(std::function<void(bool actualizada)> fin = {});
+
     // A download is waiting for its answer. Another one asked for meanwhile returns false at once
     // without sending anything; callers that report a failure ask this first and say the desk is
     // busy instead.
@@ -71,6 +78,15 @@ private:
     };
 
     Resultado Descargar(ClienteBackend::ReintentoHttps reintento);
+    // The download's answer read and applied.
+    Resultado Aplicar(const ClienteBackend::Respuesta& recibida);
+    // One try of the asynchronous download; intento 1 may lead to a second over HTTP.
+    void DescargarAsincrona(int intento, std::function<void(bool exito)> fin);
+    // What a failed download that will not be tried again shows.
+    void MostrarFallo(const Resultado& resultado);
+    // What a successful refresh does after the download.
+    void TrasActualizar();
+    QString RutaConfiguracion() const;
     std::optional<ErrorConversion> Convertir(const ValorJSON& raiz);
     void GuardarMetconSiCambio();
     std::optional<ErrorConversion> MigrarImpresoraAntigua();
@@ -80,6 +96,8 @@ private:
     const Plataforma& plataforma;
     GanchosConfiguracion ganchos;
     bool descargando = false;
+    // Holds the asynchronous download on its way: it goes (unanswered) with this object.
+    QObject contexto;
 };
 
 // True unless the answer is "error", empty, the wrong-credentials text, {"status":500}, or

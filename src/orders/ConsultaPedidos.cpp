@@ -138,17 +138,25 @@ void ConsultaPedidos::Consultar(const QString& ruta,
                                 void (ConsultaPedidos::*atender)(const QString&)) {
     consultando = true;
     const qint32 establecimiento = estado.IdEstablecimientoActivo;
-    cliente.PeticionAsincrona(ruta, &contexto,
-                              [this, establecimiento, atender](const ClienteBackend::Respuesta& r) {
-                                  // Held until the response is handled: reading an order may
-                                  // download the configuration first, and a tick meanwhile must not
-                                  // bring the same order again.
-                                  const auto fin = qScopeGuard([this] { consultando = false; });
-                                  if (estado.IdEstablecimientoActivo != establecimiento) {
-                                      return;
-                                  }
-                                  (this->*atender)(r.texto);
-                              });
+    cliente.PeticionAsincrona(
+        ruta, &contexto, [this, establecimiento, atender](const ClienteBackend::Respuesta& r) {
+            if (estado.IdEstablecimientoActivo != establecimiento) {
+                consultando = false;
+                return;
+            }
+            // Held until the response is handled, the configuration download an order may ask
+            // for included: a tick meanwhile must not bring the same order again.
+            auto seguir = [this, atender, respuesta = r.texto] {
+                const auto fin = qScopeGuard([this] { consultando = false; });
+                (this->*atender)(respuesta);
+            };
+            if (EsTextoPedido(r.texto) && estado.ConfigGeneral.actualizarconfigconpedido &&
+                ganchos.ActualizarConfiguracion) {
+                ganchos.ActualizarConfiguracion(std::move(seguir));
+                return;
+            }
+            seguir();
+        });
 }
 
 void ConsultaPedidos::AtenderNuevos(const QString& respuesta) {
@@ -183,9 +191,6 @@ void ConsultaPedidos::AtenderNuevos(const QString& respuesta) {
 }
 
 bool ConsultaPedidos::LeerPedidoRecibido(const QString& respuesta) {
-    if (estado.ConfigGeneral.actualizarconfigconpedido && ganchos.ActualizarConfiguracion) {
-        ganchos.ActualizarConfiguracion();
-    }
     // Read into a copy first: the current order changes only once this order is taken in.
     Pedido pedido;
     const LecturaPedido lectura = LeerPedido(respuesta, estado.ConfigGeneral, pedido);

@@ -21,8 +21,9 @@ struct Pedido;
 // hook does nothing. Timers of the main window follow Estado's signals (PausarTimerPedidos,
 // IniciarTimerPedActualizado) and the opening-state box follows EstadoAperturaRecibido.
 struct GanchosConsulta {
-    // actualizarconfigconpedido: download the configuration again before reading the order.
-    std::function<bool()> ActualizarConfiguracion;
+    // actualizarconfigconpedido: download the configuration again before reading the order;
+    // despues runs once the download has ended, whatever its result, from the event loop.
+    std::function<void(std::function<void()> despues)> ActualizarConfiguracion;
     std::function<void()> ReproducirMelodia;
     // Hides FormPedidosAnteriores and FormPedidoAnterior when visible.
     std::function<void()> OcultarHistorico;

@@ -715,6 +715,31 @@ private slots:
         QVERIFY(Respuestas().isEmpty());
     }
 
+    // With actualizarconfigconpedido the configuration is downloaded again before an order is
+    // read. While that download is on its way the order is not announced, and a poll tick sends
+    // nothing: the poll is not over until the order has been handled.
+    void configuracionAntesDelPedido() {
+        config.insert(u"actualizarconfigconpedido"_s, 1);
+        Arrancar();
+        const qsizetype sondeos = backend->Consultas(RutaNuevos).size();
+        const qsizetype descargas = backend->Consultas(RutaConfig).size();
+        backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8803"_s));
+        backend->ResponderAlSoltar(RutaConfig, Cuerpo(config));
+        m->Principal().TimerPedidos_Timer();
+        QTRY_COMPARE(backend->Consultas(RutaConfig).size(), descargas + 1);
+        QVERIFY(m->escritorio->ConsultaPedidos().Consultando());
+        m->Principal().TimerPedidos_Timer();
+        QVERIFY(!m->estado.PedidoPendiente);
+
+        backend->Soltar(RutaConfig);
+        QVERIFY(EsperarConsulta(m->escritorio->ConsultaPedidos()));
+        QVERIFY(m->estado.PedidoPendiente);
+        QCOMPARE(m->estado.PedidoEnCurso, u"8803"_s);
+        QVERIFY(Visible<FormPedidoNuevo>());
+        QCOMPARE(backend->Consultas(RutaNuevos).size(), sondeos + 1);
+        QCOMPARE(backend->Consultas(RutaConfig).size(), descargas + 1);
+    }
+
     // An order announced while the close request is on its way keeps the desk open.
     void cierreConPedidoAnunciadoMientras() {
         Arrancar();

@@ -198,6 +198,25 @@ public:
     QStringList llamadas; // hooks run, in order
 };
 
+// One refresh, the waiting one or the asynchronous one, whose end must come from the event loop.
+bool Actualizar(Entorno& e, bool asincrona) {
+    if (!asincrona) {
+        return e.configuracion.ActualizarConfiguracion();
+    }
+    std::optional<bool> resultado;
+    e.configuracion.ActualizarConfiguracionAsincrona(
+        [&resultado](bool actualizada) { resultado = actualizada; });
+    if (resultado) {
+        QTest::qFail("the refresh ended inside the call", __FILE__, __LINE__);
+        return false;
+    }
+    if (!QTest::qWaitFor([&resultado] { return resultado.has_value(); }, 20000)) {
+        QTest::qFail("the refresh never ended", __FILE__, __LINE__);
+        return false;
+    }
+    return *resultado;
+}
+
 // st_mode's permission bits, or -1 when the file is missing.
 int Modo(const QString& ruta) {
     struct stat datos {};
@@ -301,22 +320,27 @@ private slots:
     // An unusable answer or a conversion error over HTTPS: the download runs once more over
     // HTTP, and everything after goes there. The description is not shown for the HTTPS try.
     void fallaSobreHttpsSeRepiteUnaVezPorHttp_data() {
+        QTest::addColumn<bool>("asincrona");
         QTest::addColumn<QByteArray>("primera");
-        QTest::newRow("status 500") << BackendFalso::Error500();
-        QTest::newRow("502") << BackendFalso::Pagina502();
         QJsonObject sinNombre = ConfigCompleta();
         sinNombre.insert(u"nombre"_s, QJsonValue::Null);
-        QTest::newRow("nombre null") << Cuerpo(sinNombre);
-        QTest::newRow("no es json") << QByteArray("hola");
+        for (const bool asincrona : {false, true}) {
+            const char* forma = asincrona ? ", asincrona" : "";
+            QTest::addRow("status 500%s", forma) << asincrona << BackendFalso::Error500();
+            QTest::addRow("502%s", forma) << asincrona << BackendFalso::Pagina502();
+            QTest::addRow("nombre null%s", forma) << asincrona << Cuerpo(sinNombre);
+            QTest::addRow("no es json%s", forma) << asincrona << QByteArray("hola");
+        }
     }
     void fallaSobreHttpsSeRepiteUnaVezPorHttp() {
+        QFETCH(bool, asincrona);
         QFETCH(QByteArray, primera);
         Entorno e(Bases::DosFormas);
         e.backend.ResponderEnCola(RutaConfig, primera);
         e.Responder(ConfigCompleta());
         QSignalSpy info(&e.estado, &Estado::InfoCambiada);
 
-        QVERIFY(e.configuracion.ObtenerConfiguracion());
+        QVERIFY(Actualizar(e, asincrona));
         QCOMPARE(e.Rutas(), (QStringList{RutaConfig, RutaConfig}));
         QCOMPARE(e.estado.URLBase, e.estado.URLBaseHttp);
         QCOMPARE(e.estado.ConfigGeneral.nombre, u"Café Brinzola"_s);
@@ -326,7 +350,7 @@ private slots:
         // The next download tries the HTTPS form first; a server error there is no answer, and
         // the one over HTTP is not repeated.
         e.backend.Responder(RutaConfig, BackendFalso::Error500());
-        QVERIFY(!e.configuracion.ObtenerConfiguracion());
+        QVERIFY(!Actualizar(e, asincrona));
         QCOMPARE(e.backend.Peticiones().size(), 4);
         QCOMPARE(e.estado.URLBase, e.estado.URLBaseHttp);
     }
@@ -615,16 +639,22 @@ private slots:
     }
 
     void actualizarConfiguracionAnunciaYCompruebaUnaVez_data() {
+        QTest::addColumn<bool>("asincrona");
         QTest::addColumn<int>("comprobaractualizar");
         QTest::addColumn<bool>("noActualizar");
         QTest::addColumn<bool>("yaComprobada");
         QTest::addColumn<int>("comprobaciones");
-        QTest::newRow("una vez") << 1 << false << false << 1;
-        QTest::newRow("sin comprobaractualizar") << 0 << false << false << 0;
-        QTest::newRow("noactualizar") << 1 << true << false << 0;
-        QTest::newRow("ya comprobada") << 1 << false << true << 0;
+        for (const bool asincrona : {false, true}) {
+            const char* forma = asincrona ? ", asincrona" : "";
+            QTest::addRow("una vez%s", forma) << asincrona << 1 << false << false << 1;
+            QTest::addRow("sin comprobaractualizar%s", forma)
+                << asincrona << 0 << false << false << 0;
+            QTest::addRow("noactualizar%s", forma) << asincrona << 1 << true << false << 0;
+            QTest::addRow("ya comprobada%s", forma) << asincrona << 1 << false << true << 0;
+        }
     }
     void actualizarConfiguracionAnunciaYCompruebaUnaVez() {
+        QFETCH(bool, asincrona);
         QFETCH(int, comprobaractualizar);
         QFETCH(bool, noActualizar);
         QFETCH(bool, yaComprobada);
@@ -640,8 +670,8 @@ private slots:
         QObject::connect(&e.estado, &Estado::FinReintentosPrimeraConfig, &e.estado,
                          [&e] { e.llamadas.append(u"fin reintentos"_s); });
 
-        QVERIFY(e.configuracion.ActualizarConfiguracion());
-        QVERIFY(e.configuracion.ActualizarConfiguracion());
+        QVERIFY(Actualizar(e, asincrona));
+        QVERIFY(Actualizar(e, asincrona));
 
         QStringList esperadas = {u"aplicar"_s, u"fin reintentos"_s};
         if (comprobaciones > 0) {
@@ -652,12 +682,18 @@ private slots:
         QCOMPARE(e.estado.ActualizacionComprobada, yaComprobada || comprobaciones > 0);
     }
 
+    void actualizarConfiguracionFallidaNoAnuncia_data() {
+        QTest::addColumn<bool>("asincrona");
+        QTest::newRow("esperando") << false;
+        QTest::newRow("asincrona") << true;
+    }
     void actualizarConfiguracionFallidaNoAnuncia() {
+        QFETCH(bool, asincrona);
         Entorno e;
         e.backend.Responder(RutaConfig, BackendFalso::Error500());
         QSignalSpy aplicar(&e.estado, &Estado::ConfiguracionActualizada);
         QSignalSpy fin(&e.estado, &Estado::FinReintentosPrimeraConfig);
-        QVERIFY(!e.configuracion.ActualizarConfiguracion());
+        QVERIFY(!Actualizar(e, asincrona));
         QCOMPARE(aplicar.size(), 0);
         QCOMPARE(fin.size(), 0);
         QCOMPARE(e.llamadas, QStringList());
@@ -680,6 +716,39 @@ private slots:
         // Once finished, the next download runs normally.
         QVERIFY(e.configuracion.ObtenerConfiguracion());
         QCOMPARE(e.backend.Peticiones().size(), 2);
+    }
+
+    // The refresh that waits for nothing: while it is on its way, neither form starts another
+    // download (the staff's one says the desk is busy); a login meanwhile makes its answer
+    // another establishment's, which is dropped unapplied.
+    void refrescoAsincronoEnCurso() {
+        Entorno e;
+        e.backend.ResponderAlSoltar(RutaConfig, Cuerpo(ConfigCompleta()));
+        std::optional<bool> primero;
+        e.configuracion.ActualizarConfiguracionAsincrona([&primero](bool r) { primero = r; });
+        QTRY_COMPARE(e.backend.Peticiones().size(), 1);
+        QVERIFY(e.configuracion.Descargando());
+        QVERIFY(!e.configuracion.ObtenerConfiguracion());
+        QVERIFY(!Actualizar(e, true));
+        e.backend.Soltar(RutaConfig);
+        QTRY_VERIFY(primero.has_value());
+        QVERIFY(*primero);
+        QCOMPARE(e.backend.Peticiones().size(), 1);
+        QCOMPARE(e.estado.IdEstablecimientoActivo, 1234);
+
+        e.backend.ResponderAlSoltar(RutaConfig, Cuerpo(ConfigCompleta()));
+        QSignalSpy aplicar(&e.estado, &Estado::ConfiguracionActualizada);
+        std::optional<bool> segundo;
+        e.configuracion.ActualizarConfiguracionAsincrona([&segundo](bool r) { segundo = r; });
+        QTRY_COMPARE(e.backend.Peticiones().size(), 2);
+        e.estado.Credenciales.idEstablecimiento = 5678;
+        e.estado.IdEstablecimientoActivo = 0;
+        e.backend.Soltar(RutaConfig);
+        QTRY_VERIFY(segundo.has_value());
+        QVERIFY(!*segundo);
+        QCOMPARE(e.estado.IdEstablecimientoActivo, 0);
+        QCOMPARE(aplicar.size(), 0);
+        QVERIFY(!e.configuracion.Descargando());
     }
 };
 

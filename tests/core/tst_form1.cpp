@@ -515,14 +515,20 @@ void PruebaForm1::primeraActivacion() {
 void PruebaForm1::primeraConfiguracionSeReintenta() {
     e->estado.Credenciales.idEstablecimiento = 42;
     int descargas = 0;
+    int refrescos = 0;
     e->form.Ganchos().ActualizarConfiguracion = [&] {
         ++descargas;
         return false;
     };
+    e->form.Ganchos().RefrescarConfiguracion = [&] {
+        ++refrescos;
+    };
     Mostrar();
     QCOMPARE(descargas, 1);
-    // The 3-second timer keeps retrying while the download fails.
-    QTRY_COMPARE_WITH_TIMEOUT(descargas, 2, 5000);
+    QCOMPARE(refrescos, 0);
+    // The 3-second timer keeps retrying, without waiting, while the download fails.
+    QTRY_COMPARE_WITH_TIMEOUT(refrescos, 1, 5000);
+    QCOMPARE(descargas, 1);
     e->form.TimerPrimeraConfig().stop();
 }
 
@@ -639,9 +645,8 @@ void PruebaForm1::timerConfigRefrescaCadaNSegundos() {
     Estado& estado = e->estado;
     estado.ConfigGeneral.intervaloescaneoconfiguracion = 60;
     QList<QDateTime> refrescos;
-    e->form.Ganchos().ActualizarConfiguracion = [&] {
+    e->form.Ganchos().RefrescarConfiguracion = [&] {
         refrescos.append(estado.FechaUltimaConfig);
-        return false; // a failed refresh from the timer shows nothing
     };
     const QDateTime inicio = e->reloj.Ahora();
 

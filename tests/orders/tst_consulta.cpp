@@ -64,9 +64,9 @@ public:
         c.aceptarautorecoger = 0;
 
         GanchosConsulta& g = consulta.Ganchos();
-        g.ActualizarConfiguracion = [this] {
+        g.ActualizarConfiguracion = [this](const std::function<void()>& despues) {
             llamadas.append(u"configuracion"_s);
-            return true;
+            despues();
         };
         g.ReproducirMelodia = [this] {
             llamadas.append(u"melodia"_s);

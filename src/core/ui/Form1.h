@@ -33,6 +33,8 @@ struct Servicios;
 struct GanchosForm1 {
     // Configuration download and apply; true when it succeeded.
     std::function<bool()> ActualizarConfiguracion;
+    // The same without any wait, for the timers: the download ends later, on its own.
+    std::function<void()> RefrescarConfiguracion;
     // A configuration download is already waiting for its answer.
     std::function<bool()> ConfiguracionDescargando;
     // One poll for new orders and messages.

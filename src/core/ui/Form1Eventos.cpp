@@ -158,11 +158,12 @@ void Form1::TimerConfig_Timer() {
         return;
     }
     estado.FechaUltimaConfig = ahora;
-    LlamarGancho(ganchos.ActualizarConfiguracion);
+    LlamarGancho(ganchos.RefrescarConfiguracion);
 }
 
 void Form1::TimerPrimeraConfig_Timer() {
-    LlamarGancho(ganchos.ActualizarConfiguracion);
+    // Stopped by the first download that succeeds (FinReintentosPrimeraConfig).
+    LlamarGancho(ganchos.RefrescarConfiguracion);
 }
 
 void Form1::TimerMusica_Timer() {
