@@ -217,7 +217,10 @@ private:
     // The answers' outbox: opened from the program folder; answers left sending or unknown are
     // settled by the status request before each poll, and take effect once they are known.
     void ConectarBandeja();
+    // Settles the outbox's entries whose fate is unknown, one status request after another,
+    // without any wait; RespuestaEnCurso is held during each request.
     void ResolverBandeja();
+    void ResolverDesde(const QList<EntradaBandeja>& pendientes, qsizetype indice);
     void TomarRespuestaPropia(const EntradaBandeja& entrada);
     // The information line says which answer is being checked while one is unknown.
     void ActualizarInfoBandeja();
@@ -260,4 +263,6 @@ private:
     ::Ventanas ventanas;
     // After the windows: it goes first, while the windows it watches still exist.
     std::unique_ptr<AvisosEscritorio> avisos;
+    // Holds the outbox's status requests on their way; last, so that they go first, unanswered.
+    QObject contextoBandeja;
 };

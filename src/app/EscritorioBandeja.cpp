@@ -14,7 +14,6 @@
 #include "platform/Reloj.h"
 #include "platform/Servicios.h"
 
-#include <QScopeGuard>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -55,21 +54,32 @@ void Escritorio::ResolverBandeja() {
         return;
     }
     resolviendoBandeja = true;
-    const auto fin = qScopeGuard([this] { resolviendoBandeja = false; });
-    // A copy: every request below waits, and the outbox may change meanwhile.
-    const QList<EntradaBandeja> pendientes = estado.Bandeja.Pendientes();
-    for (const EntradaBandeja& antes : pendientes) {
+    // A copy: the outbox may change while its entries are asked about.
+    ResolverDesde(estado.Bandeja.Pendientes(), 0);
+}
+
+void Escritorio::ResolverDesde(const QList<EntradaBandeja>& pendientes, qsizetype indice) {
+    for (; indice < pendientes.size(); ++indice) {
+        const EntradaBandeja& antes = pendientes.at(indice);
         if (estado.Bandeja.Buscar(antes.EsMensaje(), antes.clave) != antes) {
             continue; // answered again or settled meanwhile
         }
-        EntradaBandeja e = antes;
-        if (e.PorResolver()) {
-            e = ResolverEntrada(estado, cliente, e);
+        if (antes.PorResolver()) {
+            // One status request at a time; the next entry is looked at from its handler.
+            ResolverEntradaAsincrona(estado, cliente, antes, &contextoBandeja,
+                                     [this, pendientes, indice](const EntradaBandeja& e) {
+                                         if (e.estado == EstadoEntrada::Entregada) {
+                                             TomarRespuestaPropia(e);
+                                         }
+                                         ResolverDesde(pendientes, indice + 1);
+                                     });
+            return;
         }
-        if (e.estado == EstadoEntrada::Entregada) {
-            TomarRespuestaPropia(e);
+        if (antes.estado == EstadoEntrada::Entregada) {
+            TomarRespuestaPropia(antes);
         }
     }
+    resolviendoBandeja = false;
 }
 
 void Escritorio::TomarRespuestaPropia(const EntradaBandeja& entrada) {

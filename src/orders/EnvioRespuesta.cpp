@@ -188,16 +188,24 @@ EntradaBandeja ResolverEntradaCon(Estado& estado, EntradaBandeja entrada,
     return entrada;
 }
 
-EntradaBandeja ResolverEntrada(Estado& estado, ClienteBackend& cliente, EntradaBandeja entrada) {
+void ResolverEntradaAsincrona(Estado& estado, ClienteBackend& cliente, EntradaBandeja entrada,
+                              QObject* contexto, std::function<void(const EntradaBandeja&)> fin) {
     const QString consulta = entrada.EsMensaje() ? ConsultaEstadoMensaje(estado, entrada.clave)
                                                  : ConsultaEstadoPedido(estado, entrada.clave);
     // No answer starts while the desk asks about one (unless the asking is part of a send).
-    std::optional<EnVuelo> enVuelo;
+    // Released when the request ends, or when it is dropped with its context.
+    std::shared_ptr<EnVuelo> enVuelo;
     if (!estado.RespuestaEnCurso()) {
-        enVuelo.emplace(estado);
+        enVuelo = std::make_shared<EnVuelo>(estado);
     }
-    const QString respuesta = cliente.PeticionServidor(consulta);
-    return ResolverEntradaCon(estado, std::move(entrada), respuesta);
+    cliente.PeticionAsincrona(consulta, contexto,
+                              [&estado, entrada = std::move(entrada), enVuelo = std::move(enVuelo),
+                               fin = std::move(fin)](const ClienteBackend::Respuesta& r) mutable {
+                                  const EntradaBandeja resuelta =
+                                      ResolverEntradaCon(estado, entrada, r.texto);
+                                  enVuelo.reset();
+                                  fin(resuelta);
+                              });
 }
 
 namespace {

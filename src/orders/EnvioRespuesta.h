@@ -68,9 +68,11 @@ void EnviarEntradaAsincrona(Estado& estado, ClienteBackend& cliente, EntradaBand
                             QObject* contexto,
                             std::function<void(const ResultadoEnvioRespuesta&)> fin);
 
-// Asks the backend about an entry that is unknown (or was left sending) and stores what it says.
-// Returns the entry as it stands afterwards.
-EntradaBandeja ResolverEntrada(Estado& estado, ClienteBackend& cliente, EntradaBandeja entrada);
+// Asks the backend about an entry that is unknown (or was left sending) and stores what it says;
+// fin gets the entry as it stands afterwards, from the event loop, and not at all once contexto
+// is gone. No answer starts meanwhile: RespuestaEnCurso is held until then.
+void ResolverEntradaAsincrona(Estado& estado, ClienteBackend& cliente, EntradaBandeja entrada,
+                              QObject* contexto, std::function<void(const EntradaBandeja&)> fin);
 
 // The same with a status response already received (the withdrawal check's own).
 EntradaBandeja ResolverEntradaCon(Estado& estado, EntradaBandeja entrada,

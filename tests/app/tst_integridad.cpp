@@ -361,15 +361,26 @@ private slots:
 
         backend->Responder(RutaEstadoPedido, "#2#");
         backend->Responder(RutaPedido, PedidoAceptado(u"8531"_s));
+        backend->OlvidarPeticiones();
         Arrancar();
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QTRY_COMPARE(buena->Trabajos().size(), 1);
         QVERIFY(buena->Trabajos().first().contains(u"8531"_s));
         QVERIFY(buena->Trabajos().first().contains(u"30"_s)); // its own minutes
         QVERIFY(m->Sondear());
+        // The status was asked for before any poll went out.
+        QStringList rutas;
+        for (const BackendFalso::Peticion& p : backend->Peticiones()) {
+            if (p.ruta == RutaEstadoPedido || p.ruta == RutaNuevos) {
+                rutas.append(p.ruta);
+            }
+        }
+        QVERIFY2(!rutas.isEmpty() && rutas.first() == RutaEstadoPedido,
+                 qPrintable(rutas.join(u' ')));
+        QCOMPARE(rutas.count(RutaEstadoPedido), 1);
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QCOMPARE(buena->Trabajos().size(), 1);
-        QCOMPARE(Respuestas().size(), 1);
+        QVERIFY(Respuestas().isEmpty()); // nothing sent again since the restart
         QVERIFY(m->dialogos.Cajas().isEmpty());
     }
 
