@@ -221,6 +221,8 @@ private:
     // without any wait; RespuestaEnCurso is held during each request.
     void ResolverBandeja();
     void ResolverDesde(const QList<EntradaBandeja>& pendientes, qsizetype indice);
+    // A delivered answer of this desk taking effect with the order it answered.
+    void AplicarRespuestaPropia(const EntradaBandeja& entrada, const Pedido& pedido);
     void TomarRespuestaPropia(const EntradaBandeja& entrada);
     // The information line says which answer is being checked while one is unknown.
     void ActualizarInfoBandeja();

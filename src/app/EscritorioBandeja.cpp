@@ -9,6 +9,7 @@
 #include "messages/RespuestaMensaje.h"
 #include "messages/ui/FormMensajeNuevo.h"
 #include "orders/EnvioRespuesta.h"
+#include "orders/ObtenerPedido.h"
 #include "orders/RespuestaPedido.h"
 #include "platform/Plataforma.h"
 #include "platform/Reloj.h"
@@ -103,15 +104,33 @@ void Escritorio::TomarRespuestaPropia(const EntradaBandeja& entrada) {
         return;
     }
     // Its tickets need the order: the one on screen, or fetched again (after a restart).
-    const std::optional<Pedido> pedido = PedidoDeEntrada(estado, cliente, avisosTicket, entrada);
-    if (!pedido) {
-        estado.Notificar(u"La respuesta al pedido "_s + entrada.clave +
-                         u" ha llegado, pero el pedido no se ha podido leer para imprimirlo; se "
-                         u"volverá a intentar."_s);
+    if (estado.Pedido.NumeroPedido == entrada.clave) {
+        AplicarRespuestaPropia(entrada, estado.Pedido);
         return;
     }
+    ObtenerPedidoAsincrono(
+        estado, cliente, avisosTicket, entrada.clave, &contextoBandeja,
+        [this, entrada](const std::optional<Pedido>& pedido) {
+            if (!pedido) {
+                estado.Notificar(u"La respuesta al pedido "_s + entrada.clave +
+                                 u" ha llegado, pero el pedido no se ha podido leer para "
+                                 u"imprimirlo; se volverá a intentar."_s);
+                return;
+            }
+            // Taken meanwhile by another way (the status check of the order on screen): its
+            // tickets are printed once.
+            const std::optional<EntradaBandeja> actual =
+                estado.Bandeja.Buscar(entrada.EsMensaje(), entrada.clave);
+            if (!actual || actual->impreso || actual->estado != EstadoEntrada::Entregada) {
+                return;
+            }
+            AplicarRespuestaPropia(*actual, *pedido);
+        });
+}
+
+void Escritorio::AplicarRespuestaPropia(const EntradaBandeja& entrada, const Pedido& pedido) {
     const bool eraNuevo = estado.PedidoPendiente && estado.Pedido.NumeroPedido == entrada.clave;
-    AplicarRespuestaEntregada(estado, GanchosDeRespuesta(), entrada, *pedido);
+    AplicarRespuestaEntregada(estado, GanchosDeRespuesta(), entrada, pedido);
     if (eraNuevo) {
         TrasResponderPedidoNuevo();
         OcultarVentanasDeRechazo();

@@ -18,10 +18,10 @@ QString ConsultaObtenerPedido(const Estado& estado, const QString& numeroPedido)
            QString::fromLatin1(VersionPrograma);
 }
 
-std::optional<QString> ObtenerPedido(const Estado& estado, ClienteBackend& cliente,
-                                     Dialogos& dialogos, const QString& numeroPedido,
-                                     Pedido& destino) {
-    const QString respuesta = cliente.PeticionServidor(ConsultaObtenerPedido(estado, numeroPedido));
+namespace {
+
+std::optional<QString> LeerPedidoObtenido(const Estado& estado, Dialogos& dialogos,
+                                          const QString& respuesta, Pedido& destino) {
     // "error" and empty answers fail the framing as well.
     if (!EsTextoPedido(respuesta)) {
         return std::nullopt;
@@ -31,4 +31,29 @@ std::optional<QString> ObtenerPedido(const Estado& estado, ClienteBackend& clien
         dialogos.Avisar(MensajeErrorEjecucion(lectura.error));
     }
     return lectura.texto;
+}
+
+} // namespace
+
+std::optional<QString> ObtenerPedido(const Estado& estado, ClienteBackend& cliente,
+                                     Dialogos& dialogos, const QString& numeroPedido,
+                                     Pedido& destino) {
+    return LeerPedidoObtenido(estado, dialogos,
+                              cliente.PeticionServidor(ConsultaObtenerPedido(estado, numeroPedido)),
+                              destino);
+}
+
+void ObtenerPedidoAsincrono(const Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
+                            const QString& numeroPedido, QObject* contexto,
+                            std::function<void(const std::optional<Pedido>&)> fin) {
+    cliente.PeticionAsincrona(
+        ConsultaObtenerPedido(estado, numeroPedido), contexto,
+        [&estado, &dialogos, fin = std::move(fin)](const ClienteBackend::Respuesta& r) {
+            Pedido leido;
+            if (!LeerPedidoObtenido(estado, dialogos, r.texto, leido)) {
+                fin(std::nullopt);
+                return;
+            }
+            fin(leido);
+        });
 }

@@ -2,9 +2,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class ClienteBackend;
+class QObject;
 class Dialogos;
 class Estado;
 struct Pedido;
@@ -20,3 +22,9 @@ QString ConsultaObtenerPedido(const Estado& estado, const QString& numeroPedido)
 std::optional<QString> ObtenerPedido(const Estado& estado, ClienteBackend& cliente,
                                      Dialogos& dialogos, const QString& numeroPedido,
                                      Pedido& destino);
+
+// ObtenerPedido without any wait: fin gets the order read (nothing as ObtenerPedido gives
+// nothing) from the event loop, and not at all once contexto is gone.
+void ObtenerPedidoAsincrono(const Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
+                            const QString& numeroPedido, QObject* contexto,
+                            std::function<void(const std::optional<Pedido>& pedido)> fin);

@@ -7,7 +7,6 @@
 #include "orders/EnvioRespuesta.h"
 #include "orders/EstadoPedido.h"
 #include "orders/LeerPedido.h"
-#include "orders/ObtenerPedido.h"
 #include "platform/Dialogos.h"
 #include "platform/Reloj.h"
 
@@ -117,18 +116,6 @@ void AplicarRespuestaEntregada(Estado& estado, const GanchosRespuesta& ganchos,
     if (estado.ConfigGeneral.minimizartrasresp && ganchos.MinimizarPrincipal) {
         ganchos.MinimizarPrincipal();
     }
-}
-
-std::optional<Pedido> PedidoDeEntrada(const Estado& estado, ClienteBackend& cliente,
-                                      Dialogos& dialogos, const EntradaBandeja& entrada) {
-    if (estado.Pedido.NumeroPedido == entrada.clave) {
-        return estado.Pedido;
-    }
-    Pedido leido;
-    if (!ObtenerPedido(estado, cliente, dialogos, entrada.clave, leido)) {
-        return std::nullopt;
-    }
-    return leido;
 }
 
 namespace {

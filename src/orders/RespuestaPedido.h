@@ -127,9 +127,6 @@ void RechazarPedidoAsincrono(Estado& estado, ClienteBackend& cliente, Dialogos& 
 // (a cancellation's ticket too), and the entry is marked printed. base is the order answered.
 void AplicarRespuestaEntregada(Estado& estado, const GanchosRespuesta& ganchos,
                                const EntradaBandeja& entrada, const Pedido& base);
-// The order an entry answered: the current order when it is that one, otherwise fetched.
-std::optional<Pedido> PedidoDeEntrada(const Estado& estado, ClienteBackend& cliente,
-                                      Dialogos& dialogos, const EntradaBandeja& entrada);
 
 // What the backend says of an order, from the status request's response: still waiting for an
 // answer (a state of 1 or less), answered, or unknown (the request failed, or the response is

@@ -627,6 +627,37 @@ private slots:
         QVERIFY(e.dialogos.Cajas().isEmpty());
     }
 
+    // The form that waits for nothing reads the same answers the same way, from the event loop.
+    void ObtenerPedidoAsincrono_data() {
+        QTest::addColumn<QByteArray>("cuerpo");
+        QTest::addColumn<int>("estadoHttp");
+        QTest::addColumn<QString>("numero"); // empty: nothing read
+        QTest::newRow("pedido") << PedidoRecogida.toLatin1() << 200 << u"1523"_s;
+        QTest::newRow("sin enmarcar") << QByteArray("No existe el pedido") << 200 << QString();
+        QTest::newRow("502") << BackendFalso::Pagina502() << 502 << QString();
+    }
+    void ObtenerPedidoAsincrono() {
+        QFETCH(QByteArray, cuerpo);
+        QFETCH(int, estadoHttp);
+        QFETCH(QString, numero);
+        Entorno e;
+        e.backend.Responder(RutaPedido, cuerpo, estadoHttp);
+        QObject contexto;
+        std::optional<std::optional<Pedido>> fin;
+        ::ObtenerPedidoAsincrono(e.estado, e.cliente, e.dialogos, u"1523"_s, &contexto,
+                                 [&fin](const std::optional<Pedido>& p) { fin = p; });
+        QVERIFY(!fin.has_value());
+        QTRY_VERIFY(fin.has_value());
+        QCOMPARE(fin->has_value(), !numero.isEmpty());
+        if (fin->has_value()) {
+            QCOMPARE((*fin)->NumeroPedido, numero);
+            QCOMPARE((*fin)->Productos[1].Nombre, u"Jamón ibérico"_s);
+        }
+        QCOMPARE(e.estado.Pedido, Pedido());
+        QCOMPARE(e.backend.Peticiones().size(), 1);
+        QVERIFY(e.dialogos.Cajas().isEmpty());
+    }
+
     // A framed answer that cannot be read counts as obtained: its failure is shown instead.
     void ObtenerPedidoEnmarcadoIlegibleMuestraElError() {
         Entorno e;
