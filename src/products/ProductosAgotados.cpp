@@ -21,9 +21,39 @@ void ProductosAgotados::CargarCarta() {
     estado.Carta = LeerCarta(Descargar(u"establecimiento/carta2?id="_s));
 }
 
+QString ProductosAgotados::RutaAgotados() const {
+    return u"pedidosgprs/obtenerProductosAgotados?idEstablecimiento="_s +
+           QString::number(estado.Credenciales.idEstablecimiento);
+}
+
 void ProductosAgotados::ObtenerProductosAgotados() {
-    const std::optional<QList<ProductoCarta>> agotados =
-        LeerListaAgotados(Descargar(u"pedidosgprs/obtenerProductosAgotados?idEstablecimiento="_s));
+    const quint64 numero = ++enviadas;
+    // A desk without an establishment sends nothing; its lists stay as an unreadable answer
+    // leaves them.
+    if (estado.Credenciales.idEstablecimiento <= 0) {
+        AplicarAgotados(numero, QString());
+        return;
+    }
+    ++enCamino;
+    cliente.PeticionAsincrona(RutaAgotados(), &contexto,
+                              [this, numero](const ClienteBackend::Respuesta& r) {
+                                  --enCamino;
+                                  AplicarAgotados(numero, r.texto);
+                              });
+}
+
+void ProductosAgotados::ActualizarAgotados() {
+    const quint64 numero = ++enviadas;
+    AplicarAgotados(numero,
+                    Descargar(u"pedidosgprs/obtenerProductosAgotados?idEstablecimiento="_s));
+}
+
+void ProductosAgotados::AplicarAgotados(quint64 numero, const QString& respuesta) {
+    if (numero < aplicada) {
+        return; // a later download has already said what the backend holds
+    }
+    aplicada = numero;
+    const std::optional<QList<ProductoCarta>> agotados = LeerListaAgotados(respuesta);
     if (!agotados) {
         if (ganchos.MostrarListaAgotados) {
             ganchos.MostrarListaAgotados(std::nullopt);
@@ -40,7 +70,7 @@ bool ProductosAgotados::MarcarDesmarcarProductoAgotado(qint32 idProducto, const 
     const QString respuesta =
         cliente.PeticionServidor(ConsultaMarcarDesmarcar(estado.Credenciales, idProducto, agotado));
     // The backend's own state is what the list shows, whether the change was taken or not.
-    ObtenerProductosAgotados();
+    ActualizarAgotados();
     return MarcadoCorrecto(respuesta);
 }
 
@@ -51,7 +81,7 @@ ProductosAgotados::FilasListaProductos(TipoListaProductos tipo, const Pedido* pe
     if (estado.Carta.Vacia()) {
         CargarCarta();
     } else {
-        ObtenerProductosAgotados();
+        ActualizarAgotados();
     }
     if (estado.Carta.Vacia()) {
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "products/ListaProductos.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -31,9 +32,12 @@ public:
     // Downloads the menu and replaces the menu cache with it (empty when it cannot be read).
     void CargarCarta();
 
-    // Downloads the sold-out list: the main window's list is rebuilt from it, and the sold-out
-    // marks of the menu cache follow it. An unreadable answer changes no mark.
+    // Downloads the sold-out list without any wait: once its answer arrives, the main window's
+    // list is rebuilt from it and the sold-out marks of the menu cache follow it. An unreadable
+    // answer changes no mark. An answer older than one already applied is dropped.
     void ObtenerProductosAgotados();
+    // A sold-out list sent by ObtenerProductosAgotados is on its way.
+    bool Descargando() const { return enCamino > 0; }
 
     // Sends the change (agotado "s" marks the product sold out, "n" makes it available again),
     // then downloads the sold-out list whatever the answer. True only when the backend answered
@@ -48,8 +52,19 @@ public:
 
 private:
     QString Descargar(const QString& ruta);
+    // ObtenerProductosAgotados waiting for the answer: for the menu windows, whose rows are built
+    // on the renewed marks, and after a change.
+    void ActualizarAgotados();
+    // numero: the download's order of sending.
+    void AplicarAgotados(quint64 numero, const QString& respuesta);
+    QString RutaAgotados() const;
 
     Estado& estado;
     ClienteBackend& cliente;
     GanchosAgotados ganchos;
+    quint64 enviadas = 0;
+    quint64 aplicada = 0;
+    int enCamino = 0;
+    // Holds the downloads on their way: they go (unanswered) with this object.
+    QObject contexto;
 };

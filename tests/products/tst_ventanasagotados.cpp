@@ -294,14 +294,38 @@ private slots:
             };
         e.productos.CargarCarta();
         e.productos.ObtenerProductosAgotados();
-        QCOMPARE(veces, 1);
+        QCOMPARE(veces, 0); // nothing waits for the answer
+        QTRY_COMPARE(veces, 1);
         QCOMPARE(mostradas->size(), 1);
 
         e.backend.Responder(RutaAgotados, BackendFalso::Pagina502());
         e.productos.ObtenerProductosAgotados();
-        QCOMPARE(veces, 2);
+        QTRY_COMPARE(veces, 2);
         QVERIFY(!mostradas.has_value());
         QCOMPARE(e.estado.Carta.categorias[0][1].fechahoraagotado, u"2022-08-05 20:00"_s);
+    }
+
+    // Two downloads on their way at once: a late answer of the first does not undo what the
+    // second, already applied, said.
+    void agotadosTardiosNoDeshacenLosNuevos() {
+        Entorno e;
+        QList<std::optional<QList<FilaListaProducto>>> mostradas;
+        e.productos.Ganchos().MostrarListaAgotados =
+            [&](const std::optional<QList<FilaListaProducto>>& filas) {
+                mostradas.append(filas);
+            };
+        e.productos.CargarCarta();
+        e.backend.ResponderTarde(RutaAgotados, AgotadosConBarbacoa(), 1500);
+        const qsizetype antes = e.PeticionesA(RutaAgotados);
+        e.productos.ObtenerProductosAgotados();
+        QTRY_COMPARE(e.PeticionesA(RutaAgotados), antes + 1);
+        e.backend.Responder(RutaAgotados, "[]");
+        e.productos.ObtenerProductosAgotados();
+        QTRY_COMPARE(mostradas.size(), 1);
+        QCOMPARE(mostradas.first()->size(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!e.productos.Descargando(), 10000);
+        QCOMPARE(mostradas.size(), 1);
+        QVERIFY(!e.estado.Carta.categorias[0][1].fechahoraagotado.has_value());
     }
 
     // The per-order window lists the order's products priced in euros; "Hecho" confirms the

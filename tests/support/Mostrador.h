@@ -49,6 +49,7 @@ struct Mostrador {
         Principal().show();
         QTRY_VERIFY_WITH_TIMEOUT(estado.Inicializado, 10000);
         QVERIFY(EsperarConsulta(escritorio->ConsultaPedidos()));
+        QTRY_VERIFY_WITH_TIMEOUT(!escritorio->ProductosAgotados().Descargando(), 10000);
     }
     // One tick of the poll timer, its response handled.
     [[nodiscard]] bool Sondear() {
