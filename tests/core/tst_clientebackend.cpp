@@ -82,6 +82,24 @@ QString Pedir(ClienteBackend& cliente, const QString& ruta, bool asincrona) {
     return asincrona ? PedirAsincrona(cliente, ruta).texto : cliente.PeticionServidor(ruta);
 }
 
+// The addresses a transport was asked for since the last call, without the time stamp.
+class URLsNuevas {
+public:
+    explicit URLsNuevas(const TransporteGuionado& transporte) : transporte(transporte) {}
+    QStringList operator()() {
+        QStringList urls;
+        for (const QString& url : transporte.URLs().mid(vistas)) {
+            urls.append(url.left(url.indexOf(u"&fha="_s)));
+        }
+        vistas = transporte.URLs().size();
+        return urls;
+    }
+
+private:
+    const TransporteGuionado& transporte;
+    qsizetype vistas = 0;
+};
+
 QStringList* mensajesCapturados = nullptr;
 
 void CapturarMensaje(QtMsgType, const QMessageLogContext&, const QString& mensaje) {
@@ -283,15 +301,7 @@ private slots:
         });
         const QString sonda =
             BaseHttps + RutaSonda + u"?idEstablecimiento=7&passwordconfig=a%26b"_s;
-        qsizetype vistas = 0;
-        const auto nuevas = [&] {
-            QStringList urls;
-            for (const QString& url : winInet.URLs().mid(vistas)) {
-                urls.append(url.left(url.indexOf(u"&fha="_s)));
-            }
-            vistas = winInet.URLs().size();
-            return urls;
-        };
+        URLsNuevas nuevas(winInet);
 
         QTest::ignoreMessage(QtInfoMsg, LogAHttp);
         QCOMPARE(cliente.PeticionServidor(u"a?x=1"_s), u"ok"_s);
@@ -359,15 +369,7 @@ private slots:
         });
         const QString sonda =
             BaseHttps + RutaSonda + u"?idEstablecimiento=7&passwordconfig=a%26b"_s;
-        qsizetype vistas = 0;
-        const auto nuevas = [&] {
-            QStringList urls;
-            for (const QString& url : winInet.URLs().mid(vistas)) {
-                urls.append(url.left(url.indexOf(u"&fha="_s)));
-            }
-            vistas = winInet.URLs().size();
-            return urls;
-        };
+        URLsNuevas nuevas(winInet);
 
         QTest::ignoreMessage(QtInfoMsg, LogAHttp);
         QCOMPARE(PedirAsincrona(cliente, u"a?x=1"_s).texto, u"ok"_s);
