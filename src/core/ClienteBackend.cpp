@@ -7,6 +7,7 @@
 
 #include <QLoggingCategory>
 #include <QStringList>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -133,6 +134,19 @@ ClienteBackend::Respuesta ClienteBackend::PeticionSoloHttps(const QString& ruta)
         return {TextoError, false};
     }
     return {Enviar(estado.URLBaseHttps + ruta, false, TopeRespuesta(ruta)), true};
+}
+
+void ClienteBackend::PeticionSoloHttpsAsincrona(const QString& ruta, QObject* contexto,
+                                                FinRespuesta fin) {
+    if (!estado.URLBaseHttps.startsWith(u"https://"_s, Qt::CaseInsensitive)) {
+        // Never from inside this call.
+        QTimer::singleShot(0, contexto, [fin = std::move(fin)] { fin({TextoError, false}); });
+        return;
+    }
+    EnviarAsincrono(
+        estado.URLBaseHttps + ruta, contexto,
+        [fin = std::move(fin)](const RespuestaTransporte& r) { fin(RespuestaDe(r, true)); }, false,
+        TopeRespuesta(ruta));
 }
 
 qint64 ClienteBackend::TopeRespuesta(const QString& ruta) {

@@ -68,6 +68,8 @@ public:
     // desk's form is not changed. For what must not come from whoever answers plain HTTP (the
     // update data). "error" when the HTTPS form fails or is not an https:// address.
     Respuesta PeticionSoloHttps(const QString& ruta);
+    // PeticionSoloHttps without any wait, as PeticionAsincrona.
+    void PeticionSoloHttpsAsincrona(const QString& ruta, QObject* contexto, FinRespuesta fin);
 
     // The most bytes an answer to this operation may have: answers that are small by nature
     // (the poll, status checks, the answers to orders and messages, the update check) get far

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -38,56 +39,65 @@ bool YaAvisada(const Plataforma& plataforma, const QString& version) {
 
 } // namespace
 
-bool AvisarActualizacionSistema(MotivoComprobacion motivo, Estado& estado, ClienteBackend& cliente,
-                                Dialogos& dialogos, Plataforma& plataforma) {
-    const QString paquete = plataforma.PaqueteSistema();
-    if (paquete.isEmpty()) {
-        return false;
-    }
+bool EsInstalacionDelSistema(const Plataforma& plataforma) {
+    return !plataforma.PaqueteSistema().isEmpty();
+}
+
+void AvisarActualizacionSistema(MotivoComprobacion motivo, Estado& estado, ClienteBackend& cliente,
+                                Dialogos& dialogos, Plataforma& plataforma, QObject* contexto,
+                                std::function<void()> fin) {
     const bool manual = motivo == MotivoComprobacion::Manual;
     if (estado.Credenciales.idEstablecimiento == 0) {
         LeerCredenciales(estado, plataforma);
     }
     if (!manual && estado.Credenciales.idEstablecimiento <= 0) {
-        return true;
+        fin();
+        return;
     }
-    // Copies: the request lets events through, and a login may change the credentials.
+    // Copies: a login may change the credentials while the request is on its way.
     const QString id = QString::number(estado.Credenciales.idEstablecimiento);
     const QString password = estado.Credenciales.password;
-    const QString respuesta = cliente.PeticionServidor(ConsultaUltimaVersion(id, password));
-    if (respuesta == u"error"_s) {
-        if (manual) {
-            dialogos.Avisar(u"No se ha podido comprobar si hay actualizaciones. Por favor, "
-                            u"compruebe su conexión a Internet."_s,
-                            IconoDialogo::Error);
-        }
-        return true;
-    }
-    if (!EsVersionDistinta(respuesta)) {
-        if (manual) {
-            dialogos.Avisar(u"Ya tiene la última versión de BrinzolaPedidos ("_s +
-                                QLatin1String(VersionPrograma) +
-                                u"). En este equipo las nuevas versiones se instalan con las "
-                                u"actualizaciones del sistema (paquete "_s +
-                                paquete + u")."_s,
+    cliente.PeticionAsincrona(
+        ConsultaUltimaVersion(id, password), contexto,
+        [motivo, manual, &dialogos, &plataforma,
+         fin = std::move(fin)](const ClienteBackend::Respuesta& r) {
+            const auto terminar = qScopeGuard([&fin] { fin(); });
+            const QString paquete = plataforma.PaqueteSistema();
+            const QString& respuesta = r.texto;
+            if (respuesta == u"error"_s) {
+                if (manual) {
+                    dialogos.Avisar(u"No se ha podido comprobar si hay actualizaciones. Por favor, "
+                                    u"compruebe su conexión a Internet."_s,
+                                    IconoDialogo::Error);
+                }
+                return;
+            }
+            if (!EsVersionDistinta(respuesta)) {
+                if (manual) {
+                    dialogos.Avisar(
+                        u"Ya tiene la última versión de BrinzolaPedidos ("_s +
+                            QLatin1String(VersionPrograma) +
+                            u"). En este equipo las nuevas versiones se instalan con las "
+                            u"actualizaciones del sistema (paquete "_s +
+                            paquete + u")."_s,
+                        IconoDialogo::Informacion);
+                }
+                return;
+            }
+            const QString version = VersionLegible(respuesta);
+            if (motivo == MotivoComprobacion::Forzada) {
+                if (YaAvisada(plataforma, version)) {
+                    return;
+                }
+                // Kept before the box: another "update now" while it is open stays silent. A failed
+                // write only means the notice may come once more.
+                static_cast<void>(EscrituraDurable::Escribir(RutaVersionAvisada(plataforma),
+                                                             version.toUtf8() + '\n'));
+            }
+            dialogos.Avisar(u"Hay una nueva versión de BrinzolaPedidos: "_s + version +
+                                u". En este equipo se instala con las actualizaciones del sistema "
+                                u"(paquete "_s +
+                                paquete + u"); el programa no se actualiza solo."_s,
                             IconoDialogo::Informacion);
-        }
-        return true;
-    }
-    const QString version = VersionLegible(respuesta);
-    if (motivo == MotivoComprobacion::Forzada) {
-        if (YaAvisada(plataforma, version)) {
-            return true;
-        }
-        // Kept before the box: another "update now" while it is open stays silent. A failed
-        // write only means the notice may come once more.
-        static_cast<void>(
-            EscrituraDurable::Escribir(RutaVersionAvisada(plataforma), version.toUtf8() + '\n'));
-    }
-    dialogos.Avisar(u"Hay una nueva versión de BrinzolaPedidos: "_s + version +
-                        u". En este equipo se instala con las actualizaciones del sistema "
-                        u"(paquete "_s +
-                        paquete + u"); el programa no se actualiza solo."_s,
-                    IconoDialogo::Informacion);
-    return true;
+        });
 }

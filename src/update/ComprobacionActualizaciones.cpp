@@ -24,17 +24,14 @@ ComprobacionActualizaciones::ComprobacionActualizaciones(Estado& estado, Cliente
     : estado(estado), cliente(cliente), dialogos(dialogos), plataforma(plataforma) {}
 
 void ComprobacionActualizaciones::ComprobarActualizaciones(bool manual) {
-    if (!manual && estado.NoActualizar) {
-        return;
-    }
     if (comprobando) {
         return;
     }
     comprobando = true;
-    const auto fin = qScopeGuard([this] { comprobando = false; });
-    if (AvisarActualizacionSistema(manual ? MotivoComprobacion::Manual
-                                          : MotivoComprobacion::Automatica,
-                                   estado, cliente, dialogos, plataforma)) {
+    if (EsInstalacionDelSistema(plataforma)) {
+        AvisarActualizacionSistema(
+            manual ? MotivoComprobacion::Manual : MotivoComprobacion::Automatica, estado, cliente,
+            dialogos, plataforma, &contexto, [this] { comprobando = false; });
         return;
     }
 
@@ -42,47 +39,63 @@ void ComprobacionActualizaciones::ComprobarActualizaciones(bool manual) {
         LeerCredenciales(estado, plataforma);
     }
     if (!manual && estado.Credenciales.idEstablecimiento <= 0) {
+        comprobando = false;
         return;
     }
-    // Copies: the requests below let events through, and a login may change the credentials.
+    // Copies: a login may change the credentials while the requests are on their way.
     const QString id = QString::number(estado.Credenciales.idEstablecimiento);
     const QString password = estado.Credenciales.password;
 
     // Both answers come over verified HTTPS only: over the HTTP fallback anyone on the way could
-    // announce an update and have it installed without a click.
-    const QString version = cliente.PeticionSoloHttps(ConsultaUltimaVersion(id, password)).texto;
+    // announce an update and have it installed without a click. Each request is sent from the
+    // previous one's handler; the check is running until the last box has been answered.
+    cliente.PeticionSoloHttpsAsincrona(
+        ConsultaUltimaVersion(id, password), &contexto,
+        [this, manual, id, password](const ClienteBackend::Respuesta& r) {
+            const QString& version = r.texto;
+            if (version != u"error"_s && EsVersionDistinta(version)) {
+                cliente.PeticionSoloHttpsAsincrona(
+                    ConsultaDatosActualizacion(id, password), &contexto,
+                    [this, manual](const ClienteBackend::Respuesta& datos) {
+                        const auto fin = qScopeGuard([this] { comprobando = false; });
+                        AtenderDatos(manual, datos.texto);
+                    });
+                return;
+            }
+            const auto fin = qScopeGuard([this] { comprobando = false; });
+            AtenderVersion(manual, version);
+        });
+}
+
+void ComprobacionActualizaciones::AtenderVersion(bool manual, const QString& version) {
     if (version == u"error"_s) {
         if (manual) {
             dialogos.Avisar(MensajeSinComprobacionSegura(), IconoDialogo::Error);
         }
         return;
     }
+    if (manual && dialogos.PreguntarSiNo(u"Ya tiene la última versión, no es necesario actualizar "
+                                         u"¿desea en cualquier caso actualizar el programa?"_s)) {
+        LanzarDespues();
+    }
+}
 
-    if (EsVersionDistinta(version)) {
-        const QString respuesta =
-            cliente.PeticionSoloHttps(ConsultaDatosActualizacion(id, password)).texto;
-        if (respuesta == u"error"_s) {
-            if (manual) {
-                dialogos.Avisar(MensajeSinComprobacionSegura(), IconoDialogo::Error);
-            }
-            return;
-        }
-        const std::optional<DatosActualizacion> datos =
-            LeerDatosActualizacion(respuesta, CamposComprobacion);
-        if (!datos) {
-            return;
-        }
-        if (datos->SinPreguntar() ||
-            dialogos.PreguntarSiNo(u"Hay una nueva actualización disponible, le recomendamos "
-                                   u"actualizar el programa ahora, pulse Sí para iniciar la "
-                                   u"actualización."_s)) {
-            LanzarDespues();
+void ComprobacionActualizaciones::AtenderDatos(bool manual, const QString& respuesta) {
+    if (respuesta == u"error"_s) {
+        if (manual) {
+            dialogos.Avisar(MensajeSinComprobacionSegura(), IconoDialogo::Error);
         }
         return;
     }
-
-    if (manual && dialogos.PreguntarSiNo(u"Ya tiene la última versión, no es necesario actualizar "
-                                         u"¿desea en cualquier caso actualizar el programa?"_s)) {
+    const std::optional<DatosActualizacion> datos =
+        LeerDatosActualizacion(respuesta, CamposComprobacion);
+    if (!datos) {
+        return;
+    }
+    if (datos->SinPreguntar() ||
+        dialogos.PreguntarSiNo(u"Hay una nueva actualización disponible, le recomendamos "
+                               u"actualizar el programa ahora, pulse Sí para iniciar la "
+                               u"actualización."_s)) {
         LanzarDespues();
     }
 }
@@ -107,8 +120,13 @@ void ComprobacionActualizaciones::LanzarDespues() {
 }
 
 bool ComprobacionActualizaciones::Lanzar() {
-    if (AvisarActualizacionSistema(MotivoComprobacion::Forzada, estado, cliente, dialogos,
-                                   plataforma)) {
+    if (EsInstalacionDelSistema(plataforma)) {
+        // A check already running tells the version offered itself.
+        if (!comprobando) {
+            comprobando = true;
+            AvisarActualizacionSistema(MotivoComprobacion::Forzada, estado, cliente, dialogos,
+                                       plataforma, &contexto, [this] { comprobando = false; });
+        }
         return false;
     }
     // The updater would refuse every download: the desk stays as it is.

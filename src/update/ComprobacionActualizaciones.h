@@ -18,7 +18,9 @@ struct GanchosComprobacion {
 // The update check of the running program, and the launch of the updater.
 //
 // Decisions of this implementation:
-// - A check asked for while another one waits for the backend returns at once.
+// - The check waits for nothing: its requests are sent one from the other's handler, and what it
+//   tells comes from the event loop. A check asked for while another one is running (on its way
+//   or its last box open) returns at once.
 // - The updater is launched from the event loop once the handler that decided it has finished
 //   (the first activation, a poll): the desk then ends from a clean state, never in the middle of
 //   a flow that would go on polling or answering after it.
@@ -54,6 +56,7 @@ public:
     // updater would refuse to fetch anything over HTTP all the same.
     void ActualizarAhora();
 
+    // A check is on its way, or its last box is open.
     bool Comprobando() const { return comprobando; }
 
 private:
@@ -61,8 +64,11 @@ private:
     ClienteBackend& cliente;
     Dialogos& dialogos;
     Plataforma& plataforma;
+    void AtenderVersion(bool manual, const QString& version);
+    void AtenderDatos(bool manual, const QString& respuesta);
+
     GanchosComprobacion ganchos;
     bool comprobando = false;
     bool lanzamientoPendiente = false;
-    QObject contexto; // the scheduled launch goes with this object
+    QObject contexto; // the scheduled launch and the requests on their way go with this object
 };

@@ -239,6 +239,7 @@ void PruebaInstalado::actualizacionesDelSistema() {
 
     m->Principal().findChild<QAction*>(u"Actualizaciones"_s)->trigger();
 
+    QTRY_VERIFY(!m->escritorio->Actualizaciones().Comprobando());
     QCOMPARE(m->dialogos.Textos(), QStringList{aviso});
     // Asked (again over the other form of the address when cut), and nothing else.
     QVERIFY(!backend->Consultas(RutaVersion).isEmpty());
@@ -266,6 +267,7 @@ void PruebaInstalado::actualizarAhoraUnaVezPorVersion() {
         for (int poll = 1; poll <= 2; ++poll) {
             QVERIFY(m->Sondear());
             QTRY_VERIFY(backend->Consultas(RutaVersion).size() > poll);
+            QTRY_VERIFY(!m->escritorio->Actualizaciones().Comprobando());
         }
         const QStringList textos = m->dialogos.Textos();
         QCOMPARE(textos.size(), nueva ? 1 : 0);

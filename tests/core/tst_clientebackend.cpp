@@ -731,7 +731,27 @@ private slots:
 
     // Update data never comes over the HTTP form: with HTTPS failing, the request does not go to
     // HTTP, and the desk stays on the form it was on.
+    void SoloHttpsNuncaPasaAHttp_data() {
+        QTest::addColumn<bool>("asincrona");
+        QTest::newRow("esperando") << false;
+        QTest::newRow("asincrona") << true;
+    }
     void SoloHttpsNuncaPasaAHttp() {
+        QFETCH(bool, asincrona);
+        const auto pedir = [asincrona](ClienteBackend& cliente, const QString& ruta) {
+            if (!asincrona) {
+                return cliente.PeticionSoloHttps(ruta);
+            }
+            QObject contexto;
+            std::optional<ClienteBackend::Respuesta> r;
+            cliente.PeticionSoloHttpsAsincrona(
+                ruta, &contexto, [&r](const ClienteBackend::Respuesta& dada) { r = dada; });
+            if (r || !QTest::qWaitFor([&r] { return r.has_value(); }, 20000)) {
+                QTest::qFail("not ended once from the event loop", __FILE__, __LINE__);
+                return ClienteBackend::Respuesta{};
+            }
+            return *r;
+        };
         BackendFalso backend;
         backend.Responder(u"pedidosGPRS/obtenerDatosActualizacionVB"_s, "#0*x*y*true*true*false#");
         Estado estado(backend.URLHttpsQueFalla(), backend.URLHttp());
@@ -740,22 +760,21 @@ private slots:
         PeticionInet inet;
         ClienteBackend cliente(estado, reloj, winInet, inet);
         const ClienteBackend::Respuesta r =
-            cliente.PeticionSoloHttps(u"pedidosGPRS/obtenerDatosActualizacionVB?a=1"_s);
+            pedir(cliente, u"pedidosGPRS/obtenerDatosActualizacionVB?a=1"_s);
         QCOMPARE(r.texto, u"error"_s);
         QVERIFY(backend.Peticiones().isEmpty());
         QVERIFY(estado.UsandoHttps());
 
         // Also when the desk is already on HTTP: the HTTPS form is asked, never the HTTP one.
         estado.PasarAHttp();
-        QCOMPARE(cliente.PeticionSoloHttps(u"pedidosGPRS/obtenerDatosActualizacionVB?a=2"_s).texto,
+        QCOMPARE(pedir(cliente, u"pedidosGPRS/obtenerDatosActualizacionVB?a=2"_s).texto,
                  u"error"_s);
         QVERIFY(backend.Peticiones().isEmpty());
 
         // An HTTPS form that is not https:// is not used at all.
         Estado plano(backend.URLHttp(), backend.URLHttp());
         ClienteBackend otro(plano, reloj, winInet, inet);
-        QCOMPARE(otro.PeticionSoloHttps(u"pedidosGPRS/obtenerDatosActualizacionVB?a=3"_s).texto,
-                 u"error"_s);
+        QCOMPARE(pedir(otro, u"pedidosGPRS/obtenerDatosActualizacionVB?a=3"_s).texto, u"error"_s);
         QVERIFY(backend.Peticiones().isEmpty());
     }
 };

@@ -164,6 +164,7 @@ void PruebaComprobacion::comprobar() {
     }
 
     m->escritorio->Actualizaciones().ComprobarActualizaciones(manual);
+    QTRY_VERIFY(!m->escritorio->Actualizaciones().Comprobando());
 
     QCOMPARE(m->dialogos.Textos(), pregunta.isEmpty() ? QStringList() : QStringList{pregunta});
     if (!pregunta.isEmpty()) {
@@ -200,6 +201,7 @@ void PruebaComprobacion::releeLasCredenciales() {
     backend->Responder(RutaVersion, "1.6.2");
 
     m->escritorio->Actualizaciones().ComprobarActualizaciones(false);
+    QTRY_VERIFY(!m->escritorio->Actualizaciones().Comprobando());
 
     QCOMPARE(m->estado.Credenciales.idEstablecimiento, 7301);
     const QStringList consultas = backend->Consultas(RutaVersion);
@@ -234,6 +236,7 @@ void PruebaComprobacion::noSeLanzaConUnPedidoEnPantalla() {
     m->dialogos.Responder(RespuestaDialogo::Aceptar);
 
     m->escritorio->Actualizaciones().ComprobarActualizaciones(false);
+    QTRY_VERIFY(!m->escritorio->Actualizaciones().Comprobando());
 
     QTRY_COMPARE(m->dialogos.Textos(), QStringList{Pendiente});
     QVERIFY(!m->Principal().EstaDescargado());
@@ -328,6 +331,7 @@ void PruebaComprobacion::menuComprobarActualizaciones() {
     QVERIFY(accion);
     QCOMPARE(accion->text(), u"Comprobar Actualizaciones"_s);
     accion->trigger();
+    QTRY_VERIFY(!m->escritorio->Actualizaciones().Comprobando());
 
     QCOMPARE(m->dialogos.Textos(), QStringList{YaTiene});
     QCOMPARE(backend->Consultas(RutaVersion).size(), 1);
@@ -353,6 +357,7 @@ void PruebaComprobacion::nadaPorElRespaldoHttp() {
     }
 
     m->escritorio->Actualizaciones().ComprobarActualizaciones(manual);
+    QTRY_VERIFY(!m->escritorio->Actualizaciones().Comprobando());
 
     QCOMPARE(m->dialogos.Textos(), manual ? QStringList{SinConexion} : QStringList());
     QVERIFY(backend->Consultas(RutaVersion).isEmpty());
