@@ -6,10 +6,13 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <curl/curl.h>
 
+#include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -132,6 +135,18 @@ public:
         }
         return activas > 0;
     }
+    // The multi handle, for the asynchronous form's socket and timer callbacks.
+    CURLM* Multi() const { return multi.get(); }
+    // What a socket (or, with CURL_SOCKET_TIMEOUT, the timer) is ready for; false once the
+    // transfer has ended (or failed to go on).
+    bool Accion(curl_socket_t socket, int eventos) {
+        int activas = 0;
+        if (curl_multi_socket_action(multi.get(), socket, eventos, &activas) != CURLM_OK) {
+            atascada = true;
+            return false;
+        }
+        return activas > 0;
+    }
     // Waits up to ms for the transfer's sockets.
     bool Esperar(int ms) {
         if (curl_multi_poll(multi.get(), nullptr, 0, ms, nullptr) != CURLM_OK) {
@@ -185,39 +200,124 @@ private:
     bool atascada = false;
 };
 
-// The asynchronous form: the transfer is stepped from the event loop by a timer and ends in
+// The asynchronous form: libcurl says which sockets to watch and when its next time-out is due;
+// a QSocketNotifier per socket and direction and a single-shot timer hand it each event as it
+// happens, so a response is read the moment it arrives and nothing wakes in between. It ends in
 // fin, bound to the context object (a request whose context is gone ends without calling it).
 class TransferenciaAsincrona final : public QObject {
 public:
     TransferenciaAsincrona(QObject* contexto, FinPeticion fin)
         : QObject(contexto), fin(std::move(fin)) {
-        connect(&paso, &QTimer::timeout, this, &TransferenciaAsincrona::Paso);
+        plazo.setSingleShot(true);
+        connect(&plazo, &QTimer::timeout, this, [this] { Accion(CURL_SOCKET_TIMEOUT, 0); });
+    }
+    ~TransferenciaAsincrona() override {
+        // The notifiers go before the handles: libcurl calls back while it closes its sockets.
+        if (CURLM* multi = transferencia.Multi()) {
+            curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, nullptr);
+            curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, nullptr);
+        }
     }
 
     Transferencia& Datos() { return transferencia; }
     // fallida: it could not even start, and ends as not sent.
     void Empezar(bool fallida) {
-        this->fallida = fallida;
-        paso.start(fallida ? 0 : EsperaPasoMs);
+        if (fallida) {
+            QTimer::singleShot(0, this, [this] { Terminar(Fallo()); });
+            return;
+        }
+        CURLM* multi = transferencia.Multi();
+        curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &TransferenciaAsincrona::AlSocket);
+        curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &TransferenciaAsincrona::AlPlazo);
+        curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+        // The first step from the event loop, never from inside the caller.
+        plazo.start(0);
     }
 
 private:
-    void Paso() {
-        // Sockets ready now are served now; nothing here waits.
-        if (!fallida && transferencia.Esperar(0) && transferencia.Avanzar()) {
+    struct Vigilancia {
+        std::unique_ptr<QSocketNotifier> lectura;
+        std::unique_ptr<QSocketNotifier> escritura;
+    };
+
+    static int AlSocket(CURL*, curl_socket_t socket, int que, void* datos, void*) {
+        static_cast<TransferenciaAsincrona*>(datos)->Vigilar(socket, que);
+        return 0;
+    }
+    static int AlPlazo(CURLM*, long ms, void* datos) {
+        auto* t = static_cast<TransferenciaAsincrona*>(datos);
+        if (ms < 0) {
+            t->plazo.stop();
+        } else {
+            t->plazo.start(int(qMin<long>(ms, std::numeric_limits<int>::max())));
+        }
+        return 0;
+    }
+
+    void Vigilar(curl_socket_t socket, int que) {
+        Vigilancia& v = vigiladas[socket];
+        const auto poner = [this, socket](std::unique_ptr<QSocketNotifier>& notificador,
+                                          QSocketNotifier::Type tipo, bool quiere) {
+            if (!quiere) {
+                Retirar(notificador);
+                return;
+            }
+            if (!notificador) {
+                notificador = std::make_unique<QSocketNotifier>(socket, tipo);
+                const int evento =
+                    tipo == QSocketNotifier::Read ? CURL_CSELECT_IN : CURL_CSELECT_OUT;
+                connect(notificador.get(), &QSocketNotifier::activated, this,
+                        [this, socket, evento] { Accion(socket, evento); });
+            }
+            notificador->setEnabled(true);
+        };
+        const bool quitar = que == CURL_POLL_REMOVE;
+        poner(v.lectura, QSocketNotifier::Read,
+              !quitar && (que == CURL_POLL_IN || que == CURL_POLL_INOUT));
+        poner(v.escritura, QSocketNotifier::Write,
+              !quitar && (que == CURL_POLL_OUT || que == CURL_POLL_INOUT));
+        if (quitar) {
+            vigiladas.erase(socket);
+        }
+    }
+
+    // A notifier may be the one whose signal is running: it is disabled now and deleted later.
+    static void Retirar(std::unique_ptr<QSocketNotifier>& notificador) {
+        if (notificador) {
+            notificador->setEnabled(false);
+            notificador.release()->deleteLater();
+        }
+    }
+
+    void Accion(curl_socket_t socket, int eventos) {
+        if (terminada || transferencia.Accion(socket, eventos)) {
             return;
         }
-        paso.stop();
-        const RespuestaTransporte respuesta = fallida ? Fallo() : transferencia.Resultado();
+        Terminar(transferencia.Resultado());
+    }
+
+    void Terminar(const RespuestaTransporte& respuesta) {
+        if (terminada) {
+            return;
+        }
+        terminada = true;
+        plazo.stop();
+        for (auto& [socket, v] : vigiladas) {
+            Retirar(v.lectura);
+            Retirar(v.escritura);
+        }
+        vigiladas.clear();
         const FinPeticion terminar = std::move(fin);
         deleteLater();
         terminar(respuesta);
     }
 
     Transferencia transferencia;
-    QTimer paso;
+    QTimer plazo;
+    std::map<curl_socket_t, Vigilancia> vigiladas;
     FinPeticion fin;
-    bool fallida = false;
+    bool terminada = false;
 };
 
 } // namespace

@@ -19,7 +19,8 @@ public:
 
     RespuestaTransporte Obtener(const QString& url) override;
     RespuestaTransporte ObtenerHasta(const QString& url, qint64 maxBytes) override;
-    // The same transfer stepped from the event loop by a timer: nothing waits.
+    // The same transfer driven from the event loop by its sockets and libcurl's timer: nothing
+    // waits, and nothing wakes between events.
     void ObtenerAsincrono(const QString& url, QObject* contexto, FinPeticion fin,
                           qint64 maxBytes = 0) override;
 

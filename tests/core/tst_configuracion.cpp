@@ -736,15 +736,15 @@ private slots:
         QCOMPARE(e.backend.Peticiones().size(), 1);
         QCOMPARE(e.estado.IdEstablecimientoActivo, 1234);
 
-        e.backend.ResponderAlSoltar(RutaConfig, Cuerpo(ConfigCompleta()));
         QSignalSpy aplicar(&e.estado, &Estado::ConfiguracionActualizada);
         std::optional<bool> segundo;
         e.configuracion.ActualizarConfiguracionAsincrona([&segundo](bool r) { segundo = r; });
-        QTRY_COMPARE(e.backend.Peticiones().size(), 2);
+        // The login happens after the request was made, before its answer is read.
         e.estado.Credenciales.idEstablecimiento = 5678;
         e.estado.IdEstablecimientoActivo = 0;
-        e.backend.Soltar(RutaConfig);
         QTRY_VERIFY(segundo.has_value());
+        QCOMPARE(e.backend.Peticiones().size(), 2);
+        QVERIFY(e.backend.Peticiones().last().consulta.startsWith(u"idEstablecimiento=1234&"_s));
         QVERIFY(!*segundo);
         QCOMPARE(e.estado.IdEstablecimientoActivo, 0);
         QCOMPARE(aplicar.size(), 0);
