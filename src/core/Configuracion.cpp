@@ -85,14 +85,22 @@ bool Configuracion::ObtenerConfiguracion() {
         if (resultado.exito) {
             return true;
         }
-        if (intento == 1 && resultado.porHttps && estado.UsandoHttps()) {
-            qCDebug(lcConfiguracion) << "download failed over HTTPS, retrying over HTTP";
-            cliente.PasarAHttp();
+        if (PasarAHttpTras(intento, resultado)) {
             continue;
         }
         MostrarFallo(resultado);
         return false;
     }
+}
+
+bool Configuracion::PasarAHttpTras(int intento, const Resultado& resultado) {
+    // One retry at most, even when both forms of the address are the same text.
+    if (intento != 1 || !resultado.porHttps || !estado.UsandoHttps()) {
+        return false;
+    }
+    qCDebug(lcConfiguracion) << "download failed over HTTPS, retrying over HTTP";
+    cliente.PasarAHttp();
+    return true;
 }
 
 void Configuracion::MostrarFallo(const Resultado& resultado) {
@@ -150,9 +158,7 @@ void Configuracion::DescargarAsincrona(int intento, std::function<void(bool)> fi
                 fin(true);
                 return;
             }
-            if (intento == 1 && resultado.porHttps && estado.UsandoHttps()) {
-                qCDebug(lcConfiguracion) << "download failed over HTTPS, retrying over HTTP";
-                cliente.PasarAHttp();
+            if (PasarAHttpTras(intento, resultado)) {
                 DescargarAsincrona(2, fin);
                 return;
             }

@@ -82,6 +82,8 @@ private:
     Resultado Aplicar(const ClienteBackend::Respuesta& recibida);
     // One try of the asynchronous download; intento 1 may lead to a second over HTTP.
     void DescargarAsincrona(int intento, std::function<void(bool exito)> fin);
+    // After a failed try: true (and the desk on HTTP) when the download goes once more over HTTP.
+    bool PasarAHttpTras(int intento, const Resultado& resultado);
     // What a failed download that will not be tried again shows.
     void MostrarFallo(const Resultado& resultado);
     // What a successful refresh does after the download.

@@ -5,6 +5,12 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+const QString PrefijoAgotados = u"pedidosgprs/obtenerProductosAgotados?idEstablecimiento="_s;
+
+} // namespace
+
 ProductosAgotados::ProductosAgotados(Estado& estado, ClienteBackend& cliente)
     : estado(estado), cliente(cliente) {}
 
@@ -22,8 +28,7 @@ void ProductosAgotados::CargarCarta() {
 }
 
 QString ProductosAgotados::RutaAgotados() const {
-    return u"pedidosgprs/obtenerProductosAgotados?idEstablecimiento="_s +
-           QString::number(estado.Credenciales.idEstablecimiento);
+    return PrefijoAgotados + QString::number(estado.Credenciales.idEstablecimiento);
 }
 
 void ProductosAgotados::ObtenerProductosAgotados() {
@@ -44,8 +49,7 @@ void ProductosAgotados::ObtenerProductosAgotados() {
 
 void ProductosAgotados::ActualizarAgotados() {
     const quint64 numero = ++enviadas;
-    AplicarAgotados(numero,
-                    Descargar(u"pedidosgprs/obtenerProductosAgotados?idEstablecimiento="_s));
+    AplicarAgotados(numero, Descargar(PrefijoAgotados));
 }
 
 void ProductosAgotados::AplicarAgotados(quint64 numero, const QString& respuesta) {

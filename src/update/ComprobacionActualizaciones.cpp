@@ -67,11 +67,19 @@ void ComprobacionActualizaciones::ComprobarActualizaciones(bool manual) {
         });
 }
 
+bool ComprobacionActualizaciones::FalloSeguro(bool manual, const QString& respuesta) {
+    if (respuesta != u"error"_s) {
+        return false;
+    }
+    // Only the staff who asked are told; the automatic check stays silent.
+    if (manual) {
+        dialogos.Avisar(MensajeSinComprobacionSegura(), IconoDialogo::Error);
+    }
+    return true;
+}
+
 void ComprobacionActualizaciones::AtenderVersion(bool manual, const QString& version) {
-    if (version == u"error"_s) {
-        if (manual) {
-            dialogos.Avisar(MensajeSinComprobacionSegura(), IconoDialogo::Error);
-        }
+    if (FalloSeguro(manual, version)) {
         return;
     }
     if (manual && dialogos.PreguntarSiNo(u"Ya tiene la última versión, no es necesario actualizar "
@@ -81,10 +89,7 @@ void ComprobacionActualizaciones::AtenderVersion(bool manual, const QString& ver
 }
 
 void ComprobacionActualizaciones::AtenderDatos(bool manual, const QString& respuesta) {
-    if (respuesta == u"error"_s) {
-        if (manual) {
-            dialogos.Avisar(MensajeSinComprobacionSegura(), IconoDialogo::Error);
-        }
+    if (FalloSeguro(manual, respuesta)) {
         return;
     }
     const std::optional<DatosActualizacion> datos =

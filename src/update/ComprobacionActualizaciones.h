@@ -64,6 +64,8 @@ private:
     ClienteBackend& cliente;
     Dialogos& dialogos;
     Plataforma& plataforma;
+    // The HTTPS form failed ("error"): told when the check is manual. True then.
+    bool FalloSeguro(bool manual, const QString& respuesta);
     void AtenderVersion(bool manual, const QString& version);
     void AtenderDatos(bool manual, const QString& respuesta);
 
