@@ -56,8 +56,8 @@ Escritorio::~Escritorio() = default;
 FormAdmin& Escritorio::VentanaAdmin() {
     return ventanas.Ventana<FormAdmin>([this] {
         AccionesAdmin acciones;
-        acciones.ObtenerConfiguracion = [this] {
-            return configuracion.ObtenerConfiguracion();
+        acciones.ObtenerConfiguracion = [this](std::function<void(bool)> fin) {
+            configuracion.ObtenerConfiguracion(std::move(fin));
         };
         acciones.AplicarConfiguracion = [this] {
             Principal().AplicarConfiguracion();
@@ -74,11 +74,8 @@ void Escritorio::ConectarPrincipal() {
     Form1& principal = Principal();
     GanchosForm1& ganchos = principal.Ganchos();
 
-    ganchos.ActualizarConfiguracion = [this] {
-        return configuracion.ActualizarConfiguracion();
-    };
-    ganchos.RefrescarConfiguracion = [this] {
-        configuracion.ActualizarConfiguracionAsincrona();
+    ganchos.ActualizarConfiguracion = [this](std::function<void(bool)> fin) {
+        configuracion.ActualizarConfiguracion(std::move(fin));
     };
     ganchos.ConfiguracionDescargando = [this] {
         return configuracion.Descargando();
@@ -207,8 +204,7 @@ void Escritorio::ConectarPedidos() {
 
     GanchosConsulta& alConsultar = consulta.Ganchos();
     alConsultar.ActualizarConfiguracion = [this](std::function<void()> despues) {
-        configuracion.ActualizarConfiguracionAsincrona(
-            [despues = std::move(despues)](bool) { despues(); });
+        configuracion.ActualizarConfiguracion([despues = std::move(despues)](bool) { despues(); });
     };
     alConsultar.ReproducirMelodia = [this] {
         melodia.ReproducirMelodia();

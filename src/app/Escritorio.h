@@ -85,6 +85,7 @@ public:
 
     ::ConsultaPedidos& ConsultaPedidos() { return consulta; }
     SeguimientoPedido& Seguimiento() { return seguimiento; }
+    ::AperturaEstablecimiento& Apertura() { return apertura; }
 
     // The login window, created on first use.
     FormAdmin& VentanaAdmin();

@@ -81,7 +81,9 @@ FormImpresoras& Escritorio::VentanaImpresoras() {
     return ventanas.Ventana<FormImpresoras>([this] {
         GanchosImpresoras ganchos;
         ganchos.ActualizarConfiguracion = [this] {
-            return configuracion.ActualizarConfiguracion();
+            // Nothing waits for it; the window goes once the stores have been answered.
+            configuracion.ActualizarConfiguracion();
+            return true;
         };
         ganchos.MostrarExtraConfig = [this](int numero) {
             VentanaExtraConfigImpr().Editar(numero);

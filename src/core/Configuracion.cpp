@@ -9,7 +9,6 @@
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -57,6 +56,69 @@ std::optional<qint16> Entero16DeCampo(const QString& campo) {
     return static_cast<qint16>(*n);
 }
 
+// The old printer from the old configuration answer into r (its name already set); leida tells
+// whether the answer held one. A field that cannot be read is a conversion error.
+std::optional<ErrorConversion> LeerImpresoraAntigua(const QString& respuesta,
+                                                    ClassConfigImpresora& r, bool& leida) {
+    leida = false;
+    if (!EsRespuestaEnmarcada(respuesta)) {
+        return std::nullopt;
+    }
+    const QStringList campos = CorregirUTF8(respuesta.mid(1, respuesta.size() - 2)).split(u'*');
+    if (campos.size() < CamposMinimosAntiguos) {
+        return std::nullopt;
+    }
+
+    r.TipoImpresion = u"DW"_s;
+    r.Font = campos.at(7);
+    r.SeparadorLineas = campos.at(12);
+    const struct {
+        int campo;
+        qint16* destino;
+        QString clave;
+    } enteros[] = {
+        {4, &r.NumeroCopiasAceptado, u"numerocopiasaceptado"_s},
+        {5, &r.NumeroCopiasRechazado, u"numerocopiasrechazado"_s},
+        {6, &r.AnchoPapel, u"anchopapel"_s},
+        {9, &r.TamannoFuentePequenna, u"tamannofuentepequenna"_s},
+        {10, &r.TamannoFuenteGrande, u"tamannofuentegrande"_s},
+        {11, &r.TamannoFuenteSeparador, u"tamannofuenteseparador"_s},
+        {13, &r.MargenEntreLineas, u"margenentrelineas"_s},
+        {14, &r.InicioX, u"iniciox"_s},
+        {15, &r.InicioY, u"inicioy"_s},
+    };
+    for (const auto& e : enteros) {
+        const std::optional<qint16> n = Entero16DeCampo(campos.at(e.campo));
+        if (!n) {
+            return ErrorConversion::NoValido(e.clave, 1);
+        }
+        *e.destino = *n;
+    }
+    const std::optional<double> factor = DobleDeTexto(campos.at(8));
+    if (!factor) {
+        return ErrorConversion::NoValido(u"factorfuente"_s, 1);
+    }
+    r.FactorFuente = *factor;
+    leida = true;
+    return std::nullopt;
+}
+
+// The store of the migrated printer as slot 1.
+QString ConsultaGuardarImpresoraAntigua(const Credenciales& c, const ClassConfigImpresora& r) {
+    return u"pedidosgprs/actualizarConfigImpresora?"_s + Identificacion(c, true) +
+           u"&numeroimpresora=1&nombreimpresora="_s + CodificarURL(r.NombreImpresora) +
+           u"&tipoimpresion="_s + CodificarURL(r.TipoImpresion) + u"&numerocopiasaceptado="_s +
+           Entero(r.NumeroCopiasAceptado) + u"&numerocopiasrechazado="_s +
+           Entero(r.NumeroCopiasRechazado) + u"&anchopapel="_s + Entero(r.AnchoPapel) +
+           u"&fuente="_s + CodificarURL(r.Font) + u"&factorfuente="_s +
+           TextoDecimalConsulta(r.FactorFuente) + u"&tamannofuentepequenna="_s +
+           Entero(r.TamannoFuentePequenna) + u"&tamannofuentegrande="_s +
+           Entero(r.TamannoFuenteGrande) + u"&margenentrelineas="_s + Entero(r.MargenEntreLineas) +
+           u"&iniciox="_s + Entero(r.InicioX) + u"&inicioy="_s + Entero(r.InicioY) +
+           u"&separadorlineas="_s + CodificarURL(r.SeparadorLineas) +
+           u"&tamannofuenteseparador="_s + Entero(r.TamannoFuenteSeparador);
+}
+
 } // namespace
 
 bool RespuestaConfiguracionUtilizable(const QString& respuesta) {
@@ -66,32 +128,6 @@ bool RespuestaConfiguracionUtilizable(const QString& respuesta) {
 
 Configuracion::Configuracion(Estado& estado, ClienteBackend& cliente, const Plataforma& plataforma)
     : estado(estado), cliente(cliente), plataforma(plataforma) {}
-
-bool Configuracion::ObtenerConfiguracion() {
-    if (descargando) {
-        qCDebug(lcConfiguracion) << "download already in progress, not starting another";
-        return false;
-    }
-    descargando = true;
-    const auto fin = qScopeGuard([this] { descargando = false; });
-
-    // One retry at most, even when both forms of the address are the same text.
-    for (int intento = 1;; ++intento) {
-        // On HTTP, the first try goes over HTTPS again: a download changes nothing at the
-        // backend, and HTTPS must come back as soon as it works.
-        const Resultado resultado =
-            Descargar(intento == 1 ? ClienteBackend::ReintentoHttps::Ahora
-                                   : ClienteBackend::ReintentoHttps::SiToca);
-        if (resultado.exito) {
-            return true;
-        }
-        if (PasarAHttpTras(intento, resultado)) {
-            continue;
-        }
-        MostrarFallo(resultado);
-        return false;
-    }
-}
 
 bool Configuracion::PasarAHttpTras(int intento, const Resultado& resultado) {
     // One retry at most, even when both forms of the address are the same text.
@@ -110,18 +146,10 @@ void Configuracion::MostrarFallo(const Resultado& resultado) {
     }
 }
 
-bool Configuracion::ActualizarConfiguracion() {
-    if (!ObtenerConfiguracion()) {
-        return false;
-    }
-    TrasActualizar();
-    return true;
-}
-
-void Configuracion::ActualizarConfiguracionAsincrona(std::function<void(bool)> fin) {
-    const auto terminar = [fin = std::move(fin)](bool actualizada) {
+void Configuracion::ObtenerConfiguracion(std::function<void(bool)> fin) {
+    const auto terminar = [fin = std::move(fin)](bool exito) {
         if (fin) {
-            fin(actualizada);
+            fin(exito);
         }
     };
     if (descargando) {
@@ -133,40 +161,67 @@ void Configuracion::ActualizarConfiguracionAsincrona(std::function<void(bool)> f
     descargando = true;
     DescargarAsincrona(1, [this, terminar](bool exito) {
         descargando = false;
-        if (exito) {
-            TrasActualizar();
-        }
         terminar(exito);
     });
 }
 
-void Configuracion::DescargarAsincrona(int intento, std::function<void(bool)> fin) {
-    // The same tries as ObtenerConfiguracion, one handler after another.
+void Configuracion::ActualizarConfiguracion(std::function<void(bool)> fin) {
+    ObtenerConfiguracion([this, fin = std::move(fin)](bool exito) {
+        if (exito) {
+            TrasActualizar();
+        }
+        if (fin) {
+            fin(exito);
+        }
+    });
+}
+
+void Configuracion::DescargarAsincrona(int intento, std::function<void(bool exito)> fin) {
+    // One retry at most, even when both forms of the address are the same text.
     const Credenciales enviadas = estado.Credenciales;
     cliente.PeticionAsincrona(
         RutaConfiguracion(), &contexto,
         [this, intento, enviadas, fin = std::move(fin)](const ClienteBackend::Respuesta& recibida) {
             // Another login meanwhile: this answer is another establishment's.
-            if (estado.Credenciales.idEstablecimiento != enviadas.idEstablecimiento ||
-                estado.Credenciales.password != enviadas.password) {
-                qCDebug(lcConfiguracion) << "credentials changed during the download, dropped";
+            if (CredencialesCambiadas(enviadas)) {
                 fin(false);
                 return;
             }
-            const Resultado resultado = Aplicar(recibida);
-            if (resultado.exito) {
-                fin(true);
+            bool migrar = false;
+            const Resultado resultado = Aplicar(recibida, migrar);
+            if (resultado.exito && migrar) {
+                MigrarImpresoraAntigua(intento, resultado.porHttps, fin);
                 return;
             }
-            if (PasarAHttpTras(intento, resultado)) {
-                DescargarAsincrona(2, fin);
-                return;
-            }
-            MostrarFallo(resultado);
-            fin(false);
+            TrasIntento(intento, resultado, fin);
         },
+        // On HTTP, the first try goes over HTTPS again: a download changes nothing at the
+        // backend, and HTTPS must come back as soon as it works.
         intento == 1 ? ClienteBackend::ReintentoHttps::Ahora
                      : ClienteBackend::ReintentoHttps::SiToca);
+}
+
+bool Configuracion::CredencialesCambiadas(const Credenciales& enviadas) const {
+    if (estado.Credenciales.idEstablecimiento == enviadas.idEstablecimiento &&
+        estado.Credenciales.password == enviadas.password) {
+        return false;
+    }
+    qCDebug(lcConfiguracion) << "credentials changed during the download, dropped";
+    return true;
+}
+
+void Configuracion::TrasIntento(int intento, const Resultado& resultado,
+                                std::function<void(bool exito)> fin) {
+    if (resultado.exito) {
+        fin(true);
+        return;
+    }
+    if (PasarAHttpTras(intento, resultado)) {
+        DescargarAsincrona(2, std::move(fin));
+        return;
+    }
+    MostrarFallo(resultado);
+    fin(false);
 }
 
 void Configuracion::TrasActualizar() {
@@ -187,11 +242,8 @@ QString Configuracion::RutaConfiguracion() const {
            u"&modeloImpresora=3"_s;
 }
 
-Configuracion::Resultado Configuracion::Descargar(ClienteBackend::ReintentoHttps reintento) {
-    return Aplicar(cliente.Peticion(RutaConfiguracion(), reintento));
-}
-
-Configuracion::Resultado Configuracion::Aplicar(const ClienteBackend::Respuesta& recibida) {
+Configuracion::Resultado Configuracion::Aplicar(const ClienteBackend::Respuesta& recibida,
+                                                bool& migrar) {
     const QString& respuesta = recibida.texto;
     if (!RespuestaConfiguracionUtilizable(respuesta)) {
         qCDebug(lcConfiguracion) << "unusable configuration answer";
@@ -201,14 +253,16 @@ Configuracion::Resultado Configuracion::Aplicar(const ClienteBackend::Respuesta&
     if (!raiz || !raiz->EsObjeto()) {
         return {false, ErrorConversion::FormatoRespuesta(), recibida.porHttps};
     }
-    if (std::optional<ErrorConversion> error = Convertir(*raiz)) {
+    if (std::optional<ErrorConversion> error = Convertir(*raiz, migrar)) {
         return {false, std::move(error), recibida.porHttps};
     }
-    estado.MostrarInfo(QString());
+    if (!migrar) {
+        estado.MostrarInfo(QString());
+    }
     return {true, std::nullopt, recibida.porHttps};
 }
 
-std::optional<ErrorConversion> Configuracion::Convertir(const ValorJSON& raiz) {
+std::optional<ErrorConversion> Configuracion::Convertir(const ValorJSON& raiz, bool& migrar) {
     ConfigGeneral& config = estado.ConfigGeneral;
     estado.IdEstablecimientoActivo = estado.Credenciales.idEstablecimiento;
 
@@ -250,9 +304,7 @@ std::optional<ErrorConversion> Configuracion::Convertir(const ValorJSON& raiz) {
         std::any_of(configimpresoras.begin(), configimpresoras.end(),
                     [](const ValorJSON& elemento) { return elemento.EsObjeto(); });
 
-    if (!estado.Credenciales.impresoraAntigua.isEmpty() && !hayImpresoras) {
-        return MigrarImpresoraAntigua();
-    }
+    migrar = !estado.Credenciales.impresoraAntigua.isEmpty() && !hayImpresoras;
     return std::nullopt;
 }
 
@@ -274,65 +326,39 @@ void Configuracion::GuardarMetconSiCambio() {
     estado.Credenciales.metcon = metcon;
 }
 
-std::optional<ErrorConversion> Configuracion::MigrarImpresoraAntigua() {
-    const Credenciales& c = estado.Credenciales;
-    const QString respuesta =
-        cliente.PeticionServidor(u"pedidosgprs/obtenerConfiguracion?"_s + Identificacion(c, false) +
-                                 u"&modeloImpresora=3"_s);
-    if (!EsRespuestaEnmarcada(respuesta)) {
-        return std::nullopt;
-    }
-    const QStringList campos = CorregirUTF8(respuesta.mid(1, respuesta.size() - 2)).split(u'*');
-    if (campos.size() < CamposMinimosAntiguos) {
-        return std::nullopt;
-    }
-
-    ClassConfigImpresora r;
-    r.TipoImpresion = u"DW"_s;
-    r.NombreImpresora = c.impresoraAntigua;
-    r.Font = campos.at(7);
-    r.SeparadorLineas = campos.at(12);
-    const struct {
-        int campo;
-        qint16* destino;
-        QString clave;
-    } enteros[] = {
-        {4, &r.NumeroCopiasAceptado, u"numerocopiasaceptado"_s},
-        {5, &r.NumeroCopiasRechazado, u"numerocopiasrechazado"_s},
-        {6, &r.AnchoPapel, u"anchopapel"_s},
-        {9, &r.TamannoFuentePequenna, u"tamannofuentepequenna"_s},
-        {10, &r.TamannoFuenteGrande, u"tamannofuentegrande"_s},
-        {11, &r.TamannoFuenteSeparador, u"tamannofuenteseparador"_s},
-        {13, &r.MargenEntreLineas, u"margenentrelineas"_s},
-        {14, &r.InicioX, u"iniciox"_s},
-        {15, &r.InicioY, u"inicioy"_s},
-    };
-    for (const auto& e : enteros) {
-        const std::optional<qint16> n = Entero16DeCampo(campos.at(e.campo));
-        if (!n) {
-            return ErrorConversion::NoValido(e.clave, 1);
-        }
-        *e.destino = *n;
-    }
-    const std::optional<double> factor = DobleDeTexto(campos.at(8));
-    if (!factor) {
-        return ErrorConversion::NoValido(u"factorfuente"_s, 1);
-    }
-    r.FactorFuente = *factor;
-    estado.ImpresorasConfiguradas[1] = r;
-
-    // The answer is not examined: once stored, the backend lists the printer and this stops.
-    cliente.PeticionServidor(
-        u"pedidosgprs/actualizarConfigImpresora?"_s + Identificacion(c, true) +
-        u"&numeroimpresora=1&nombreimpresora="_s + CodificarURL(r.NombreImpresora) +
-        u"&tipoimpresion="_s + CodificarURL(r.TipoImpresion) + u"&numerocopiasaceptado="_s +
-        Entero(r.NumeroCopiasAceptado) + u"&numerocopiasrechazado="_s +
-        Entero(r.NumeroCopiasRechazado) + u"&anchopapel="_s + Entero(r.AnchoPapel) + u"&fuente="_s +
-        CodificarURL(r.Font) + u"&factorfuente="_s + TextoDecimalConsulta(r.FactorFuente) +
-        u"&tamannofuentepequenna="_s + Entero(r.TamannoFuentePequenna) +
-        u"&tamannofuentegrande="_s + Entero(r.TamannoFuenteGrande) + u"&margenentrelineas="_s +
-        Entero(r.MargenEntreLineas) + u"&iniciox="_s + Entero(r.InicioX) + u"&inicioy="_s +
-        Entero(r.InicioY) + u"&separadorlineas="_s + CodificarURL(r.SeparadorLineas) +
-        u"&tamannofuenteseparador="_s + Entero(r.TamannoFuenteSeparador));
-    return std::nullopt;
+void Configuracion::MigrarImpresoraAntigua(int intento, bool porHttps,
+                                           std::function<void(bool exito)> fin) {
+    const Credenciales enviadas = estado.Credenciales;
+    cliente.PeticionAsincrona(
+        u"pedidosgprs/obtenerConfiguracion?"_s + Identificacion(enviadas, false) +
+            u"&modeloImpresora=3"_s,
+        &contexto,
+        [this, intento, porHttps, enviadas,
+         fin = std::move(fin)](const ClienteBackend::Respuesta& recibida) {
+            if (CredencialesCambiadas(enviadas)) {
+                fin(false);
+                return;
+            }
+            ClassConfigImpresora r;
+            r.NombreImpresora = enviadas.impresoraAntigua;
+            bool leida = false;
+            if (std::optional<ErrorConversion> error =
+                    LeerImpresoraAntigua(recibida.texto, r, leida)) {
+                TrasIntento(intento, {false, std::move(error), porHttps}, fin);
+                return;
+            }
+            const auto terminar = [this, intento, porHttps, fin] {
+                estado.MostrarInfo(QString());
+                TrasIntento(intento, {true, std::nullopt, porHttps}, fin);
+            };
+            if (!leida) {
+                terminar();
+                return;
+            }
+            estado.ImpresorasConfiguradas[1] = r;
+            // The answer is not examined: once stored, the backend lists the printer and this
+            // stops. The download ends once it has been answered.
+            cliente.PeticionAsincrona(ConsultaGuardarImpresoraAntigua(enviadas, r), &contexto,
+                                      [terminar](const ClienteBackend::Respuesta&) { terminar(); });
+        });
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+struct Credenciales;
 class Estado;
 class Plataforma;
 class ValorJSON;
@@ -32,8 +33,10 @@ struct GanchosConfiguracion {
 // - The configuration password, and the font and separator of the old printer upload, go into
 //   the query through CodificarURL: a raw "&", "#" or blank would cut or break the query. The
 //   backend decodes query values, so it reads the same text.
-// - A download asked for while one is waiting for the backend (a timer tick or a click handled
-//   during the wait) returns false at once and sends nothing.
+// - A download asked for while one is waiting for the backend (a timer tick or a click meanwhile)
+//   fails at once (from the event loop) and sends nothing.
+// - Nothing waits for the backend: the old printer's migration, once per installation, is two
+//   more requests in the same chain (the store's answer is not examined).
 // - An answer that is not a JSON object counts as a conversion error (its LabelInfo text says
 //   the answer has not the expected form).
 // - When the backend's metcon differs from the stored one, config.txt is written with it; if
@@ -46,24 +49,21 @@ public:
     GanchosConfiguracion& Ganchos() { return ganchos; }
 
     // Downloads the configuration for the credentials in Estado and fills ConfigGeneral, the
-    // active establishment id and the printer table. True on success; LabelInfo is then cleared.
-    // An unusable answer or a conversion error over HTTPS switches to HTTP and tries once more;
-    // over HTTP it gives false, a conversion error first showing its description in LabelInfo.
-    // Fields read before a conversion error keep their new values. On HTTP, the download is
-    // first tried over HTTPS (not from inside another request's wait nor during an answer to an
-    // order); an HTTPS form that answers takes the desk back to it.
-    bool ObtenerConfiguracion();
+    // active establishment id and the printer table; then fin (when given) learns whether it
+    // succeeded, from the event loop, never from inside this call. On success LabelInfo is
+    // cleared. An unusable answer or a conversion error over HTTPS switches to HTTP and tries
+    // once more; over HTTP it fails, a conversion error first showing its description in
+    // LabelInfo. Fields read before a conversion error keep their new values. On HTTP, the
+    // download is first tried over HTTPS (not while another request waits nor during an answer
+    // to an order); an HTTPS form that answers takes the desk back to it. Each request is sent
+    // from the previous one's handler. An answer that arrives once the credentials have changed
+    // (a login meanwhile) is another establishment's: it is dropped unapplied and fails.
+    void ObtenerConfiguracion(std::function<void(bool exito)> fin = {});
 
     // ObtenerConfiguracion; on success announces ConfiguracionActualizada and
     // FinReintentosPrimeraConfig, then runs the automatic update check once per process when
-    // comprobaractualizar is set and the command line did not turn it off.
-    bool ActualizarConfiguracion();
-
-    // ActualizarConfiguracion without any wait: each request is sent from the previous one's
-    // handler, and fin (when given) learns the result from the event loop, never from inside
-    // this call. For the refreshes nobody waits on (the timers, the download before an order).
-    // The old printer's migration, once per installation, still waits for its two requests.
-    void ActualizarConfiguracionAsincrona(std::function<void(bool actualizada)> fin = {});
+    // comprobaractualizar is set and the command line did not turn it off; then fin runs.
+    void ActualizarConfiguracion(std::function<void(bool actualizada)> fin = {});
 
     // A download is waiting for its answer. Another one asked for meanwhile returns false at once
     // without sending anything; callers that report a failure ask this first and say the desk is
@@ -77,11 +77,15 @@ private:
         bool porHttps = false;                // the answer came over the HTTPS form
     };
 
-    Resultado Descargar(ClienteBackend::ReintentoHttps reintento);
-    // The download's answer read and applied.
-    Resultado Aplicar(const ClienteBackend::Respuesta& recibida);
-    // One try of the asynchronous download; intento 1 may lead to a second over HTTP.
+    // The download's answer read and applied; migrar tells whether the old printer must be
+    // migrated before the download counts as done.
+    Resultado Aplicar(const ClienteBackend::Respuesta& recibida, bool& migrar);
+    // One try of the download; intento 1 may lead to a second over HTTP.
     void DescargarAsincrona(int intento, std::function<void(bool exito)> fin);
+    // What follows a try: done, once more over HTTP, or the failure shown.
+    void TrasIntento(int intento, const Resultado& resultado, std::function<void(bool exito)> fin);
+    // Another login since enviadas were sent (logged).
+    bool CredencialesCambiadas(const Credenciales& enviadas) const;
     // After a failed try: true (and the desk on HTTP) when the download goes once more over HTTP.
     bool PasarAHttpTras(int intento, const Resultado& resultado);
     // What a failed download that will not be tried again shows.
@@ -89,9 +93,11 @@ private:
     // What a successful refresh does after the download.
     void TrasActualizar();
     QString RutaConfiguracion() const;
-    std::optional<ErrorConversion> Convertir(const ValorJSON& raiz);
+    std::optional<ErrorConversion> Convertir(const ValorJSON& raiz, bool& migrar);
     void GuardarMetconSiCambio();
-    std::optional<ErrorConversion> MigrarImpresoraAntigua();
+    // The old printer from the old configuration answer into slot 1, stored at the backend;
+    // then the try ends as TrasIntento says.
+    void MigrarImpresoraAntigua(int intento, bool porHttps, std::function<void(bool exito)> fin);
 
     Estado& estado;
     ClienteBackend& cliente;

@@ -4,8 +4,6 @@
 #include "core/Estado.h"
 #include "platform/Dialogos.h"
 
-#include <QScopeGuard>
-
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -75,7 +73,7 @@ AperturaEstablecimiento::AperturaEstablecimiento(Estado& estado, ClienteBackend&
                                                  Dialogos& dialogos)
     : estado(estado), cliente(cliente), dialogos(dialogos) {}
 
-bool AperturaEstablecimiento::CerrarPorPeriodo(int indice) {
+bool AperturaEstablecimiento::CerrarPorPeriodo(int indice, std::function<void()> trasRespuesta) {
     if (enviando || indice < 0 || indice >= NumeroPeriodosCierre) {
         return false;
     }
@@ -84,10 +82,18 @@ bool AperturaEstablecimiento::CerrarPorPeriodo(int indice) {
         return false;
     }
     enviando = true;
-    const auto fin = qScopeGuard([this] { enviando = false; });
-    const QString respuesta = cliente.PeticionServidor(
-        ConsultaCerrarHasta(estado.IdEstablecimientoActivo, PeriodoCierreDe(indice)));
-    Mostrar(estado, PantallaTrasCerrar(respuesta));
+    const qint32 id = estado.IdEstablecimientoActivo;
+    cliente.PeticionAsincrona(
+        ConsultaCerrarHasta(id, PeriodoCierreDe(indice)), &contexto,
+        [this, id, trasRespuesta = std::move(trasRespuesta)](const ClienteBackend::Respuesta& r) {
+            enviando = false;
+            if (id == estado.IdEstablecimientoActivo) {
+                Mostrar(estado, PantallaTrasCerrar(r.texto));
+            }
+            if (trasRespuesta) {
+                trasRespuesta();
+            }
+        });
     return true;
 }
 
@@ -96,12 +102,18 @@ void AperturaEstablecimiento::Reabrir() {
         return;
     }
     enviando = true;
-    const auto fin = qScopeGuard([this] { enviando = false; });
-    const QString texto =
-        SinComillas(cliente.PeticionServidor(ConsultaReabrir(estado.IdEstablecimientoActivo)));
-    if (const std::optional<PantallaApertura> fila = FilaTrasReabrir(texto)) {
-        Mostrar(estado, *fila);
-    } else if (ganchos.MostrarTextoApertura) {
-        ganchos.MostrarTextoApertura(texto);
-    }
+    const qint32 id = estado.IdEstablecimientoActivo;
+    cliente.PeticionAsincrona(
+        ConsultaReabrir(id), &contexto, [this, id](const ClienteBackend::Respuesta& r) {
+            enviando = false;
+            if (id != estado.IdEstablecimientoActivo) {
+                return;
+            }
+            const QString texto = SinComillas(r.texto);
+            if (const std::optional<PantallaApertura> fila = FilaTrasReabrir(texto)) {
+                Mostrar(estado, *fila);
+            } else if (ganchos.MostrarTextoApertura) {
+                ganchos.MostrarTextoApertura(texto);
+            }
+        });
 }

@@ -2,6 +2,7 @@
 
 #include "orders/ConsultaPedidos.h"
 
+#include <QObject>
 #include <QString>
 #include <QtGlobal>
 
@@ -54,8 +55,11 @@ struct GanchosApertura {
 // and the close window.
 //
 // Decisions of this implementation:
+// - Nothing waits for the answer: it is shown from the event loop once it arrives.
 // - While a close or reopen request waits for its answer, a second close or reopen (a double
 //   click, or the other button pressed meanwhile) is ignored and sends nothing.
+// - An answer that arrives once the desk works for another establishment is not shown: it says
+//   nothing of the one now on screen, whose state the next poll reports.
 // - An answer of "error" is shown like any other, as the rule says: "Cerrado hasta error" after
 //   a close, "error" after a reopen; the next poll that reports the opening state corrects it.
 class AperturaEstablecimiento {
@@ -65,10 +69,11 @@ public:
     GanchosApertura& Ganchos() { return ganchos; }
 
     // Closes for the period of button indice. Refused with a message box while an order or a
-    // message waits for an answer. True when the close was sent and shown (the close window then
-    // goes); false when it was refused or ignored.
-    bool CerrarPorPeriodo(int indice);
-    // "Cancelar Cerrar": asks the backend to reopen and shows its answer.
+    // message waits for an answer. True when the close was sent: its answer is shown later and
+    // then trasRespuesta runs (also when the answer was dropped); false when it was refused or
+    // ignored, and trasRespuesta never runs.
+    bool CerrarPorPeriodo(int indice, std::function<void()> trasRespuesta = {});
+    // "Cancelar Cerrar": asks the backend to reopen and shows its answer once it arrives.
     void Reabrir();
 
     // A close or reopen request is waiting for its answer.
@@ -80,4 +85,6 @@ private:
     Dialogos& dialogos;
     GanchosApertura ganchos;
     bool enviando = false;
+    // Holds the requests on their way: they go (unanswered) with this object.
+    QObject contexto;
 };

@@ -3,6 +3,9 @@
 #include "core/ClienteBackend.h"
 #include "core/Estado.h"
 
+#include <QPointer>
+#include <QTimer>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -14,42 +17,56 @@ const QString PrefijoAgotados = u"pedidosgprs/obtenerProductosAgotados?idEstable
 ProductosAgotados::ProductosAgotados(Estado& estado, ClienteBackend& cliente)
     : estado(estado), cliente(cliente) {}
 
-QString ProductosAgotados::Descargar(const QString& ruta) {
+void ProductosAgotados::Descargar(const QString& ruta,
+                                  std::function<void(const QString& respuesta)> fin) {
+    ++enCamino;
     // A desk without an establishment sends nothing; its lists stay as an unreadable answer
-    // leaves them.
+    // leaves them. Never from inside this call either way.
     if (estado.Credenciales.idEstablecimiento <= 0) {
-        return QString();
-    }
-    return cliente.PeticionServidor(ruta + QString::number(estado.Credenciales.idEstablecimiento));
-}
-
-void ProductosAgotados::CargarCarta() {
-    estado.Carta = LeerCarta(Descargar(u"establecimiento/carta2?id="_s));
-}
-
-QString ProductosAgotados::RutaAgotados() const {
-    return PrefijoAgotados + QString::number(estado.Credenciales.idEstablecimiento);
-}
-
-void ProductosAgotados::ObtenerProductosAgotados() {
-    const quint64 numero = ++enviadas;
-    // A desk without an establishment sends nothing; its lists stay as an unreadable answer
-    // leaves them.
-    if (estado.Credenciales.idEstablecimiento <= 0) {
-        AplicarAgotados(numero, QString());
+        QTimer::singleShot(0, &contexto, [this, fin = std::move(fin)] {
+            --enCamino;
+            fin(QString());
+        });
         return;
     }
-    ++enCamino;
-    cliente.PeticionAsincrona(RutaAgotados(), &contexto,
-                              [this, numero](const ClienteBackend::Respuesta& r) {
+    cliente.PeticionAsincrona(ruta + QString::number(estado.Credenciales.idEstablecimiento),
+                              &contexto,
+                              [this, fin = std::move(fin)](const ClienteBackend::Respuesta& r) {
                                   --enCamino;
-                                  AplicarAgotados(numero, r.texto);
+                                  fin(r.texto);
                               });
 }
 
-void ProductosAgotados::ActualizarAgotados() {
+void ProductosAgotados::CargarCarta(std::function<void()> fin) {
     const quint64 numero = ++enviadas;
-    AplicarAgotados(numero, Descargar(PrefijoAgotados));
+    Descargar(u"establecimiento/carta2?id="_s,
+              [this, numero, fin = std::move(fin)](const QString& respuesta) {
+                  AplicarCarta(numero, respuesta);
+                  if (fin) {
+                      fin();
+                  }
+              });
+}
+
+void ProductosAgotados::AplicarCarta(quint64 numero, const QString& respuesta) {
+    estado.Carta = LeerCarta(respuesta);
+    if (numero < aplicada) {
+        // A newer sold-out list has already been shown: the menu's own marks are older.
+        AplicarAgotadosACarta(estado.Carta, ultimosAgotados);
+        return;
+    }
+    aplicada = numero;
+    ultimosAgotados.clear();
+}
+
+void ProductosAgotados::ObtenerProductosAgotados(std::function<void()> fin) {
+    const quint64 numero = ++enviadas;
+    Descargar(PrefijoAgotados, [this, numero, fin = std::move(fin)](const QString& respuesta) {
+        AplicarAgotados(numero, respuesta);
+        if (fin) {
+            fin();
+        }
+    });
 }
 
 void ProductosAgotados::AplicarAgotados(quint64 numero, const QString& respuesta) {
@@ -64,31 +81,50 @@ void ProductosAgotados::AplicarAgotados(quint64 numero, const QString& respuesta
         }
         return;
     }
+    ultimosAgotados = *agotados;
     AplicarAgotadosACarta(estado.Carta, *agotados);
     if (ganchos.MostrarListaAgotados) {
         ganchos.MostrarListaAgotados(FilasAgotados(*agotados));
     }
 }
 
-bool ProductosAgotados::MarcarDesmarcarProductoAgotado(qint32 idProducto, const QString& agotado) {
-    const QString respuesta =
-        cliente.PeticionServidor(ConsultaMarcarDesmarcar(estado.Credenciales, idProducto, agotado));
-    // The backend's own state is what the list shows, whether the change was taken or not.
-    ActualizarAgotados();
-    return MarcadoCorrecto(respuesta);
+void ProductosAgotados::MarcarDesmarcarProductoAgotado(qint32 idProducto, const QString& agotado,
+                                                       QObject* contexto,
+                                                       std::function<void(bool correcto)> fin) {
+    ++enCamino;
+    cliente.PeticionAsincrona(ConsultaMarcarDesmarcar(estado.Credenciales, idProducto, agotado),
+                              &this->contexto,
+                              [this, vivo = QPointer<QObject>(contexto),
+                               fin = std::move(fin)](const ClienteBackend::Respuesta& r) {
+                                  --enCamino;
+                                  const bool correcto = MarcadoCorrecto(r.texto);
+                                  // The backend's own state is what the list shows, whether the
+                                  // change was taken or not.
+                                  ObtenerProductosAgotados([vivo, fin, correcto] {
+                                      if (vivo) {
+                                          fin(correcto);
+                                      }
+                                  });
+                              });
 }
 
-std::optional<QList<FilaListaProducto>>
-ProductosAgotados::FilasListaProductos(TipoListaProductos tipo, const Pedido* pedido) {
-    // Copied before the menu requests wait: the current order may change meanwhile.
-    const Pedido delPedido = pedido ? *pedido : estado.Pedido;
+void ProductosAgotados::CargarFilasListaProductos(TipoListaProductos tipo, const Pedido* pedido,
+                                                  QObject* contexto, FinFilas fin) {
+    // Copied before the menu requests: the current order may change meanwhile.
+    auto seguir = [this, tipo, delPedido = pedido ? *pedido : estado.Pedido,
+                   vivo = QPointer<QObject>(contexto), fin = std::move(fin)] {
+        if (!vivo) {
+            return;
+        }
+        if (estado.Carta.Vacia()) {
+            fin(std::nullopt);
+            return;
+        }
+        fin(FilasCarta(estado.Carta, tipo, delPedido));
+    };
     if (estado.Carta.Vacia()) {
-        CargarCarta();
+        CargarCarta(std::move(seguir));
     } else {
-        ActualizarAgotados();
+        ObtenerProductosAgotados(std::move(seguir));
     }
-    if (estado.Carta.Vacia()) {
-        return std::nullopt;
-    }
-    return FilasCarta(estado.Carta, tipo, delPedido);
 }

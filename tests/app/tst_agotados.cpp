@@ -186,6 +186,8 @@ private slots:
         QVERIFY(EsperarSinRespuesta(m->estado));
         QVERIFY(ventana->isVisible());
         QVERIFY(!rechazo.isVisible());
+        QTRY_VERIFY(!ventana->Cargando());
+        QCOMPARE(FilasVisibles(lista), QStringList{u"[ ] Pizza margarita"_s});
         ClicEnNombre(lista, *lista.topLevelItem(0));
         QTRY_VERIFY(!ventana->Productos().Ocupada());
         QCOMPARE(Cambios(*backend), QStringList{u"idProducto=11&agotado=s"_s});
@@ -273,7 +275,7 @@ private slots:
 
         config.insert(u"tamannofuentelistascheck"_s, 11);
         backend->Responder(RutaConfig, Cuerpo(config));
-        QVERIFY(m->escritorio->Configuracion().ActualizarConfiguracion());
+        QVERIFY(ActualizarConfiguracion(m->escritorio->Configuracion()));
         QCOMPARE(carta.font().pointSize(), 11);
         QCOMPARE(m->escritorio->VentanaProductosPedido()
                      .ListViewProductosNoIngredientes()
@@ -313,7 +315,13 @@ private:
         auto* motivo = rechazo.findChild<QComboBox*>(u"comMotivoRechazo"_s);
         motivo->setCurrentIndex(motivo->findText(u"No hay ingredientes."_s));
         QTest::mouseClick(rechazo.findChild<QPushButton*>(u"butRechazar"_s), Qt::LeftButton);
-        return m.escritorio->Ventanas().Cargada<FormProductosRechazarIngredientesPedido>();
+        auto* ventana = m.escritorio->Ventanas().Cargada<FormProductosRechazarIngredientesPedido>();
+        // The list is filled once the menu has been renewed.
+        if (ventana != nullptr &&
+            !QTest::qWaitFor([ventana] { return !ventana->Cargando(); }, 20000)) {
+            return nullptr;
+        }
+        return ventana;
     }
 
     void CopiarMelodia() {

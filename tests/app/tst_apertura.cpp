@@ -63,6 +63,7 @@ private slots:
         QVERIFY(ventana && ventana->isVisible());
         QVERIFY(ventana->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QTest::mouseClick(ventana->TiempoCerrar(indice), Qt::LeftButton);
+        QVERIFY(EsperarApertura());
 
         const QList<BackendFalso::Peticion> peticiones = PeticionesA(*backend, RutaCerrarAbrir);
         QCOMPARE(peticiones.size(), 1);
@@ -121,6 +122,7 @@ private slots:
         backend->Responder(RutaCerrarAbrir, "\"10:37\"");
         QTest::mouseClick(&m->Principal().butCerrar(), Qt::LeftButton);
         QTest::mouseClick(Ventana()->TiempoCerrar(0), Qt::LeftButton);
+        QVERIFY(EsperarApertura());
         QVERIFY(m->Principal().butCancelarCerrar().isVisibleTo(&m->Principal()));
 
         if (texto == u"error"_s) {
@@ -129,6 +131,7 @@ private slots:
             backend->Responder(RutaCerrarAbrir, cuerpo);
         }
         QTest::mouseClick(&m->Principal().butCancelarCerrar(), Qt::LeftButton);
+        QVERIFY(EsperarApertura());
 
         const QList<BackendFalso::Peticion> peticiones = PeticionesA(*backend, RutaCerrarAbrir);
         QVERIFY(peticiones.size() >= 2);
@@ -144,6 +147,11 @@ private slots:
     }
 
 private:
+    // Waits until the close or reopen request has been answered and shown.
+    [[nodiscard]] bool EsperarApertura() {
+        return QTest::qWaitFor([this] { return !m->escritorio->Apertura().Enviando(); }, 20000);
+    }
+
     FormCerrarEstablec* Ventana() {
         return m->escritorio->Ventanas().Cargada<FormCerrarEstablec>();
     }

@@ -159,6 +159,7 @@ private slots:
 
         m.dialogos.Responder(RespuestaDialogo::Aceptar);
         m.Principal().Actualizar_Click();
+        QVERIFY(m.EsperarConfiguracion());
         QCOMPARE(m.dialogos.Textos(),
                  QStringList{u"Se ha actualizado la configuración correctamente"_s});
         QCOMPARE(m.dialogos.Cajas().constLast().icono, IconoDialogo::Informacion);
@@ -182,6 +183,7 @@ private slots:
         admin->findChild<QLineEdit*>(u"txtPassword"_s)->setText(u"mala"_s);
         m.dialogos.Responder(RespuestaDialogo::Aceptar);
         QTest::mouseClick(admin->findChild<QPushButton*>(u"butAceptar"_s), Qt::LeftButton);
+        QVERIFY(m.EsperarConfiguracion());
 
         QCOMPARE(m.dialogos.Textos(), QStringList{u"Datos erróneos"_s});
         QCOMPARE(m.dialogos.Cajas().constFirst().titulo, u"Error"_s);
@@ -212,6 +214,8 @@ private slots:
             admin->findChild<QLineEdit*>(u"txtPassword"_s)->setText(u"secreta"_s);
             admin->findChild<QCheckBox*>(u"CheckInicioWindows"_s)->setChecked(false);
             QTest::mouseClick(admin->findChild<QPushButton*>(u"butAceptar"_s), Qt::LeftButton);
+            QVERIFY(m.EsperarConfiguracion());
+            QVERIFY(m.EsperarConfiguracion());
 
             QVERIFY(m.dialogos.Cajas().isEmpty());
             QVERIFY(!admin->isVisible());
@@ -270,6 +274,7 @@ private slots:
         backend->Responder(RutaConfig, Cuerpo(config));
         m.dialogos.Responder(RespuestaDialogo::Aceptar);
         m.Principal().Actualizar_Click();
+        QVERIFY(m.EsperarConfiguracion());
         QVERIFY(!textModo->isVisible());
         QVERIFY(m.Principal().findChild<QLineEdit*>(u"TextEstadoApertura"_s)->isVisible());
         QVERIFY(!m.Principal().butCerrar().isEnabled());
@@ -489,6 +494,7 @@ private slots:
         backend->Responder(RutaConfig, Cuerpo(sinSonido));
         m.dialogos.Responder(RespuestaDialogo::Aceptar);
         m.Principal().Actualizar_Click();
+        QVERIFY(m.EsperarConfiguracion());
         QVERIFY(!musica.isEnabled());
     }
 

@@ -135,6 +135,7 @@ void PruebaInstalado::loginYArranqueConLaSesion() {
     admin->findChild<QLineEdit*>(u"txtPassword"_s)->setText(u"pa amb tomaquet"_s);
     admin->findChild<QCheckBox*>(u"CheckInicioWindows"_s)->setChecked(true);
     QTest::mouseClick(admin->findChild<QPushButton*>(u"butAceptar"_s), Qt::LeftButton);
+    QVERIFY(m->EsperarConfiguracion());
     QVERIFY(m->dialogos.Cajas().isEmpty());
     QVERIFY(!admin->isVisible());
 

@@ -587,19 +587,17 @@ private slots:
         Arrancar();
         const qint32 antes = m->estado.Credenciales.idEstablecimiento;
         backend->ResponderAlSoltar(RutaConfig, Cuerpo(config));
-        bool hecho = false;
-        QTimer::singleShot(0, [&] {
-            FormAdmin& admin = m->escritorio->VentanaAdmin();
-            admin.findChild<QLineEdit*>(u"txtIdEstablecimiento"_s)->setText(u"99"_s);
-            admin.findChild<QLineEdit*>(u"txtPassword"_s)->setText(u"otra"_s);
-            m->dialogos.Responder(RespuestaDialogo::Aceptar);
-            admin.butAceptar_Click();
-            hecho = true;
-            backend->Soltar(RutaConfig);
-        });
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
         m->Principal().Actualizar_Click();
-        QVERIFY(hecho);
+        QVERIFY(QTest::qWaitFor([&] { return !backend->Consultas(RutaConfig).isEmpty(); }));
+        FormAdmin& admin = m->escritorio->VentanaAdmin();
+        admin.findChild<QLineEdit*>(u"txtIdEstablecimiento"_s)->setText(u"99"_s);
+        admin.findChild<QLineEdit*>(u"txtPassword"_s)->setText(u"otra"_s);
+        m->dialogos.Responder(RespuestaDialogo::Aceptar);
+        admin.butAceptar_Click();
+        QCOMPARE(m->dialogos.Textos(), QStringList{TextoDescargaEnCurso()});
+        backend->Soltar(RutaConfig);
+        QVERIFY(m->EsperarConfiguracion());
         QCOMPARE(m->dialogos.Textos(),
                  (QStringList{TextoDescargaEnCurso(),
                               u"Se ha actualizado la configuración correctamente"_s}));
@@ -756,16 +754,16 @@ private slots:
         Arrancar();
         backend->ResponderAlSoltar(RutaCierre, "ok");
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8701"_s));
-        QTimer::singleShot(0, [&] {
-            ConsultaPedidos& consulta = m->escritorio->ConsultaPedidos();
-            consulta.ConsultarPedidosNuevos();
-            // The order is announced before the close request's response comes back.
-            QVERIFY(QTest::qWaitFor([&] { return !consulta.Consultando(); }));
-            backend->Soltar(RutaCierre);
-        });
         m->dialogos.Responder(RespuestaDialogo::Si);
-        m->dialogos.Responder(RespuestaDialogo::Aceptar);
         QVERIFY(!m->Principal().Form_QueryUnload());
+        QVERIFY(QTest::qWaitFor([&] { return !backend->Consultas(RutaCierre).isEmpty(); }));
+        // The order is announced before the close request's response comes back.
+        QVERIFY(Sondear(m->escritorio->ConsultaPedidos()));
+        QVERIFY(m->estado.PedidoPendiente);
+        m->dialogos.Responder(RespuestaDialogo::Aceptar);
+        backend->Soltar(RutaCierre);
+        QVERIFY(QTest::qWaitFor([&] { return !m->Principal().CerrandoPrograma(); }));
+        QVERIFY(!m->Principal().EstaDescargado());
         QVERIFY(m->estado.PedidoPendiente);
         QCOMPARE(m->dialogos.Cajas().size(), 2);
         QVERIFY(m->dialogos.Textos()[1].startsWith(u"Hay un pedido o mensaje sin responder"_s));

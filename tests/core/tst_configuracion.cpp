@@ -16,7 +16,6 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -198,23 +197,34 @@ public:
     QStringList llamadas; // hooks run, in order
 };
 
-// One refresh, the waiting one or the asynchronous one, whose end must come from the event loop.
-bool Actualizar(Entorno& e, bool asincrona) {
-    if (!asincrona) {
-        return e.configuracion.ActualizarConfiguracion();
-    }
+// Waits for the end of a download whose end must come from the event loop, never from inside
+// the call that started it.
+bool Esperar(const std::function<void(std::function<void(bool)>)>& empezar) {
     std::optional<bool> resultado;
-    e.configuracion.ActualizarConfiguracionAsincrona(
-        [&resultado](bool actualizada) { resultado = actualizada; });
+    empezar([&resultado](bool exito) { resultado = exito; });
     if (resultado) {
-        QTest::qFail("the refresh ended inside the call", __FILE__, __LINE__);
+        QTest::qFail("the download ended inside the call", __FILE__, __LINE__);
         return false;
     }
     if (!QTest::qWaitFor([&resultado] { return resultado.has_value(); }, 20000)) {
-        QTest::qFail("the refresh never ended", __FILE__, __LINE__);
+        QTest::qFail("the download never ended", __FILE__, __LINE__);
         return false;
     }
     return *resultado;
+}
+
+// One download (ObtenerConfiguracion), its end waited for.
+bool Obtener(Entorno& e) {
+    return Esperar([&e](std::function<void(bool)> fin) {
+        e.configuracion.ObtenerConfiguracion(std::move(fin));
+    });
+}
+
+// One refresh (ActualizarConfiguracion), its end waited for.
+bool Actualizar(Entorno& e) {
+    return Esperar([&e](std::function<void(bool)> fin) {
+        e.configuracion.ActualizarConfiguracion(std::move(fin));
+    });
 }
 
 // st_mode's permission bits, or -1 when the file is missing.
@@ -241,7 +251,7 @@ private slots:
         QSignalSpy info(&e.estado, &Estado::InfoCambiada);
         QSignalSpy modo(&e.estado, &Estado::ModoAplicado);
 
-        QVERIFY(e.configuracion.ObtenerConfiguracion());
+        QVERIFY(Obtener(e));
 
         const auto peticiones = e.backend.Peticiones();
         QCOMPARE(peticiones.size(), 1);
@@ -304,7 +314,7 @@ private slots:
         QSignalSpy infos(&e.estado, &Estado::InfoCambiada);
         QSignalSpy modo(&e.estado, &Estado::ModoAplicado);
 
-        QVERIFY(!e.configuracion.ObtenerConfiguracion());
+        QVERIFY(!Obtener(e));
         QCOMPARE(e.backend.Peticiones().size(), 1); // over HTTP: not repeated
         QCOMPARE(e.estado.IdEstablecimientoActivo, 0);
         QCOMPARE(e.estado.ConfigGeneral.nombre, QString());
@@ -320,27 +330,22 @@ private slots:
     // An unusable answer or a conversion error over HTTPS: the download runs once more over
     // HTTP, and everything after goes there. The description is not shown for the HTTPS try.
     void fallaSobreHttpsSeRepiteUnaVezPorHttp_data() {
-        QTest::addColumn<bool>("asincrona");
         QTest::addColumn<QByteArray>("primera");
         QJsonObject sinNombre = ConfigCompleta();
         sinNombre.insert(u"nombre"_s, QJsonValue::Null);
-        for (const bool asincrona : {false, true}) {
-            const char* forma = asincrona ? ", asincrona" : "";
-            QTest::addRow("status 500%s", forma) << asincrona << BackendFalso::Error500();
-            QTest::addRow("502%s", forma) << asincrona << BackendFalso::Pagina502();
-            QTest::addRow("nombre null%s", forma) << asincrona << Cuerpo(sinNombre);
-            QTest::addRow("no es json%s", forma) << asincrona << QByteArray("hola");
-        }
+        QTest::newRow("status 500") << BackendFalso::Error500();
+        QTest::newRow("502") << BackendFalso::Pagina502();
+        QTest::newRow("nombre null") << Cuerpo(sinNombre);
+        QTest::newRow("no es json") << QByteArray("hola");
     }
     void fallaSobreHttpsSeRepiteUnaVezPorHttp() {
-        QFETCH(bool, asincrona);
         QFETCH(QByteArray, primera);
         Entorno e(Bases::DosFormas);
         e.backend.ResponderEnCola(RutaConfig, primera);
         e.Responder(ConfigCompleta());
         QSignalSpy info(&e.estado, &Estado::InfoCambiada);
 
-        QVERIFY(Actualizar(e, asincrona));
+        QVERIFY(Actualizar(e));
         QCOMPARE(e.Rutas(), (QStringList{RutaConfig, RutaConfig}));
         QCOMPARE(e.estado.URLBase, e.estado.URLBaseHttp);
         QCOMPARE(e.estado.ConfigGeneral.nombre, u"Café Brinzola"_s);
@@ -350,7 +355,7 @@ private slots:
         // The next download tries the HTTPS form first; a server error there is no answer, and
         // the one over HTTP is not repeated.
         e.backend.Responder(RutaConfig, BackendFalso::Error500());
-        QVERIFY(!Actualizar(e, asincrona));
+        QVERIFY(!Actualizar(e));
         QCOMPARE(e.backend.Peticiones().size(), 4);
         QCOMPARE(e.estado.URLBase, e.estado.URLBaseHttp);
     }
@@ -363,12 +368,12 @@ private slots:
         e.Responder(ConfigCompleta());
         QTest::ignoreMessage(QtInfoMsg,
                              "HTTPS failed, switching to HTTP; HTTPS will be tried again");
-        QVERIFY(e.configuracion.ObtenerConfiguracion());
+        QVERIFY(Obtener(e));
         QCOMPARE(e.estado.URLBase, e.estado.URLBaseHttp);
 
         QSignalSpy caidas(&e.estado, &Estado::ConexionCaida);
         QTest::ignoreMessage(QtInfoMsg, "HTTPS answers again, switching back to HTTPS");
-        QVERIFY(e.configuracion.ObtenerConfiguracion());
+        QVERIFY(Obtener(e));
         QCOMPARE(e.estado.URLBase, e.estado.URLBaseHttps);
         QCOMPARE(e.backend.Peticiones().size(), 3);
         QCOMPARE(e.backend.Peticiones().at(2).consulta, ConsultaConfig);
@@ -382,13 +387,13 @@ private slots:
         Entorno e(Bases::HttpsQueFalla);
         e.backend.Responder(RutaConfig, BackendFalso::Error500());
 
-        QVERIFY(!e.configuracion.ObtenerConfiguracion());
+        QVERIFY(!Obtener(e));
         QCOMPARE(e.estado.URLBase, e.backend.URLHttp());
         QCOMPARE(e.backend.Peticiones().size(), 1);
 
         e.Responder(ConfigCompleta());
         QSignalSpy caidas(&e.estado, &Estado::ConexionCaida);
-        QVERIFY(e.configuracion.ObtenerConfiguracion());
+        QVERIFY(Obtener(e));
         QCOMPARE(e.backend.Peticiones().size(), 2);
         QCOMPARE(e.backend.Peticiones().at(1).consulta, ConsultaConfig);
         QCOMPARE(e.estado.URLBase, e.backend.URLHttp());
@@ -438,7 +443,7 @@ private slots:
         QSignalSpy infos(&e.estado, &Estado::InfoCambiada);
         QSignalSpy modo(&e.estado, &Estado::ModoAplicado);
 
-        QVERIFY(!e.configuracion.ObtenerConfiguracion());
+        QVERIFY(!Obtener(e));
         QCOMPARE(e.backend.Peticiones().size(), 1);
         QCOMPARE(infos.size(), 1);
         QCOMPARE(infos[0][0].toString(), info);
@@ -463,7 +468,7 @@ private slots:
         config.insert(u"metcon"_s, 1);
         e.Responder(config);
 
-        QVERIFY(e.configuracion.ObtenerConfiguracion());
+        QVERIFY(Obtener(e));
         QCOMPARE(Modo(e.ConfigTxt()), 0600);
         const Credenciales guardadas = DecodificarRegistroCredenciales(LeerArchivo(e.ConfigTxt()));
         QCOMPARE(guardadas.metcon, qint16(1));
@@ -475,7 +480,7 @@ private slots:
         QCOMPARE(e.estado.Credenciales.metcon, qint16(1));
 
         // The transport follows at once: the next request goes through the Qt Network one.
-        QVERIFY(e.configuracion.ObtenerConfiguracion());
+        QVERIFY(Obtener(e));
         const auto peticiones = e.backend.Peticiones();
         QCOMPARE(peticiones.size(), 2);
         QCOMPARE(peticiones[0].agente, QString::fromLatin1(PeticionWinInet::AgenteUsuario));
@@ -489,7 +494,7 @@ private slots:
         QJsonObject config = ConfigCompleta();
         config.insert(u"metcon"_s, 1);
         e.Responder(config);
-        QVERIFY(e.configuracion.ObtenerConfiguracion());
+        QVERIFY(Obtener(e));
         QVERIFY(!QFile::exists(e.ConfigTxt()));
     }
 
@@ -505,7 +510,7 @@ private slots:
                             "#a*b*c*d*2*1*80*Arial Espa\xC3\xB1ola*1.25*9*12*8*-=&=-*3*10*20*z#");
         e.backend.Responder(RutaSubida, "1");
 
-        QVERIFY(e.configuracion.ObtenerConfiguracion());
+        QVERIFY(Obtener(e));
         QCOMPARE(e.Rutas(), (QStringList{RutaConfig, RutaAntigua, RutaSubida}));
         const auto peticiones = e.backend.Peticiones();
         QCOMPARE(peticiones[1].consulta, u"idEstablecimiento=1234&passwordconfig="_s +
@@ -542,7 +547,7 @@ private slots:
         config.insert(u"configimpresoras"_s, QJsonArray{listada});
         e.Responder(config);
         e.backend.OlvidarPeticiones();
-        QVERIFY(e.configuracion.ObtenerConfiguracion());
+        QVERIFY(Obtener(e));
         QCOMPARE(e.Rutas(), QStringList{RutaConfig});
     }
 
@@ -581,7 +586,7 @@ private slots:
         e.backend.Responder(RutaAntigua, respuestaAntigua);
         e.backend.Responder(RutaSubida, "1");
 
-        QVERIFY(e.configuracion.ObtenerConfiguracion());
+        QVERIFY(Obtener(e));
         QCOMPARE(e.Rutas(), rutas);
         const bool subida = rutas.contains(RutaSubida);
         QCOMPARE(e.estado.ImpresorasConfiguradas[1].TipoImpresion, subida ? u"DW"_s : QString());
@@ -597,7 +602,7 @@ private slots:
         e.backend.Responder(RutaAntigua, "#a*b*c*d*2*1*ancho*Arial*1.25*9*12*8*---*3*10*20#");
         QSignalSpy info(&e.estado, &Estado::InfoCambiada);
 
-        QVERIFY(!e.configuracion.ObtenerConfiguracion());
+        QVERIFY(!Obtener(e));
         QCOMPARE(e.Rutas(), (QStringList{RutaConfig, RutaAntigua}));
         QCOMPARE(info.size(), 1);
         QCOMPARE(info[0][0].toString(),
@@ -631,7 +636,7 @@ private slots:
         e.Responder(config);
         QSignalSpy anuncios(&e.estado, &Estado::ModoAplicado);
 
-        QVERIFY(e.configuracion.ObtenerConfiguracion());
+        QVERIFY(Obtener(e));
         QCOMPARE(anuncios.size(), 1);
         QCOMPARE(anuncios[0][0].value<qint16>(), qint16(modoAnunciado));
         QCOMPARE(e.estado.ConfigGeneral.modo, qint16(modoAnunciado));
@@ -639,22 +644,16 @@ private slots:
     }
 
     void actualizarConfiguracionAnunciaYCompruebaUnaVez_data() {
-        QTest::addColumn<bool>("asincrona");
         QTest::addColumn<int>("comprobaractualizar");
         QTest::addColumn<bool>("noActualizar");
         QTest::addColumn<bool>("yaComprobada");
         QTest::addColumn<int>("comprobaciones");
-        for (const bool asincrona : {false, true}) {
-            const char* forma = asincrona ? ", asincrona" : "";
-            QTest::addRow("una vez%s", forma) << asincrona << 1 << false << false << 1;
-            QTest::addRow("sin comprobaractualizar%s", forma)
-                << asincrona << 0 << false << false << 0;
-            QTest::addRow("noactualizar%s", forma) << asincrona << 1 << true << false << 0;
-            QTest::addRow("ya comprobada%s", forma) << asincrona << 1 << false << true << 0;
-        }
+        QTest::newRow("una vez") << 1 << false << false << 1;
+        QTest::newRow("sin comprobaractualizar") << 0 << false << false << 0;
+        QTest::newRow("noactualizar") << 1 << true << false << 0;
+        QTest::newRow("ya comprobada") << 1 << false << true << 0;
     }
     void actualizarConfiguracionAnunciaYCompruebaUnaVez() {
-        QFETCH(bool, asincrona);
         QFETCH(int, comprobaractualizar);
         QFETCH(bool, noActualizar);
         QFETCH(bool, yaComprobada);
@@ -670,8 +669,8 @@ private slots:
         QObject::connect(&e.estado, &Estado::FinReintentosPrimeraConfig, &e.estado,
                          [&e] { e.llamadas.append(u"fin reintentos"_s); });
 
-        QVERIFY(Actualizar(e, asincrona));
-        QVERIFY(Actualizar(e, asincrona));
+        QVERIFY(Actualizar(e));
+        QVERIFY(Actualizar(e));
 
         QStringList esperadas = {u"aplicar"_s, u"fin reintentos"_s};
         if (comprobaciones > 0) {
@@ -682,54 +681,48 @@ private slots:
         QCOMPARE(e.estado.ActualizacionComprobada, yaComprobada || comprobaciones > 0);
     }
 
-    void actualizarConfiguracionFallidaNoAnuncia_data() {
-        QTest::addColumn<bool>("asincrona");
-        QTest::newRow("esperando") << false;
-        QTest::newRow("asincrona") << true;
-    }
     void actualizarConfiguracionFallidaNoAnuncia() {
-        QFETCH(bool, asincrona);
         Entorno e;
         e.backend.Responder(RutaConfig, BackendFalso::Error500());
         QSignalSpy aplicar(&e.estado, &Estado::ConfiguracionActualizada);
         QSignalSpy fin(&e.estado, &Estado::FinReintentosPrimeraConfig);
-        QVERIFY(!Actualizar(e, asincrona));
+        QVERIFY(!Actualizar(e));
         QCOMPARE(aplicar.size(), 0);
         QCOMPARE(fin.size(), 0);
         QCOMPARE(e.llamadas, QStringList());
     }
 
-    // A timer tick handled while a download waits for the backend does not start another.
+    // A download asked for while another waits for the backend sends nothing and fails, from
+    // the event loop; once the first has ended the next runs normally.
     void descargaEnCursoNoSeSolapa() {
         Entorno e;
         e.backend.ResponderAlSoltar(RutaConfig, Cuerpo(ConfigCompleta()));
-        std::optional<bool> anidada;
-        QTimer::singleShot(50, &e.estado, [&e, &anidada] {
-            anidada = e.configuracion.ObtenerConfiguracion();
-            e.backend.Soltar(RutaConfig);
-        });
-
-        QVERIFY(e.configuracion.ObtenerConfiguracion());
-        QCOMPARE(anidada, std::optional<bool>(false));
+        std::optional<bool> primera;
+        e.configuracion.ObtenerConfiguracion([&primera](bool r) { primera = r; });
+        QTRY_COMPARE(e.backend.Peticiones().size(), 1);
+        QVERIFY(e.configuracion.Descargando());
+        QVERIFY(!Obtener(e));
+        e.backend.Soltar(RutaConfig);
+        QTRY_VERIFY(primera.has_value());
+        QVERIFY(*primera);
         QCOMPARE(e.backend.Peticiones().size(), 1);
 
-        // Once finished, the next download runs normally.
-        QVERIFY(e.configuracion.ObtenerConfiguracion());
+        QVERIFY(Obtener(e));
         QCOMPARE(e.backend.Peticiones().size(), 2);
     }
 
-    // The refresh that waits for nothing: while it is on its way, neither form starts another
-    // download (the staff's one says the desk is busy); a login meanwhile makes its answer
-    // another establishment's, which is dropped unapplied.
+    // While a refresh is on its way no other download starts (the staff's one says the desk is
+    // busy); a login meanwhile makes its answer another establishment's, which is dropped
+    // unapplied.
     void refrescoAsincronoEnCurso() {
         Entorno e;
         e.backend.ResponderAlSoltar(RutaConfig, Cuerpo(ConfigCompleta()));
         std::optional<bool> primero;
-        e.configuracion.ActualizarConfiguracionAsincrona([&primero](bool r) { primero = r; });
+        e.configuracion.ActualizarConfiguracion([&primero](bool r) { primero = r; });
         QTRY_COMPARE(e.backend.Peticiones().size(), 1);
         QVERIFY(e.configuracion.Descargando());
-        QVERIFY(!e.configuracion.ObtenerConfiguracion());
-        QVERIFY(!Actualizar(e, true));
+        QVERIFY(!Obtener(e));
+        QVERIFY(!Actualizar(e));
         e.backend.Soltar(RutaConfig);
         QTRY_VERIFY(primero.has_value());
         QVERIFY(*primero);
@@ -738,7 +731,7 @@ private slots:
 
         QSignalSpy aplicar(&e.estado, &Estado::ConfiguracionActualizada);
         std::optional<bool> segundo;
-        e.configuracion.ActualizarConfiguracionAsincrona([&segundo](bool r) { segundo = r; });
+        e.configuracion.ActualizarConfiguracion([&segundo](bool r) { segundo = r; });
         // The login happens after the request was made, before its answer is read.
         e.estado.Credenciales.idEstablecimiento = 5678;
         e.estado.IdEstablecimientoActivo = 0;

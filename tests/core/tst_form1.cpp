@@ -180,6 +180,7 @@ private slots:
     void primeraActivacion_data();
     void primeraActivacion();
     void primeraConfiguracionSeReintenta();
+    void primeraActivacionEsperaSuDescarga();
     void activacionPosterior_data();
     void activacionPosterior();
     void volverDeUnaCajaNoEsActivacion();
@@ -201,6 +202,7 @@ private slots:
     void cierreRespondiendoSi_data();
     void cierreRespondiendoSi();
     void cierreSiguePeseAFalloDeLaPeticion();
+    void segundoCierreMientrasSeInformaDelCierre();
     void cierreDelProgramaSinPreguntas_data();
     void cierreDelProgramaSinPreguntas();
     void descargaDuranteLaPregunta();
@@ -460,10 +462,12 @@ void PruebaForm1::primeraActivacion() {
     QList<int> volumenPuesto;
     bool timerAlDescargar = false;
     GanchosForm1& g = form.Ganchos();
-    g.ActualizarConfiguracion = [&] {
+    g.ActualizarConfiguracion = [&](const std::function<void(bool)>& fin) {
         orden.append(u"ActualizarConfiguracion"_s);
         timerAlDescargar = form.TimerPrimeraConfig().isActive();
-        return false;
+        if (fin) {
+            fin(false);
+        }
     };
     g.PrepararMelodia = [&] {
         orden.append(u"PrepararMelodia"_s);
@@ -516,19 +520,61 @@ void PruebaForm1::primeraConfiguracionSeReintenta() {
     e->estado.Credenciales.idEstablecimiento = 42;
     int descargas = 0;
     int refrescos = 0;
-    e->form.Ganchos().ActualizarConfiguracion = [&] {
-        ++descargas;
-        return false;
-    };
-    e->form.Ganchos().RefrescarConfiguracion = [&] {
-        ++refrescos;
+    e->form.Ganchos().ActualizarConfiguracion = [&](const std::function<void(bool)>& fin) {
+        if (fin) {
+            ++descargas;
+            fin(false);
+        } else {
+            ++refrescos;
+        }
     };
     Mostrar();
     QCOMPARE(descargas, 1);
     QCOMPARE(refrescos, 0);
-    // The 3-second timer keeps retrying, without waiting, while the download fails.
+    // The 3-second timer keeps retrying, nobody waiting for it, while the download fails.
     QTRY_COMPARE_WITH_TIMEOUT(refrescos, 1, 5000);
     QCOMPARE(descargas, 1);
+    e->form.TimerPrimeraConfig().stop();
+}
+
+void PruebaForm1::primeraActivacionEsperaSuDescarga() {
+    // The first activation's work after its configuration download waits for that download's
+    // end; an activation meanwhile starts nothing.
+    e->estado.Credenciales.idEstablecimiento = 42;
+    std::function<void(bool)> pendiente;
+    int descargas = 0;
+    QStringList orden;
+    GanchosForm1& g = e->form.Ganchos();
+    g.ActualizarConfiguracion = [&](std::function<void(bool)> fin) {
+        // The first download's retries (nobody waits for them) are not this download.
+        if (fin) {
+            ++descargas;
+            pendiente = std::move(fin);
+        }
+    };
+    g.PrepararMelodia = [&] {
+        orden.append(u"PrepararMelodia"_s);
+    };
+    g.ObtenerProductosAgotados = [&] {
+        orden.append(u"ObtenerProductosAgotados"_s);
+    };
+    g.ConsultarPedidosNuevos = [&] {
+        orden.append(u"ConsultarPedidosNuevos"_s);
+    };
+    e->form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e->form));
+    QTRY_COMPARE(descargas, 1);
+    QVERIFY(orden.isEmpty());
+    QVERIFY(!e->estado.Inicializado);
+    e->form.Form_Activate();
+    QCOMPARE(descargas, 1);
+    QVERIFY(orden.isEmpty());
+
+    QVERIFY(pendiente);
+    pendiente(true);
+    QCOMPARE(orden, (QStringList{u"PrepararMelodia"_s, u"ObtenerProductosAgotados"_s,
+                                 u"ConsultarPedidosNuevos"_s}));
+    QVERIFY(e->estado.Inicializado);
     e->form.TimerPrimeraConfig().stop();
 }
 
@@ -645,7 +691,7 @@ void PruebaForm1::timerConfigRefrescaCadaNSegundos() {
     Estado& estado = e->estado;
     estado.ConfigGeneral.intervaloescaneoconfiguracion = 60;
     QList<QDateTime> refrescos;
-    e->form.Ganchos().RefrescarConfiguracion = [&] {
+    e->form.Ganchos().ActualizarConfiguracion = [&](const std::function<void(bool)>&) {
         refrescos.append(estado.FechaUltimaConfig);
     };
     const QDateTime inicio = e->reloj.Ahora();
@@ -693,15 +739,20 @@ void PruebaForm1::actualizarDesdeElMenu() {
     QFETCH(QString, texto);
     QFETCH(IconoDialogo, icono);
     int descargas = 0;
-    e->form.Ganchos().ActualizarConfiguracion = [&] {
+    std::function<void(bool)> pendiente;
+    e->form.Ganchos().ActualizarConfiguracion = [&](std::function<void(bool)> fin) {
         ++descargas;
-        return exito;
+        pendiente = std::move(fin);
     };
     e->dialogos.Responder(RespuestaDialogo::Aceptar);
 
     e->form.findChild<QAction*>(u"Actualizar"_s)->trigger();
 
+    // The result is told once the download has ended.
     QCOMPARE(descargas, 1);
+    QVERIFY(e->dialogos.Cajas().isEmpty());
+    QVERIFY(pendiente);
+    pendiente(exito);
     QCOMPARE(e->dialogos.Cajas().size(), 1);
     const RegistroDialogos::Caja& caja = e->dialogos.Cajas().first();
     QCOMPARE(caja.texto, texto);
@@ -841,9 +892,11 @@ void PruebaForm1::cierreRespondiendoNo() {
     QVERIFY(e->form.TimerPedidos().isActive());
     QVERIFY(e->backend.Peticiones().isEmpty());
 
-    // The user can still close afterwards.
+    // The user can still close afterwards: once the establishment has been reported closed.
     e->dialogos.Responder(RespuestaDialogo::Si);
-    QVERIFY(CerrarDesdeBarraDeTitulo(e->form));
+    QVERIFY(!CerrarDesdeBarraDeTitulo(e->form));
+    QCOMPARE(descargado.size(), 0);
+    QVERIFY(QTest::qWaitFor([this] { return !e->form.CerrandoPrograma(); }));
     QCOMPARE(descargado.size(), 1);
 }
 
@@ -871,7 +924,9 @@ void PruebaForm1::cierreRespondiendoSi() {
     e->backend.Responder(RutaCierre, "\"ok\"");
     e->dialogos.Responder(RespuestaDialogo::Si);
 
-    QVERIFY(CerrarDesdeBarraDeTitulo(e->form));
+    // Without a close to report the desk goes at once; otherwise once that request is answered.
+    QCOMPARE(CerrarDesdeBarraDeTitulo(e->form), avisos == 0);
+    QVERIFY(QTest::qWaitFor([this] { return !e->form.CerrandoPrograma(); }));
 
     QCOMPARE(e->dialogos.Textos(), QStringList{TextoPregunta});
     const auto cierres = PeticionesA(e->backend, RutaCierre);
@@ -899,12 +954,39 @@ void PruebaForm1::cierreSiguePeseAFalloDeLaPeticion() {
     QSignalSpy descargado(&e->form, &Form1::Descargado);
     e->dialogos.Responder(RespuestaDialogo::Si);
 
-    QVERIFY(CerrarDesdeBarraDeTitulo(e->form));
+    QVERIFY(!CerrarDesdeBarraDeTitulo(e->form));
+    QVERIFY(QTest::qWaitFor([this] { return !e->form.CerrandoPrograma(); }));
 
     // Sent once, retried once by the backend client's fallback, and the close went ahead.
     QVERIFY(!PeticionesA(e->backend, RutaCierre).isEmpty());
     QCOMPARE(descargado.size(), 1);
     QCOMPARE(e->dialogos.Cajas().size(), 1);
+}
+
+void PruebaForm1::segundoCierreMientrasSeInformaDelCierre() {
+    // While the close request is on its way the desk stays, polls no more, and a second close
+    // from the title bar asks and sends nothing.
+    Mostrar();
+    e->estado.IdEstablecimientoActivo = 42;
+    ArrancarTemporizadores(e->form);
+    e->backend.ResponderAlSoltar(RutaCierre, "\"ok\"");
+    QSignalSpy descargado(&e->form, &Form1::Descargado);
+    e->dialogos.Responder(RespuestaDialogo::Si);
+
+    QVERIFY(!CerrarDesdeBarraDeTitulo(e->form));
+    QVERIFY(QTest::qWaitFor([this] { return !PeticionesA(e->backend, RutaCierre).isEmpty(); }));
+    QVERIFY(e->form.CerrandoPrograma());
+    QVERIFY(e->form.isVisible());
+    QVERIFY(!e->form.TimerPedidos().isActive());
+    QVERIFY(!CerrarDesdeBarraDeTitulo(e->form));
+    QCOMPARE(e->dialogos.Cajas().size(), 1);
+    QCOMPARE(descargado.size(), 0);
+
+    e->backend.Soltar(RutaCierre);
+    QVERIFY(QTest::qWaitFor([this] { return !e->form.CerrandoPrograma(); }));
+    QCOMPARE(PeticionesA(e->backend, RutaCierre).size(), 1);
+    QCOMPARE(descargado.size(), 1);
+    QVERIFY(!e->form.isVisible());
 }
 
 void PruebaForm1::cierreDelProgramaSinPreguntas_data() {

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -87,13 +88,15 @@ struct Escritorio {
 
     FormAdmin& Abrir() {
         AccionesAdmin acciones;
-        acciones.ObtenerConfiguracion = [this] {
+        // Answers from the event loop, as the real download does.
+        acciones.ObtenerConfiguracion = [this](std::function<void(bool)> fin) {
             pasos.append(u"ObtenerConfiguracion"_s);
             vistas = estado.Credenciales;
-            if (alDescargar) {
-                alDescargar();
-            }
-            return aceptar;
+            ++descargas;
+            QTimer::singleShot(0, form.get(), [this, fin = std::move(fin)] {
+                --descargas;
+                fin(aceptar);
+            });
         };
         acciones.AplicarConfiguracion = [this] {
             pasos.append(u"AplicarConfiguracion"_s);
@@ -122,7 +125,12 @@ struct Escritorio {
         Id().insert(id);
         Password().insert(password);
     }
-    void Aceptar() { QTest::mouseClick(&Control<QPushButton>(u"butAceptar"_s), Qt::LeftButton); }
+    void Pulsar() { QTest::mouseClick(&Control<QPushButton>(u"butAceptar"_s), Qt::LeftButton); }
+    // "Aceptar", then the end of the download it started, if any.
+    void Aceptar() {
+        Pulsar();
+        QVERIFY(QTest::qWaitFor([this] { return descargas == 0; }, 20000));
+    }
 
     QString Config() const { return carpeta.Archivo(u"config.txt"_s); }
 
@@ -139,7 +147,7 @@ struct Escritorio {
     Credenciales almacenadas;
 
     bool aceptar = true;
-    std::function<void()> alDescargar;
+    int descargas = 0; // downloads on their way
     QStringList pasos;
     Credenciales vistas; // the credentials the download was made with
     std::unique_ptr<FormAdmin> form;
@@ -505,15 +513,14 @@ void PruebaFormAdmin::loginCorrecto() {
 }
 
 void PruebaFormAdmin::clicDuranteLaDescarga() {
-    // The download lets events through; a click handled meanwhile must not log in again.
+    // A click while the download is on its way must not log in again.
     e->Guardar();
     e->Abrir();
     e->Escribir(u"321"_s, u"nueva"_s);
-    e->alDescargar = [this] {
-        e->alDescargar = nullptr;
-        e->Aceptar();
-    };
 
+    e->Pulsar();
+    QCOMPARE(e->descargas, 1);
+    e->Pulsar();
     e->Aceptar();
 
     QCOMPARE(e->pasos, (QStringList{u"ObtenerConfiguracion"_s, u"AplicarConfiguracion"_s}));

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -110,6 +109,7 @@ private slots:
         QVERIFY(e.ventana.rect().contains(boton->geometry()));
 
         QTest::mouseClick(boton, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&e] { return !e.apertura.Enviando(); }, 20000));
         QCOMPARE(e.Consultas(), QStringList{consulta});
         QVERIFY(!e.ventana.isVisible());
         QVERIFY(e.dialogos.Cajas().isEmpty());
@@ -141,7 +141,13 @@ private slots:
         } else {
             e.backend.Responder(RutaCerrarAbrir, cuerpo);
         }
-        QVERIFY(e.apertura.CerrarPorPeriodo(2));
+        bool despues = false;
+        QVERIFY(e.apertura.CerrarPorPeriodo(2, [&despues] { despues = true; }));
+        // Nothing is shown from inside the call: the answer arrives from the event loop.
+        QCOMPARE(e.mostrado.size(), 0);
+        QVERIFY(e.apertura.Enviando());
+        QVERIFY(QTest::qWaitFor([&e] { return !e.apertura.Enviando(); }, 20000));
+        QVERIFY(despues);
         QCOMPARE(e.mostrado.size(), 1);
         const QList<QVariant> fila = e.mostrado.constFirst();
         QCOMPARE(fila.at(0).toString(), texto);
@@ -183,6 +189,7 @@ private slots:
             e.backend.Responder(RutaCerrarAbrir, cuerpo);
         }
         e.apertura.Reabrir();
+        QVERIFY(QTest::qWaitFor([&e] { return !e.apertura.Enviando(); }, 20000));
         QCOMPARE(e.Consultas().constFirst(), u"id=77&accion=A"_s + Sello);
         if (fila) {
             QCOMPARE(e.mostrado.size(), 1);
@@ -240,33 +247,61 @@ private slots:
         QVERIFY(e.backend.Peticiones().isEmpty());
     }
 
-    // While a close waits for its answer, a second period click and a reopen send nothing; the
-    // first close is still shown once it is answered.
+    // While a close waits for its answer, the period buttons are disabled, and a second period
+    // click and a reopen send nothing; the window goes once the first close has been shown.
     void segundaPeticionMientrasEspera() {
         Entorno e;
         e.backend.ResponderAlSoltar(RutaCerrarAbrir, "\"22:30\"");
         e.ventana.Abrir();
-        bool enviandoDurante = false;
-        QTimer::singleShot(0, &e.ventana, [&e, &enviandoDurante] {
-            // Released first, so that a request that did go out would be answered at once.
-            e.backend.Soltar(RutaCerrarAbrir);
-            enviandoDurante = e.apertura.Enviando();
-            QTest::mouseClick(e.Boton(0), Qt::LeftButton);
-            e.apertura.Reabrir();
-        });
         QTest::mouseClick(e.Boton(3), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&e] { return e.Consultas().size() == 1; }, 20000));
+        QVERIFY(e.apertura.Enviando());
+        QVERIFY(!e.Boton(0)->isEnabled());
+        QVERIFY(e.ventana.isVisible());
+        // Released first, so that a request that did go out would be answered at once.
+        e.backend.Soltar(RutaCerrarAbrir);
+        QVERIFY(!e.apertura.CerrarPorPeriodo(0));
+        e.apertura.Reabrir();
+        QVERIFY(QTest::qWaitFor([&e] { return !e.apertura.Enviando(); }, 20000));
 
-        QVERIFY(enviandoDurante);
         QCOMPARE(e.Consultas(), QStringList{u"id=77&accion=C&minutos=60&dias="_s + Sello});
         QCOMPARE(e.mostrado.size(), 1);
         QCOMPARE(e.mostrado.constFirst().at(0).toString(), u"Cerrado hasta 22:30"_s);
         QVERIFY(e.soloTexto.isEmpty());
         QVERIFY(!e.ventana.isVisible());
-        QVERIFY(!e.apertura.Enviando());
+        QVERIFY(e.Boton(0)->isEnabled());
         // Once answered, the next request goes out again.
         e.backend.Responder(RutaCerrarAbrir, "Abierto");
         e.apertura.Reabrir();
+        QVERIFY(QTest::qWaitFor([&e] { return !e.apertura.Enviando(); }, 20000));
         QCOMPARE(e.Consultas().size(), 2);
+    }
+
+    // An answer that arrives once the desk works for another establishment is not shown, and the
+    // close window still goes.
+    void respuestaDeOtroEstablecimiento_data() {
+        QTest::addColumn<bool>("cierre");
+        QTest::newRow("cerrar") << true;
+        QTest::newRow("reabrir") << false;
+    }
+    void respuestaDeOtroEstablecimiento() {
+        QFETCH(bool, cierre);
+        Entorno e;
+        e.backend.ResponderAlSoltar(RutaCerrarAbrir, "\"Abierto\"");
+        e.ventana.Abrir();
+        if (cierre) {
+            QTest::mouseClick(e.Boton(1), Qt::LeftButton);
+        } else {
+            e.apertura.Reabrir();
+        }
+        QVERIFY(QTest::qWaitFor([&e] { return e.Consultas().size() == 1; }, 20000));
+        e.estado.IdEstablecimientoActivo = 78;
+        e.backend.Soltar(RutaCerrarAbrir);
+        QVERIFY(QTest::qWaitFor([&e] { return !e.apertura.Enviando(); }, 20000));
+        QCOMPARE(e.Consultas().constFirst().left(6), u"id=77&"_s);
+        QCOMPARE(e.mostrado.size(), 0);
+        QVERIFY(e.soloTexto.isEmpty());
+        QCOMPARE(e.ventana.isVisible(), !cierre);
     }
 };
 

@@ -14,6 +14,7 @@
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QPushButton>
@@ -69,10 +70,17 @@ struct Entorno {
     ProductosAgotados productos{estado, cliente};
 };
 
+// Makes the window the active one as the window system does, at once: the offscreen platform
+// may leave a window shown again inactive, or activate it only after later events.
+void Activar(QWidget& ventana) {
+    QApplication::setActiveWindow(&ventana);
+    QVERIFY(ventana.isActiveWindow());
+}
+
 // Shows the menu window and waits for the fill its activation starts.
 void Abrir(FormProductosRechazarIngredientes& ventana) {
     ventana.show();
-    ventana.activateWindow();
+    Activar(ventana);
     QTRY_VERIFY(ventana.ListViewProductosNoIngredientes().topLevelItemCount() > 0);
 }
 
@@ -141,17 +149,15 @@ private slots:
         Abrir(ventana);
         QTreeWidget& lista = ventana.ListViewProductosNoIngredientes();
         e.backend.ResponderAlSoltar(RutaMarcar, "\"ok\"");
-        bool ocupadaDurante = false;
-        QTimer::singleShot(100, this, [&] {
-            ocupadaDurante = ventana.Productos().Ocupada();
-            ClicEnNombre(lista, *FilaDe(lista, u"Agua"_s));
-            ClicEnCasilla(lista, *FilaDe(lista, u"Pizza barbacoa"_s));
-            ventana.Productos().TerminarComprobacion(); // an activation meanwhile
-            ClicEnNombre(lista, *FilaDe(lista, u"Agua"_s));
-            e.backend.Soltar(RutaMarcar);
-        });
 
         ClicEnNombre(lista, *FilaDe(lista, u"Pizza margarita"_s));
+        QTRY_COMPARE(e.Cambios().size(), 1);
+        const bool ocupadaDurante = ventana.Productos().Ocupada();
+        ClicEnNombre(lista, *FilaDe(lista, u"Agua"_s));
+        ClicEnCasilla(lista, *FilaDe(lista, u"Pizza barbacoa"_s));
+        ventana.Productos().TerminarComprobacion(); // an activation meanwhile
+        ClicEnNombre(lista, *FilaDe(lista, u"Agua"_s));
+        e.backend.Soltar(RutaMarcar);
         QTRY_VERIFY(!ventana.Productos().Ocupada());
 
         QVERIFY(ocupadaDurante);
@@ -240,8 +246,9 @@ private slots:
         FormProductosRechazarIngredientes ventana(e.productos, e.dialogos);
         QCOMPARE(ventana.windowTitle(), u"Productos - Selección Agotados"_s);
         ventana.show();
-        ventana.activateWindow();
+        Activar(ventana);
         QTRY_COMPARE(e.PeticionesA(RutaCarta), 1);
+        QTRY_VERIFY(!ventana.Cargando());
         QTreeWidget& lista = ventana.ListViewProductosNoIngredientes();
         QCOMPARE(lista.topLevelItemCount(), 0);
         QCOMPARE(lista.columnCount(), 3);
@@ -271,10 +278,10 @@ private slots:
         const qsizetype agotadosAntes = e.PeticionesA(RutaAgotados);
         QWidget otra;
         otra.show();
-        otra.activateWindow();
-        QTRY_VERIFY(!ventana.isActiveWindow());
+        Activar(otra);
+        QVERIFY(!ventana.isActiveWindow());
         QCOMPARE(e.PeticionesA(RutaAgotados), agotadosAntes);
-        ventana.activateWindow();
+        Activar(ventana);
         QTRY_COMPARE(FilaDe(lista, u"Pizza barbacoa"_s)->checkState(0), Qt::Unchecked);
         QCOMPARE(e.PeticionesA(RutaCarta), 2);
         QCOMPARE(e.PeticionesA(RutaAgotados), agotadosAntes + 1);
@@ -292,9 +299,12 @@ private slots:
                 mostradas = filas;
                 ++veces;
             };
-        e.productos.CargarCarta();
+        bool cargada = false;
+        e.productos.CargarCarta([&cargada] { cargada = true; });
+        QVERIFY(!cargada); // nothing waits for the answer
+        QTRY_VERIFY(cargada);
         e.productos.ObtenerProductosAgotados();
-        QCOMPARE(veces, 0); // nothing waits for the answer
+        QCOMPARE(veces, 0);
         QTRY_COMPARE(veces, 1);
         QCOMPARE(mostradas->size(), 1);
 
@@ -314,7 +324,9 @@ private slots:
             [&](const std::optional<QList<FilaListaProducto>>& filas) {
                 mostradas.append(filas);
             };
-        e.productos.CargarCarta();
+        bool cargada = false;
+        e.productos.CargarCarta([&cargada] { cargada = true; });
+        QTRY_VERIFY(cargada);
         e.backend.ResponderTarde(RutaAgotados, AgotadosConBarbacoa(), 1500);
         const qsizetype antes = e.PeticionesA(RutaAgotados);
         e.productos.ObtenerProductosAgotados();
@@ -326,6 +338,31 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!e.productos.Descargando(), 10000);
         QCOMPARE(mostradas.size(), 1);
         QVERIFY(!e.estado.Carta.categorias[0][1].fechahoraagotado.has_value());
+    }
+
+    // A menu whose answer arrives after a newer sold-out list has been shown keeps that list's
+    // marks, not its own older ones.
+    void cartaTardiaConservaLosAgotadosNuevos() {
+        Entorno e;
+        int mostradas = 0;
+        e.productos.Ganchos().MostrarListaAgotados =
+            [&mostradas](const std::optional<QList<FilaListaProducto>>&) {
+                ++mostradas;
+            };
+        e.backend.ResponderAlSoltar(RutaCarta, MenuRestaurante());
+        e.backend.Responder(RutaAgotados, "[]");
+        bool cargada = false;
+        e.productos.CargarCarta([&cargada] { cargada = true; });
+        QTRY_COMPARE(e.PeticionesA(RutaCarta), 1);
+        e.productos.ObtenerProductosAgotados();
+        QTRY_COMPARE(mostradas, 1);
+        QVERIFY(!cargada);
+        e.backend.Soltar(RutaCarta);
+        QTRY_VERIFY(cargada);
+        QVERIFY(!e.estado.Carta.Vacia());
+        // The menu says the barbecue pizza is sold out; the newer list said nothing is.
+        QVERIFY(!e.estado.Carta.categorias[0][1].fechahoraagotado.has_value());
+        QVERIFY(!e.productos.Descargando());
     }
 
     // The per-order window lists the order's products priced in euros; "Hecho" confirms the
@@ -348,6 +385,10 @@ private slots:
         FormProductosRechazarIngredientesPedido ventana(e.productos, e.dialogos, ganchos);
         QCOMPARE(ventana.windowTitle(), u"Productos Pedido - Selección Agotados"_s);
         ventana.CargarListaProductos();
+        QVERIFY(ventana.Cargando());
+        // The order the list is for is the one when the fill started.
+        e.estado.Pedido.Productos.clear();
+        QTRY_VERIFY(!ventana.Cargando());
         QTreeWidget& lista = ventana.ListViewProductosNoIngredientes();
         QCOMPARE(FilasVisibles(lista), QStringList{u"[ ] Agua"_s});
         QCOMPARE(lista.topLevelItem(0)->text(2), u"1,2 €"_s);

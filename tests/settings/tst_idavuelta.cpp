@@ -8,6 +8,7 @@
 #include "settings/ui/FormExtraConfigImpr.h"
 #include "settings/ui/FormImpresoras.h"
 #include "settings/ui/PestannaImpresora.h"
+#include "support/EsperarPeticion.h"
 #include "support/Mostrador.h"
 
 #include <QAction>
@@ -182,7 +183,7 @@ private slots:
         QVERIFY(config.Aceptar());
         const ConfigGeneral antes = m.estado.ConfigGeneral;
         m.estado.ConfigGeneral = ::ConfigGeneral();
-        QVERIFY(m.escritorio->Configuracion().ActualizarConfiguracion());
+        QVERIFY(ActualizarConfiguracion(m.escritorio->Configuracion()));
         const ConfigGeneral& despues = m.estado.ConfigGeneral;
         QCOMPARE(despues.tamannofuenteprincipales, qint16(13));
         QCOMPARE(despues.tamannofuentelistascheck, qint16(11));

@@ -2,10 +2,13 @@
 
 // Waiting in tests for the desk's own requests, which are handled later from the event loop.
 
+#include "core/Configuracion.h"
 #include "orders/ConsultaPedidos.h"
 #include "orders/EstadoPedido.h"
 
 #include <QTest>
+
+#include <optional>
 
 // Waits until no poll is on its way or being handled; false when one still is after the time
 // given. What the poll started (an automatic answer) may still be on its way.
@@ -36,4 +39,14 @@
 [[nodiscard]] inline bool Comprobar(SeguimientoPedido& seguimiento) {
     seguimiento.ComprobarPedidoActualizado();
     return EsperarComprobacion(seguimiento);
+}
+
+// One configuration refresh (Configuracion::ActualizarConfiguracion), its end waited for; false
+// when it failed or did not end in time.
+[[nodiscard]] inline bool ActualizarConfiguracion(Configuracion& configuracion,
+                                                  int milisegundos = 20000) {
+    std::optional<bool> actualizada;
+    configuracion.ActualizarConfiguracion([&actualizada](bool r) { actualizada = r; });
+    return QTest::qWaitFor([&actualizada] { return actualizada.has_value(); }, milisegundos) &&
+           *actualizada;
 }

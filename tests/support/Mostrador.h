@@ -51,6 +51,12 @@ struct Mostrador {
         QVERIFY(EsperarConsulta(escritorio->ConsultaPedidos()));
         QTRY_VERIFY_WITH_TIMEOUT(!escritorio->ProductosAgotados().Descargando(), 10000);
     }
+    // Waits until no configuration download is on its way (a login's, the menu's "Actualizar"),
+    // what follows its end included.
+    [[nodiscard]] bool EsperarConfiguracion() {
+        return QTest::qWaitFor([this] { return !escritorio->Configuracion().Descargando(); },
+                               20000);
+    }
     // One tick of the poll timer, its response handled.
     [[nodiscard]] bool Sondear() {
         Principal().TimerPedidos_Timer();

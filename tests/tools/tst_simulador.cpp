@@ -29,6 +29,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// One configuration download, its end waited for.
+bool Obtener(Configuracion& configuracion) {
+    std::optional<bool> exito;
+    configuracion.ObtenerConfiguracion([&exito](bool r) { exito = r; });
+    return QTest::qWaitFor([&exito] { return exito.has_value(); }, 20000) && *exito;
+}
+
 const QString PgprsEnConsulta = u"pg%2Dmes%F3n"_s; // "pg-mesón" as the desk encodes it
 const QString Identificacion = u"idEstablecimiento=7301&passwordconfig=tapas2026&numconfig=1"_s;
 const QString Poll = u"pedidosgprs/pedidosnuevos?restid=7301&password="_s + PgprsEnConsulta +
@@ -131,7 +138,7 @@ private slots:
         estado.Credenciales.password = u"tapas2026"_s;
         estado.Credenciales.numconfig = 1;
 
-        QVERIFY(configuracion.ObtenerConfiguracion());
+        QVERIFY(Obtener(configuracion));
         const ConfigGeneral& c = estado.ConfigGeneral;
         QCOMPARE(c.nombre, u"Mesón La Brasa"_s);
         QCOMPARE(c.pgprs, u"pg-mesón"_s);
@@ -156,7 +163,7 @@ private slots:
         ClienteBackend cliente2(estado2, reloj, winInet, inet);
         Configuracion configuracion2(estado2, cliente2, plataforma);
         estado2.Credenciales = estado.Credenciales;
-        QVERIFY(configuracion2.ObtenerConfiguracion());
+        QVERIFY(Obtener(configuracion2));
         QCOMPARE(estado2.ConfigGeneral.aceptarautodomicilio, qint16(-1));
         QCOMPARE(estado2.ConfigGeneral.aceptarautorecoger, qint16(-1));
     }

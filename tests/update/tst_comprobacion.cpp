@@ -4,6 +4,7 @@
 
 #include "app/Escritorio.h"
 #include "core/ui/Form1.h"
+#include "support/EsperarPeticion.h"
 #include "support/Mostrador.h"
 #include "update/LanzarActualizador.h"
 
@@ -293,7 +294,7 @@ void PruebaComprobacion::automaticaTrasLaPrimeraConfiguracion() {
     if (comprueba) {
         return;
     }
-    QVERIFY(m->escritorio->Configuracion().ActualizarConfiguracion());
+    QVERIFY(ActualizarConfiguracion(m->escritorio->Configuracion()));
     QTest::qWait(200);
     QVERIFY(!m->Principal().EstaDescargado());
     QCOMPARE(backend->Consultas(RutaVersion).size(), 0);

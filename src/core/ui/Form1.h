@@ -31,10 +31,9 @@ struct Servicios;
 // The work behind the main window's timers, menu items and buttons that belongs to other
 // subsystems. The application fills them; a hook left empty makes its handler do nothing.
 struct GanchosForm1 {
-    // Configuration download and apply; true when it succeeded.
-    std::function<bool()> ActualizarConfiguracion;
-    // The same without any wait, for the timers: the download ends later, on its own.
-    std::function<void()> RefrescarConfiguracion;
+    // Configuration download and apply, without any wait; fin (when given) learns whether it
+    // succeeded once it has ended.
+    std::function<void(std::function<void(bool actualizada)> fin)> ActualizarConfiguracion;
     // A configuration download is already waiting for its answer.
     std::function<bool()> ConfiguracionDescargando;
     // One poll for new orders and messages.
@@ -153,10 +152,18 @@ public slots:
     // Runs at the first activation and each time the window becomes active again after another
     // of the desk's windows was.
     void Form_Activate();
-    // Asks the user before a close from the title bar; true when the close may go ahead.
+    // Asks the user before a close from the title bar; true when the close may go ahead now.
+    // False when it was refused, or when it waits for the request that reports the
+    // establishment closed: the desk then closes itself once that request has been answered
+    // (CerrandoPrograma() until then), unless an order or a message came in meanwhile.
     bool Form_QueryUnload();
+    // A close from the title bar is being asked or waits for its request.
+    bool CerrandoPrograma() const { return preguntandoCierre; }
     void Form_Unload();
-    void Inicializar();
+    // The first activation's work; the configuration download first, when there is a login. The
+    // rest, then despues, runs once that download has ended (not at all once the desk has been
+    // unloaded).
+    void Inicializar(std::function<void()> despues = {});
 
     // A downloaded configuration applied to the window, its timers and (through the hooks) the
     // other windows; the login and every successful refresh run it.
@@ -207,6 +214,13 @@ protected:
     void showEvent(QShowEvent* evento) override;
 
 private:
+    // What every activation does after the first one's initialisation: the sold-out list, the
+    // poll when due, the end of the sold-out lists' busy state.
+    void TrasActivar(bool primera);
+    // The rest of Inicializar, once its configuration download has ended.
+    void TrasPrimeraConfiguracion();
+    // A configuration refresh nobody waits for (the timers).
+    void RefrescarConfiguracion();
     // A timer runs with a positive interval only: an interval of 0 would tick on every pass of
     // the event loop, and 0 means "off" for these settings.
     static void ArrancarSiPositivo(QTimer& timer, qint32 intervaloMs);
@@ -239,10 +253,10 @@ private:
     RutasAccesoDirecto rutasAcceso;
 
     bool activado = false;     // Form_Activate has run at least once
-    bool enActivacion = false; // Form_Activate is running (it can wait for the network)
+    bool enActivacion = false; // the first activation waits for its configuration download
     QPointer<QWindow> ultimaVentanaActiva;
     bool cierrePorPrograma = false; // the next close is the program's own
-    bool preguntandoCierre = false; // a title-bar close is being asked or reported
+    bool preguntandoCierre = false; // a title-bar close is being asked or waits for its request
     bool descargado = false;
 
     QLineEdit* textEstablecimiento = nullptr;

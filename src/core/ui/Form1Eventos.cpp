@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QWindow>
@@ -87,22 +88,27 @@ void Form1::Form_Activate() {
         LlamarGancho(ganchos.TerminarComprobacionAgotados);
         return;
     }
-    // The first configuration download waits for the network and lets events through; an
-    // activation arriving meanwhile must not start a second initialisation.
+    // The first activation's configuration download is on its way: an activation arriving
+    // meanwhile must not start a second initialisation, and its own work waits for the first.
     if (enActivacion) {
         return;
     }
+    if (estado.Inicializado) {
+        TrasActivar(false);
+        return;
+    }
     enActivacion = true;
-    const auto fin = qScopeGuard([this] { enActivacion = false; });
-
-    const bool primera = !estado.Inicializado;
-    if (primera) {
-        Inicializar();
+    Inicializar([this] {
+        enActivacion = false;
         reproduciendoMusica = false;
         if (estado.ConfigGeneral.minimizartrasresp) {
             setWindowState(windowState() | Qt::WindowMinimized);
         }
-    }
+        TrasActivar(true);
+    });
+}
+
+void Form1::TrasActivar(bool primera) {
     if (!estado.PedidoPendiente) {
         LlamarGancho(ganchos.ObtenerProductosAgotados);
     }
@@ -113,17 +119,33 @@ void Form1::Form_Activate() {
     LlamarGancho(ganchos.TerminarComprobacionAgotados);
 }
 
-void Form1::Inicializar() {
+void Form1::Inicializar(std::function<void()> despues) {
     estado.PedidoPendiente = false;
     estado.MensajePendiente = false;
     estado.ActualizacionComprobada = false;
 
+    const QPointer<Form1> yo(this);
+    auto resto = [yo, despues = std::move(despues)](bool) {
+        if (!yo || yo->descargado) {
+            return;
+        }
+        yo->TrasPrimeraConfiguracion();
+        if (despues) {
+            despues();
+        }
+    };
     if (estado.Credenciales.idEstablecimiento > 0) {
         timerPrimeraConfig->setInterval(3000);
         timerPrimeraConfig->start();
-        LlamarGancho(ganchos.ActualizarConfiguracion);
+        if (ganchos.ActualizarConfiguracion) {
+            ganchos.ActualizarConfiguracion(std::move(resto));
+            return;
+        }
     }
+    resto(false);
+}
 
+void Form1::TrasPrimeraConfiguracion() {
     LlamarGancho(ganchos.PrepararMelodia);
     if (estado.ConfigGeneral.tiporeproaudio == 1) {
         LlamarGancho(ganchos.PonerVolumenMelodia, int(estado.ConfigGeneral.volumenmelodiawmp));
@@ -158,12 +180,19 @@ void Form1::TimerConfig_Timer() {
         return;
     }
     estado.FechaUltimaConfig = ahora;
-    LlamarGancho(ganchos.RefrescarConfiguracion);
+    RefrescarConfiguracion();
 }
 
 void Form1::TimerPrimeraConfig_Timer() {
     // Stopped by the first download that succeeds (FinReintentosPrimeraConfig).
-    LlamarGancho(ganchos.RefrescarConfiguracion);
+    RefrescarConfiguracion();
+}
+
+void Form1::RefrescarConfiguracion() {
+    // Nobody waits for its end.
+    if (ganchos.ActualizarConfiguracion) {
+        ganchos.ActualizarConfiguracion({});
+    }
 }
 
 void Form1::TimerMusica_Timer() {
@@ -190,18 +219,20 @@ void Form1::Actualizar_Click() {
         dialogos.Avisar(TextoDescargaEnCurso(), IconoDialogo::Informacion);
         return;
     }
-    const bool actualizada = ganchos.ActualizarConfiguracion();
-    if (descargado) {
-        return;
-    }
-    if (actualizada) {
-        dialogos.Avisar(u"Se ha actualizado la configuración correctamente"_s,
-                        IconoDialogo::Informacion);
-    } else {
-        dialogos.Avisar(u"No se ha podido actualizar la configuración. Por favor, compruebe su "
-                        "conexión a Internet."_s,
-                        IconoDialogo::Error);
-    }
+    const QPointer<Form1> yo(this);
+    ganchos.ActualizarConfiguracion([yo](bool actualizada) {
+        if (!yo || yo->descargado) {
+            return;
+        }
+        if (actualizada) {
+            yo->dialogos.Avisar(u"Se ha actualizado la configuración correctamente"_s,
+                                IconoDialogo::Informacion);
+        } else {
+            yo->dialogos.Avisar(u"No se ha podido actualizar la configuración. Por favor, "
+                                "compruebe su conexión a Internet."_s,
+                                IconoDialogo::Error);
+        }
+    });
 }
 
 void Form1::Musica_Click() {
@@ -289,7 +320,7 @@ bool Form1::Form_QueryUnload() {
         return false;
     }
     preguntandoCierre = true;
-    const auto fin = qScopeGuard([this] { preguntandoCierre = false; });
+    auto fin = qScopeGuard([this] { preguntandoCierre = false; });
 
     // Asked before the question and again after it and after the close request: both wait in
     // an event loop, and an order announced meanwhile must not vanish with the program.
@@ -315,23 +346,36 @@ bool Form1::Form_QueryUnload() {
     if (hayAlgoPendiente()) {
         return false;
     }
-    if (estado.IdEstablecimientoActivo != IdEstablecimientoSinCierre) {
-        // No new poll while the shop is reported closed; one already waiting may still bring an
-        // order, which keeps the desk open.
-        const bool sondeando = timerPedidos->isActive();
-        timerPedidos->stop();
-        // Its answer is not looked at, and a failure must not keep the desk open.
-        cliente.PeticionServidor(u"establecimiento/cerrarAbrirEstablecHasta?id="_s +
-                                 QString::number(estado.IdEstablecimientoActivo) + u"&accion=C"_s);
-        if (hayAlgoPendiente()) {
-            // The desk stays: the poll resumes once what is pending has been answered.
-            if (sondeando && !estado.PedidoPendiente && !estado.MensajePendiente) {
-                timerPedidos->start();
-            }
-            return false;
-        }
+    if (estado.IdEstablecimientoActivo == IdEstablecimientoSinCierre) {
+        return true;
     }
-    return true;
+    // The establishment is reported closed first; the desk closes itself once that request has
+    // been answered (or failed: a failure must not keep the desk open), unless something came in
+    // meanwhile. Until then a second close from the title bar is ignored.
+    // No new poll while the shop is reported closed; one already on its way may still bring an
+    // order, which keeps the desk open.
+    const bool sondeando = timerPedidos->isActive();
+    timerPedidos->stop();
+    fin.dismiss();
+    cliente.PeticionAsincrona(u"establecimiento/cerrarAbrirEstablecHasta?id="_s +
+                                  QString::number(estado.IdEstablecimientoActivo) + u"&accion=C"_s,
+                              this, [this, sondeando, hayAlgoPendiente](const auto&) {
+                                  preguntandoCierre = false;
+                                  if (descargado) {
+                                      return;
+                                  }
+                                  if (hayAlgoPendiente()) {
+                                      // The desk stays: the poll resumes once what is pending
+                                      // has been answered.
+                                      if (sondeando && !estado.PedidoPendiente &&
+                                          !estado.MensajePendiente) {
+                                          timerPedidos->start();
+                                      }
+                                      return;
+                                  }
+                                  Descargar();
+                              });
+    return false;
 }
 
 void Form1::Descargar() {

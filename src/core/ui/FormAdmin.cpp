@@ -15,8 +15,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 
 #include <optional>
 
@@ -144,9 +144,6 @@ void FormAdmin::butAceptar_Click() {
     if (entrando) {
         return;
     }
-    entrando = true;
-    const auto fin = qScopeGuard([this] { entrando = false; });
-
     if (txtIdEstablecimiento->text().isEmpty() || txtPassword->text().isEmpty()) {
         dialogos.Avisar(u"Debe introducir Id Establecimiento y Password"_s,
                         IconoDialogo::Exclamacion, u"Error"_s);
@@ -173,14 +170,31 @@ void FormAdmin::butAceptar_Click() {
         credenciales.numconfig = qint16(comboNumConfig->currentText().toInt());
     }
 
-    if (!acciones.ObtenerConfiguracion || !acciones.ObtenerConfiguracion()) {
+    if (!acciones.ObtenerConfiguracion) {
         dialogos.Avisar(u"Datos erróneos"_s, IconoDialogo::Exclamacion, u"Error"_s);
         return;
     }
+    // Until the backend has answered, a second "Aceptar" sends nothing.
+    entrando = true;
+    const QPointer<FormAdmin> yo(this);
+    acciones.ObtenerConfiguracion([yo](bool aceptadas) {
+        if (yo) {
+            yo->entrando = false;
+            yo->TrasDescarga(aceptadas);
+        }
+    });
+}
 
+void FormAdmin::TrasDescarga(bool aceptadas) {
+    if (!aceptadas) {
+        dialogos.Avisar(u"Datos erróneos"_s, IconoDialogo::Exclamacion, u"Error"_s);
+        return;
+    }
     if (acciones.AplicarConfiguracion) {
         acciones.AplicarConfiguracion();
     }
+    // Read again: the state may have changed while the download was on its way.
+    Credenciales& credenciales = estado.Credenciales;
     const bool conSesion = checkInicioWindows->isChecked();
     credenciales.noIniciarConSistema = conSesion ? 0 : 1;
     if (conSesion) {

@@ -19,9 +19,9 @@ struct Servicios;
 
 // The configuration work a login runs, which belongs to the configuration download.
 struct AccionesAdmin {
-    // Downloads the configuration for the credentials now in Estado; true when the backend
-    // accepted them. Left empty, every login fails.
-    std::function<bool()> ObtenerConfiguracion;
+    // Downloads the configuration for the credentials now in Estado, without any wait; fin
+    // learns whether the backend accepted them. Left empty, every login fails.
+    std::function<void(std::function<void(bool aceptadas)> fin)> ObtenerConfiguracion;
     // Applies a downloaded configuration to the windows and timers.
     std::function<void()> AplicarConfiguracion;
     // A configuration download is already waiting for its answer.
@@ -57,6 +57,8 @@ public slots:
     void butAceptar_Click();
 
 private:
+    // The end of a login once its configuration download has ended.
+    void TrasDescarga(bool aceptadas);
     void CrearControles();
     // Runs once: later openings show the window as it was left.
     void Form_Load();

@@ -8,6 +8,7 @@
 #include "core/ui/SiempreEncima.h"
 
 #include <QFont>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -54,8 +55,22 @@ void FormCerrarEstablec::Abrir() {
 }
 
 void FormCerrarEstablec::TiempoCerrar_Click(int indice) {
-    if (apertura.CerrarPorPeriodo(indice)) {
-        hide();
+    // The window goes once the close has been answered and shown; meanwhile its buttons send
+    // nothing more.
+    const QPointer<FormCerrarEstablec> yo(this);
+    if (apertura.CerrarPorPeriodo(indice, [yo] {
+            if (yo) {
+                yo->PonerBotonesActivos(true);
+                yo->hide();
+            }
+        })) {
+        PonerBotonesActivos(false);
+    }
+}
+
+void FormCerrarEstablec::PonerBotonesActivos(bool activos) {
+    for (QPushButton* boton : botones) {
+        boton->setEnabled(activos);
     }
 }
 

@@ -24,12 +24,15 @@ public:
     QPushButton* TiempoCerrar(int indice) const { return botones[indice]; }
 
 public slots:
-    // A period button: closes for that period and, once the close went out, hides the window.
+    // A period button: closes for that period and, once the close has been answered, hides the
+    // window. Meanwhile the period buttons are disabled.
     void TiempoCerrar_Click(int indice);
     // "<< Atrás".
     void butCancelarCerrar_Click();
 
 private:
+    void PonerBotonesActivos(bool activos);
+
     AperturaEstablecimiento& apertura;
     QPushButton* botones[NumeroPeriodosCierre] = {};
 };

@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QHideEvent>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QShowEvent>
 #include <QTreeWidget>
 
@@ -50,8 +49,12 @@ void FormProductosRechazarIngredientes::CargarListaProductos() {
         return;
     }
     cargando = true;
-    const auto fin = qScopeGuard([this] { cargando = false; });
-    productosLista->Rellenar(productos.FilasListaProductos(TipoListaProductos::Carta));
+    productos.CargarFilasListaProductos(
+        TipoListaProductos::Carta, nullptr, this,
+        [this](const std::optional<QList<FilaListaProducto>>& filas) {
+            cargando = false;
+            productosLista->Rellenar(filas);
+        });
 }
 
 void FormProductosRechazarIngredientes::AplicarTamannoFuenteLista(int puntos) {

@@ -24,7 +24,10 @@ public:
     QTreeWidget& ListViewProductosNoIngredientes() { return *lista; }
     ListaProductosAgotados& Productos() { return *productosLista; }
 
+    // Fills the list once the menu has been renewed; a fill asked while one is on its way is
+    // that same fill.
     void CargarListaProductos();
+    bool Cargando() const { return cargando; }
     // Font size of the list in points; 0 or less leaves it as it is.
     void AplicarTamannoFuenteLista(int puntos);
 
@@ -44,6 +47,6 @@ private:
     ProductosAgotados& productos;
     QTreeWidget* lista = nullptr;
     ListaProductosAgotados* productosLista = nullptr;
-    bool cargando = false;  // the list is being filled (it waits for the backend)
+    bool cargando = false;  // a fill is on its way
     bool rellenada = false; // filled since the window was last shown or activated
 };

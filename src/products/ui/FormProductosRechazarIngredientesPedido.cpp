@@ -56,7 +56,19 @@ FormProductosRechazarIngredientesPedido::FormProductosRechazarIngredientesPedido
 }
 
 void FormProductosRechazarIngredientesPedido::CargarListaProductos(const Pedido* pedido) {
-    productosLista->Rellenar(productos.FilasListaProductos(TipoListaProductos::Pedido, pedido));
+    // No row of another order stands while the menu is renewed.
+    productosLista->Rellenar(std::nullopt);
+    const quint64 esta = ++cargas;
+    cargando = true;
+    productos.CargarFilasListaProductos(
+        TipoListaProductos::Pedido, pedido, this,
+        [this, esta](const std::optional<QList<FilaListaProducto>>& filas) {
+            if (esta != cargas) {
+                return;
+            }
+            cargando = false;
+            productosLista->Rellenar(filas);
+        });
 }
 
 void FormProductosRechazarIngredientesPedido::AplicarTamannoFuenteLista(int puntos) {

@@ -37,9 +37,12 @@ public:
     QTreeWidget& ListViewProductosNoIngredientes() { return *lista; }
     ListaProductosAgotados& Productos() { return *productosLista; }
 
-    // Fills the list for the order being rejected (the current order when none is given); run
-    // before the window is shown.
+    // Empties the list and fills it for the order being rejected (the current order when none is
+    // given, as it is now) once the menu has been renewed. A later fill replaces an earlier one
+    // still on its way.
     void CargarListaProductos(const Pedido* pedido = nullptr);
+    // A fill is on its way.
+    bool Cargando() const { return cargando; }
     // Font size of the list in points; 0 or less leaves it as it is.
     void AplicarTamannoFuenteLista(int puntos);
 
@@ -58,4 +61,6 @@ private:
     QTreeWidget* lista = nullptr;
     ListaProductosAgotados* productosLista = nullptr;
     bool confirmando = false; // the rejection is being sent
+    quint64 cargas = 0;       // fills started
+    bool cargando = false;    // the last fill is on its way
 };

@@ -129,15 +129,18 @@ void ListaProductosAgotados::Procesar(const QString& clave, bool agotado) {
     if (QTreeWidgetItem* fila = FilaDeClave(clave)) {
         lista.setCurrentItem(fila);
     }
-    const QPointer<ListaProductosAgotados> vivo(this);
-    bool correcto = false;
-    if (const std::optional<qint32> id = IdProductoDeClave(clave)) {
-        correcto = productos.MarcarDesmarcarProductoAgotado(*id, agotado ? u"s"_s : u"n"_s);
-        // The window may have been unloaded while the request waited.
-        if (!vivo) {
-            return;
-        }
+    const std::optional<qint32> id = IdProductoDeClave(clave);
+    if (!id) {
+        Terminar(clave, agotado, false);
+        return;
     }
+    productos.MarcarDesmarcarProductoAgotado(
+        *id, agotado ? u"s"_s : u"n"_s, this,
+        [this, clave, agotado](bool correcto) { Terminar(clave, agotado, correcto); });
+}
+
+void ListaProductosAgotados::Terminar(const QString& clave, bool agotado, bool correcto) {
+    const QPointer<ListaProductosAgotados> vivo(this);
     if (!correcto) {
         // The list may have been rebuilt meanwhile; the row is found again by its key.
         if (QTreeWidgetItem* fila = FilaDeClave(clave)) {
@@ -146,6 +149,7 @@ void ListaProductosAgotados::Procesar(const QString& clave, bool agotado) {
         dialogos.Avisar(u"Error al intentar marcar/desmarcar el producto como agotado, por favor, "
                         "inténtelo de nuevo"_s,
                         IconoDialogo::Exclamacion, u"Brinzola"_s);
+        // The window may have been unloaded while the box was open.
         if (!vivo) {
             return;
         }

@@ -65,7 +65,10 @@ signals:
     void CambioTerminado();
 
 private:
+    // Sends the change; Terminar runs once the backend has answered it and the sold-out list has
+    // been renewed.
     void Procesar(const QString& clave, bool agotado);
+    void Terminar(const QString& clave, bool agotado, bool correcto);
     QTreeWidgetItem* FilaDeClave(const QString& clave) const;
     void PonerMarca(QTreeWidgetItem& fila, bool marcada);
 
