@@ -47,7 +47,7 @@ FormPedidosAnteriores& Escritorio::VentanaPedidosAnteriores() {
     return ventanas.Ventana<FormPedidosAnteriores>([this] {
         GanchosPedidosAnteriores ganchos;
         ganchos.MostrarPedido = [this](const PedidoLeido& leido) {
-            // The fetch waited with events running: an order announced meanwhile has hidden the
+            // The order came in from the event loop: an order announced meanwhile has hidden the
             // history, and a past order must not come up over it.
             if (estado.PedidoPendiente) {
                 return;
@@ -99,12 +99,11 @@ void Escritorio::ConectarHistorial() {
     GanchosForm1& ganchos = Principal().Ganchos();
     // The main window ignores its button while an order is pending.
     ganchos.MostrarHistoricoPedidos = [this] {
+        // The window comes up at once with "Cargando..." and the search's answer fills it; an
+        // order announced meanwhile hides it again (OcultarHistorico).
         FormPedidosAnteriores& ventana = VentanaPedidosAnteriores();
         ventana.BuscarPedidos();
-        // An order announced while the search waited keeps the screen.
-        if (!estado.PedidoPendiente) {
-            MostrarDelante(ventana);
-        }
+        MostrarDelante(ventana);
     };
     ganchos.AplicarTamannoFuentesVentanas =
         [this, anterior = ganchos.AplicarTamannoFuentesVentanas](int principales, int listas) {

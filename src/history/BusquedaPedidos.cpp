@@ -7,6 +7,10 @@
 
 using namespace Qt::StringLiterals;
 
+bool FechasValidas(const FiltrosBusqueda& filtros) {
+    return filtros.opcionFecha != OpcionFecha::PorFecha || filtros.desde <= filtros.hasta;
+}
+
 int CodigoPar(bool primero, bool segundo) {
     if (primero && segundo) {
         return 0;

@@ -31,6 +31,9 @@ struct FiltrosBusqueda {
     qint32 numeroPedidos = 0; // numeropedidoshistorico, for OpcionFecha::Ultimos
 };
 
+// False when "Por fecha:" is chosen with a from-date after the to-date: no search goes.
+bool FechasValidas(const FiltrosBusqueda& filtros);
+
 // A pair of check boxes as one digit: both ticked 0, only the first 1, only the second 2.
 int CodigoPar(bool primero, bool segundo);
 

@@ -3,6 +3,7 @@
 #include "platform/Dialogos.h"
 
 #include "core/ClienteBackend.h"
+#include "core/ConfigGeneral.h"
 #include "core/Estado.h"
 #include "core/TextoURL.h"
 #include "orders/LeerPedido.h"
@@ -20,40 +21,41 @@ QString ConsultaObtenerPedido(const Estado& estado, const QString& numeroPedido)
 
 namespace {
 
-std::optional<QString> LeerPedidoObtenido(const Estado& estado, Dialogos& dialogos,
-                                          const QString& respuesta, Pedido& destino) {
+std::optional<PedidoObtenido> LeerPedidoObtenido(const ConfigGeneral& config, Dialogos& dialogos,
+                                                 const QString& respuesta) {
     // "error" and empty answers fail the framing as well.
     if (!EsTextoPedido(respuesta)) {
         return std::nullopt;
     }
-    const LecturaPedido lectura = LeerPedido(respuesta, estado.ConfigGeneral, destino);
+    PedidoObtenido obtenido;
+    const LecturaPedido lectura = LeerPedido(respuesta, config, obtenido.pedido);
     if (lectura.error.HayError()) {
         dialogos.Avisar(MensajeErrorEjecucion(lectura.error));
     }
-    return lectura.texto;
+    obtenido.texto = lectura.texto;
+    obtenido.completo = !lectura.error.HayError();
+    return obtenido;
 }
 
 } // namespace
 
-std::optional<QString> ObtenerPedido(const Estado& estado, ClienteBackend& cliente,
-                                     Dialogos& dialogos, const QString& numeroPedido,
-                                     Pedido& destino) {
-    return LeerPedidoObtenido(estado, dialogos,
-                              cliente.PeticionServidor(ConsultaObtenerPedido(estado, numeroPedido)),
-                              destino);
+void ObtenerPedidoLeidoAsincrono(const Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
+                                 const QString& numeroPedido, QObject* contexto,
+                                 std::function<void(const std::optional<PedidoObtenido>&)> fin) {
+    // The number is only a value: the request encodes it.
+    cliente.PeticionAsincrona(ConsultaObtenerPedido(estado, numeroPedido), contexto,
+                              [config = estado.ConfigGeneral, &dialogos,
+                               fin = std::move(fin)](const ClienteBackend::Respuesta& r) {
+                                  fin(LeerPedidoObtenido(config, dialogos, r.texto));
+                              });
 }
 
 void ObtenerPedidoAsincrono(const Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
                             const QString& numeroPedido, QObject* contexto,
                             std::function<void(const std::optional<Pedido>&)> fin) {
-    cliente.PeticionAsincrona(
-        ConsultaObtenerPedido(estado, numeroPedido), contexto,
-        [&estado, &dialogos, fin = std::move(fin)](const ClienteBackend::Respuesta& r) {
-            Pedido leido;
-            if (!LeerPedidoObtenido(estado, dialogos, r.texto, leido)) {
-                fin(std::nullopt);
-                return;
-            }
-            fin(leido);
+    ObtenerPedidoLeidoAsincrono(
+        estado, cliente, dialogos, numeroPedido, contexto,
+        [fin = std::move(fin)](const std::optional<PedidoObtenido>& obtenido) {
+            fin(obtenido ? std::optional<Pedido>(obtenido->pedido) : std::nullopt);
         });
 }

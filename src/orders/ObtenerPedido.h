@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Pedido.h"
+
 #include <QString>
 
 #include <functional>
@@ -9,22 +11,30 @@ class ClienteBackend;
 class QObject;
 class Dialogos;
 class Estado;
-struct Pedido;
 
 // Path and query of the single-order request, without the time stamp.
 QString ConsultaObtenerPedido(const Estado& estado, const QString& numeroPedido);
 
-// Requests one order by its establishment order number and reads it into destino, never into the
-// current order (which may be waiting for its answer on screen). Gives the readable text when the
-// answer was an order text (empty when the reading then failed, whose message has been shown);
-// nothing when the request failed or the answer was not an order text, and then destino is left
-// as it was.
-std::optional<QString> ObtenerPedido(const Estado& estado, ClienteBackend& cliente,
-                                     Dialogos& dialogos, const QString& numeroPedido,
-                                     Pedido& destino);
+// One order as its request read it, into a record of its own: never the current order, which may
+// be waiting for its answer on screen.
+struct PedidoObtenido {
+    ::Pedido pedido;
+    // The readable text, CR LF line ends; empty when the reading failed.
+    QString texto;
+    // False when the reading failed (its message box has then been shown): pedido holds only what
+    // was read before the failure.
+    bool completo = false;
+};
 
-// ObtenerPedido without any wait: fin gets the order read (nothing as ObtenerPedido gives
-// nothing) from the event loop, and not at all once contexto is gone.
+// Requests one order by its establishment order number without any wait. fin gets it from the
+// event loop, and not at all once contexto is gone: nothing when the request failed or the answer
+// was not an order text; otherwise the order read, whole or not. The settings that shape the
+// readable text are taken as the request is sent.
+void ObtenerPedidoLeidoAsincrono(
+    const Estado& estado, ClienteBackend& cliente, Dialogos& dialogos, const QString& numeroPedido,
+    QObject* contexto, std::function<void(const std::optional<PedidoObtenido>& obtenido)> fin);
+
+// ObtenerPedidoLeidoAsincrono giving the order only, even one whose reading failed.
 void ObtenerPedidoAsincrono(const Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
                             const QString& numeroPedido, QObject* contexto,
                             std::function<void(const std::optional<Pedido>& pedido)> fin);

@@ -20,6 +20,7 @@
 #include "printing/ui/PanelImpresoras.h"
 #include "settings/ui/FormImpresoras.h"
 #include "settings/ui/PestannaImpresora.h"
+#include "support/EsperarHistorial.h"
 #include "support/EsperarPeticion.h"
 #include "support/EsperarRespuesta.h"
 #include "support/ImpresoraPrueba.h"
@@ -203,6 +204,8 @@ private slots:
         backend->Responder(RutaMensajes, "ok");
         Arrancar();
         QVERIFY(m->estado.MensajePendiente);
+        // "Visto" waits for the message's order.
+        QVERIFY(EsperarPedido(m->escritorio->VentanaMensajeNuevo()));
         QTest::mouseClick(
             m->escritorio->VentanaMensajeNuevo().findChild<QPushButton*>(u"butVisto"_s),
             Qt::LeftButton);
@@ -217,7 +220,9 @@ private slots:
         QTest::mouseClick(m->Principal().findChild<QPushButton*>(u"butUltimoMensaje"_s),
                           Qt::LeftButton);
         FormMensajeAnterior& anterior = m->escritorio->VentanaMensajeAnterior();
+        QVERIFY(EsperarPedido(anterior));
         QTest::mouseClick(anterior.findChild<QPushButton*>(u"butVerPedido"_s), Qt::LeftButton);
+        QVERIFY(EsperarPedido(anterior));
         auto* pedidoAnterior = Cargada<FormPedidoAnterior>();
         QVERIFY(pedidoAnterior && pedidoAnterior->isVisible());
         QCOMPARE(pedidoAnterior->PedidoMostrado().NumeroPedido, u"77"_s);

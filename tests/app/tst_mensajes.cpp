@@ -11,6 +11,7 @@
 #include "orders/ui/FormRechazarPedido.h"
 #include "printing/ColaImpresion.h"
 #include "printing/EstadoESCPOS.h"
+#include "support/EsperarHistorial.h"
 #include "support/EsperarPeticion.h"
 #include "support/EsperarRespuesta.h"
 #include "support/ImpresoraPrueba.h"
@@ -117,6 +118,7 @@ private slots:
         QVERIFY(m.estado.MensajePendiente);
         FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
         QVERIFY(nuevo && nuevo->isVisible());
+        QVERIFY(EsperarPedido(*nuevo));
         QVERIFY(nuevo->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(Control<QLabel>(*nuevo, u"labCabInfoMensaje"_s)->text(), u"MENSAJE DE CLIENTE"_s);
         QCOMPARE(Control<QPlainTextEdit>(*nuevo, u"TextMensaje"_s)->toPlainText(),
@@ -153,6 +155,7 @@ private slots:
         QVERIFY(m.Sondear());
         QVERIFY(m.estado.MensajePendiente);
         QVERIFY(nuevo->isVisible());
+        QVERIFY(EsperarPedido(*nuevo));
         QCOMPARE(Control<QLabel>(*nuevo, u"labCabInfoMensaje"_s)->text(), u"MENSAJE DE BRINZOLA"_s);
         QCOMPARE(Control<QLabel>(*nuevo, u"labInfoMensaje"_s)->text(),
                  u"Puedes respondernos escribiendo abajo \"Tu respuesta\" y pulsando en responder "
@@ -203,6 +206,7 @@ private slots:
 
         FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
         QVERIFY(nuevo && nuevo->isVisible());
+        QVERIFY(EsperarPedido(*nuevo));
         QVERIFY(!Control(*nuevo, u"butCancelarPed"_s)->isHidden());
         QVERIFY(Control(*nuevo, u"butResponder"_s)->isHidden());
         Respuesta(*nuevo)->setPlainText(u"Perdone las molestias"_s);
@@ -266,6 +270,7 @@ private slots:
         m.Arrancar();
         FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
         QVERIFY(nuevo && nuevo->isVisible());
+        QVERIFY(EsperarPedido(*nuevo));
 
         QTest::mouseClick(Control(*nuevo, u"butNoCancelarPed"_s), Qt::LeftButton);
         auto* motivos = m.escritorio->Ventanas().Cargada<FormNoCancelarPed>();
@@ -302,6 +307,7 @@ private slots:
         m.Arrancar();
         FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
         QVERIFY(nuevo && nuevo->isVisible());
+        QVERIFY(EsperarPedido(*nuevo));
         QTest::mouseClick(Control(*nuevo, u"butNoCancelarPed"_s), Qt::LeftButton);
         QWidget* motivos = m.escritorio->Ventanas().Cargada<FormNoCancelarPed>();
         QVERIFY(motivos && motivos->isVisible());
@@ -348,6 +354,7 @@ private slots:
         m.Arrancar();
         FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
         QVERIFY(nuevo && nuevo->isVisible());
+        QVERIFY(EsperarPedido(*nuevo));
         QTest::mouseClick(Control(*nuevo, u"butCancelarPed"_s), Qt::LeftButton);
         QWidget* rechazo = m.escritorio->Ventanas().Cargada<FormRechazarPedido>();
         QVERIFY(rechazo && rechazo->isVisible());
@@ -375,6 +382,7 @@ private slots:
         m.Arrancar();
         FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
         QVERIFY(nuevo && nuevo->isVisible());
+        QVERIFY(EsperarPedido(*nuevo));
 
         Respuesta(*nuevo)->setPlainText(u"Llegará en 10 minutos"_s);
         m.dialogos.Responder(RespuestaDialogo::Aceptar);
@@ -427,6 +435,7 @@ private slots:
         QVERIFY(m.estado.MensajePendiente);
         FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
         QVERIFY(nuevo && nuevo->isVisible());
+        QVERIFY(EsperarPedido(*nuevo));
 
         backend->ResponderAlSoltar(RutaMensajes, "ok");
         backend->Responder(RutaEstadoMensaje, "#2;Sin cebolla#");
@@ -468,6 +477,7 @@ private slots:
         m.Arrancar();
         FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
         QVERIFY(nuevo && nuevo->isVisible());
+        QVERIFY(EsperarPedido(*nuevo));
         Respuesta(*nuevo)->setPlainText(u"Sin cebolla"_s);
         m.dialogos.Responder(RespuestaDialogo::Aceptar);
         m.dialogos.Responder(RespuestaDialogo::Aceptar);

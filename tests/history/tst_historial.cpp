@@ -13,6 +13,7 @@
 #include "orders/ui/FormRechazarPedido.h"
 #include "printing/ColaImpresion.h"
 #include "printing/DecodificadorESCPOS.h"
+#include "support/EsperarHistorial.h"
 #include "support/EsperarRespuesta.h"
 #include "support/ImpresoraPrueba.h"
 #include "support/Mostrador.h"
@@ -25,9 +26,7 @@
 #include <QRadioButton>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 #include <QtTest>
-#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -154,6 +153,7 @@ private slots:
         ElegirLinea(historial);
         if (desdeLista) {
             Pulsar(historial, boton);
+            QVERIFY(EsperarPedido(historial));
         } else {
             Pulsar(VerPedido(historial), boton);
         }
@@ -266,28 +266,23 @@ private slots:
         QVERIFY(!m->estado.PedidoPendiente);
     }
 
-    // An order announced while the history's search waits for its answer keeps the screen: the
-    // history does not come up over it once the answer is in.
+    // An order announced while the history's search is on its way keeps the screen: the history
+    // opened at once goes, and does not come up over the order once the answer is in.
     void pedidoNuevoDuranteLaBusqueda() {
         Arrancar();
         backend->ResponderAlSoltar(RutaPedidos, Busqueda(u"77 - 20:40 - Luis - 11,50€"_s));
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"90"_s));
-        // Once the search has reached the backend, the poll runs; then the search is answered.
-        std::function<void()> mientrasEspera = [&] {
-            if (backend->Consultas(RutaPedidos).isEmpty()) {
-                QTimer::singleShot(5, &m->Principal(), mientrasEspera);
-                return;
-            }
-            m->Principal().TimerPedidos_Timer();
-            backend->Soltar(RutaPedidos);
-        };
-        QTimer::singleShot(0, &m->Principal(), mientrasEspera);
         Pulsar(m->Principal(), u"butHistoricoPedidos"_s);
-        QCOMPARE(backend->Consultas(RutaPedidos).size(), 1);
-        QVERIFY(EsperarConsulta(m->escritorio->ConsultaPedidos()));
+        auto* historial = Cargada<FormPedidosAnteriores>();
+        QVERIFY(historial && historial->isVisible() && historial->Buscando());
+        QTRY_COMPARE(backend->Consultas(RutaPedidos).size(), 1);
+        QVERIFY(m->Sondear());
         QVERIFY(m->estado.PedidoPendiente);
-        QWidget* historial = Cargada<FormPedidosAnteriores>();
-        QVERIFY(historial && !historial->isVisible());
+        QVERIFY(!historial->isVisible());
+        backend->Soltar(RutaPedidos);
+        QVERIFY(EsperarBusqueda(*historial));
+        QCOMPARE(backend->Consultas(RutaPedidos).size(), 1);
+        QVERIFY(!historial->isVisible());
         FormPedidoNuevo* nuevo = m->escritorio->PedidoNuevoCargado();
         QVERIFY(nuevo && nuevo->isVisible());
         QCOMPARE(m->estado.PedidoEnCurso, u"90"_s);
@@ -318,7 +313,9 @@ private slots:
         Arrancar();
         FormMensajeNuevo* mensaje = m->escritorio->MensajeNuevoCargado();
         QVERIFY(mensaje && mensaje->isVisible());
+        QVERIFY(EsperarPedido(*mensaje));
         Pulsar(*mensaje, u"butVerPedido"_s);
+        QVERIFY(EsperarPedido(*mensaje));
         auto* anterior = Cargada<FormPedidoAnterior>();
         QVERIFY(anterior && anterior->isVisible());
         QVERIFY(anterior->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -342,7 +339,7 @@ private:
     FormPedidosAnteriores& AbrirHistorial() {
         Pulsar(m->Principal(), u"butHistoricoPedidos"_s);
         auto* ventana = Cargada<FormPedidosAnteriores>();
-        if (ventana == nullptr || !ventana->isVisible()) {
+        if (ventana == nullptr || !ventana->isVisible() || !EsperarBusqueda(*ventana)) {
             qFatal("the history did not open");
         }
         return *ventana;
@@ -355,6 +352,9 @@ private:
 
     FormPedidoAnterior& VerPedido(FormPedidosAnteriores& historial) {
         Pulsar(historial, u"butVerPedido"_s);
+        if (!EsperarPedido(historial)) {
+            qFatal("the past order never came");
+        }
         auto* ventana = Cargada<FormPedidoAnterior>();
         if (ventana == nullptr || !ventana->isVisible()) {
             qFatal("the past order is not shown");

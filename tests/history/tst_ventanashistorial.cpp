@@ -1,7 +1,8 @@
 // The history windows on the offscreen platform, searching and fetching over the real transports
 // against the fake backend: the filters and the request they send, the at-least-one rules, the
-// date checks, a failed search, overlapping searches, the choice of a line, and the cancel
-// button's rule in the past-order window. Nothing here touches the desk's current order.
+// date checks, a failed search, overlapping searches, the choice of a line, clicks while an order
+// is on its way, and the cancel button's rule in the past-order window. Nothing here touches the
+// desk's current order.
 
 #include "core/ClienteBackend.h"
 #include "core/Estado.h"
@@ -11,7 +12,9 @@
 #include "history/ui/FormPedidoAnterior.h"
 #include "history/ui/FormPedidosAnteriores.h"
 #include "messages/PedidoDePrueba.h"
+#include "orders/LeerPedido.h"
 #include "support/BackendFalso.h"
+#include "support/EsperarHistorial.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 
@@ -24,9 +27,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QtTest>
-#include <functional>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -127,8 +130,23 @@ QStringList Lineas(QWidget& v) {
 }
 
 // Near the left edge: option buttons and check boxes answer only on their box and caption.
-void Clic(QWidget* control) {
+void Pulsar(QWidget* control) {
     QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(8, control->height() / 2));
+}
+
+// A click, and what it sent to the backend handled.
+void Clic(QWidget* control) {
+    Pulsar(control);
+    if (auto* historial = qobject_cast<FormPedidosAnteriores*>(control->window())) {
+        QVERIFY(EsperarBusqueda(*historial));
+        QVERIFY(EsperarPedido(*historial));
+    }
+}
+
+// The search with the filters as they stand, its answer handled.
+void Buscar(FormPedidosAnteriores& v) {
+    v.BuscarPedidos();
+    QVERIFY(EsperarBusqueda(v));
 }
 
 QListWidgetItem* Elegir(QWidget& v, int fila) {
@@ -158,7 +176,7 @@ private slots:
         QVERIFY(Control<QGroupBox>(*v, u"FrameOrigen"_s)->isHidden());
         QVERIFY(e.Busquedas().isEmpty());
 
-        v->BuscarPedidos();
+        Buscar(*v);
         QCOMPARE(e.Busquedas(), QStringList{Cabecera + u"&opcion=0&fp=0&estado=1&fe=0&origen=0"_s});
         QCOMPARE(Lineas(*v), (QStringList{u"1523 - 21:02 - Luis - 12,00€"_s,
                                           u"1524 - 21:10 - <b>Ana</b> - 20,00€"_s}));
@@ -207,6 +225,7 @@ private slots:
         // On the date's text, as a hand would: the press alone changes no date.
         Clic(desde->findChild<QLineEdit*>());
         QTRY_COMPARE(e.Busquedas().size(), 1);
+        QVERIFY(EsperarBusqueda(*v));
         QVERIFY(porFecha->isChecked());
         QVERIFY2(
             e.Busquedas()[0].endsWith(
@@ -216,6 +235,7 @@ private slots:
         Clic(Control<QRadioButton>(*v, u"OptBuscarPedidos_1"_s));
         QVERIFY(e.Busquedas().last().endsWith(u"&opcion=1&fp=0&estado=1&fe=0&origen=0"_s));
         hasta->setDate(QDate(2022, 8, 4));
+        QVERIFY(EsperarBusqueda(*v));
         QVERIFY(porFecha->isChecked());
         QCOMPARE(e.Busquedas().size(), 3);
         QVERIFY(e.Busquedas().last().contains(u"&fechaini=29072022&fechafin=04082022&"_s));
@@ -301,7 +321,7 @@ private slots:
         Entorno e;
         e.backend.CerrarConexion(RutaPedidos);
         auto v = e.Ventana();
-        v->BuscarPedidos();
+        Buscar(*v);
         QCOMPARE(Lineas(*v), QStringList{u"Cargando..."_s});
         QCOMPARE(Texto(*v, u"labnumpedidos"_s), u"0"_s);
         QCOMPARE(Texto(*v, u"labimportetotal"_s), u"0.00€"_s);
@@ -321,33 +341,73 @@ private slots:
         QVERIFY(e.llamadas.isEmpty());
 
         e.backend.Responder(RutaPedidos, Resultado(DosLineas));
-        v->BuscarPedidos();
+        Buscar(*v);
         QCOMPARE(Lineas(*v).size(), 2);
         QVERIFY(Texto(*v, u"labMsgEstadoBuscarPed"_s).isEmpty());
     }
 
-    // A filter clicked while a search waits for its answer searches again once that answer is in:
-    // the list ends with the answer to the last filters, never an older one.
+    // While a search is on its way the list says "Cargando..." beside zeros. A filter clicked
+    // meanwhile sends nothing then; once the answer is in, that answer (to filters no longer
+    // chosen) is never shown and the search goes again with the last filters.
     void busquedasSolapadas() {
         Entorno e;
-        e.backend.ResponderAlSoltar(RutaPedidos, Resultado(u"1 - antigua - x"_s, 1));
+        e.backend.Responder(RutaPedidos, Resultado(DosLineas));
         auto v = e.Ventana();
-        // Once the first search has reached the backend: a new filter, then the first answer.
-        std::function<void()> mientrasEspera = [&] {
-            if (e.Busquedas().isEmpty()) {
-                QTimer::singleShot(5, v.get(), mientrasEspera);
-                return;
-            }
-            e.backend.Responder(RutaPedidos, Resultado(u"2 - nueva - x"_s, 1));
-            Clic(Control<QRadioButton>(*v, u"OptFormaEnvio_2"_s));
-            e.backend.Soltar(RutaPedidos);
-        };
-        QTimer::singleShot(0, v.get(), mientrasEspera);
+        Buscar(*v);
+        auto* lista = Control<QListWidget>(*v, u"ListPedidosAnteriores"_s);
+        QStringList mostradas;
+        connect(lista->model(), &QAbstractItemModel::rowsInserted, v.get(),
+                [&](const QModelIndex&, int primera, int ultima) {
+                    for (int i = primera; i <= ultima; ++i) {
+                        mostradas.append(lista->item(i)->text());
+                    }
+                });
+
+        e.backend.ResponderAlSoltar(RutaPedidos, Resultado(u"1 - antigua - x"_s, 1));
         v->BuscarPedidos();
-        QCOMPARE(e.Busquedas().size(), 2);
-        QVERIFY(e.Busquedas()[0].endsWith(u"&fe=0&origen=0"_s));
-        QVERIFY(e.Busquedas()[1].endsWith(u"&fe=2&origen=0"_s));
+        QVERIFY(v->Buscando());
+        QCOMPARE(Lineas(*v), QStringList{u"Cargando..."_s});
+        QCOMPARE(Texto(*v, u"labnumpedidos"_s), u"0"_s);
+        QCOMPARE(Texto(*v, u"labimportetotal"_s), u"0.00€"_s);
+        QCOMPARE(Texto(*v, u"labimportetotalbruto"_s), u"0.00€"_s);
+        QTRY_COMPARE(e.Busquedas().size(), 2);
+        // Taken by the server with the held answer; the next search gets this one.
+        e.backend.Responder(RutaPedidos, Resultado(u"2 - nueva - x"_s, 1));
+        Pulsar(Control<QRadioButton>(*v, u"OptFormaPago_1"_s));
+        Pulsar(Control<QRadioButton>(*v, u"OptFormaEnvio_2"_s));
+        QVERIFY(v->Buscando());
+        e.backend.Soltar(RutaPedidos);
+        QVERIFY(EsperarBusqueda(*v));
+
+        QCOMPARE(e.Busquedas().size(), 3);
+        QVERIFY(e.Busquedas()[1].endsWith(u"&fp=0&estado=1&fe=0&origen=0"_s));
+        QVERIFY(e.Busquedas()[2].endsWith(u"&fp=1&estado=1&fe=2&origen=0"_s));
         QCOMPARE(Lineas(*v), QStringList{u"2 - nueva - x"_s});
+        QVERIFY2(!mostradas.contains(u"1 - antigua - x"_s), qPrintable(mostradas.join(u'|')));
+        QCOMPARE(Texto(*v, u"labnumpedidos"_s), u"1"_s);
+    }
+
+    // Dates refused by a search asked for while another one is on its way: that answer is shown,
+    // as the list keeps its lines whenever a search is refused, with the warning; nothing more
+    // is sent.
+    void busquedaRechazadaMientrasEspera() {
+        Entorno e;
+        e.backend.ResponderAlSoltar(RutaPedidos, Resultado(DosLineas));
+        auto v = e.Ventana();
+        v->BuscarPedidos();
+        QTRY_COMPARE(e.Busquedas().size(), 1);
+        auto* desde = Control<QDateTimeEdit>(*v, u"DTDesde"_s);
+        desde->setDate(QDate(2022, 8, 6));
+        QVERIFY(Control<QRadioButton>(*v, u"OptBuscarPedidos_2"_s)->isChecked());
+        QVERIFY(e.dialogos.Cajas().isEmpty());
+        e.dialogos.Responder(RespuestaDialogo::Aceptar);
+        e.backend.Soltar(RutaPedidos);
+        QVERIFY(EsperarBusqueda(*v));
+        QCOMPARE(e.dialogos.Textos(),
+                 QStringList{u"La fecha desde no puede ser mayor que la fecha hasta"_s});
+        QCOMPARE(e.Busquedas().size(), 1);
+        QCOMPARE(Lineas(*v).size(), 2);
+        QCOMPARE(Texto(*v, u"labnumpedidos"_s), u"2"_s);
     }
 
     // "Ver Pedido", a double click and the three print buttons fetch the selected line's order
@@ -358,7 +418,7 @@ private slots:
         e.backend.Responder(RutaPedido, TextoPedidoEnEstado(u"1524"_s, u"Entregado"_s, u"20"_s,
                                                             true, u"05/08/2022 21:12"_s));
         auto v = e.Ventana();
-        v->BuscarPedidos();
+        Buscar(*v);
         Elegir(*v, 1);
         Clic(Control(*v, u"butVerPedido"_s));
         Clic(Control(*v, u"butImprimirPedAnt"_s));
@@ -368,6 +428,7 @@ private slots:
         const QPoint segunda = lista->visualItemRect(lista->item(1)).center();
         QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, segunda);
         QTest::mouseDClick(lista->viewport(), Qt::LeftButton, {}, segunda);
+        QVERIFY(EsperarPedido(*v));
         QCOMPARE(e.llamadas, (QStringList{u"ver 1524"_s, u"ticket 1524"_s, u"cocina 1524"_s,
                                           u"completo 1524"_s, u"ver 1524"_s}));
         QVERIFY(e.textoLeido.startsWith(u"1524\r\n\r\nProductos: "_s));
@@ -381,6 +442,64 @@ private slots:
         Clic(Control(*v, u"butImprimirPedAnt"_s));
         QCOMPARE(e.llamadas.size(), 5);
         QVERIFY(e.dialogos.Cajas().isEmpty());
+        QVERIFY(e.EstadoIntacto());
+    }
+
+    // A click on any of the line's buttons while its order is on its way sends nothing: one
+    // request, one view. Once it is in, the next click fetches again.
+    void clicMientrasLlegaElPedido() {
+        Entorno e;
+        e.backend.Responder(RutaPedidos, Resultado(DosLineas));
+        e.backend.ResponderAlSoltar(
+            RutaPedido, TextoPedidoEnEstado(u"1524"_s, u"Entregado"_s, u"20"_s, true, {}));
+        auto v = e.Ventana();
+        Buscar(*v);
+        Elegir(*v, 1);
+        Pulsar(Control(*v, u"butVerPedido"_s));
+        QVERIFY(v->ObteniendoPedido());
+        Pulsar(Control(*v, u"butImprimirPedAnt"_s));
+        Pulsar(Control(*v, u"butVerPedido"_s));
+        QTRY_COMPARE(e.backend.Consultas(RutaPedido).size(), 1);
+        e.backend.Soltar(RutaPedido);
+        QVERIFY(EsperarPedido(*v));
+        QCOMPARE(e.backend.Consultas(RutaPedido).size(), 1);
+        QCOMPARE(e.llamadas, QStringList{u"ver 1524"_s});
+
+        Clic(Control(*v, u"butImprimirPedAntCocina"_s));
+        QCOMPARE(e.backend.Consultas(RutaPedido).size(), 2);
+        QCOMPARE(e.llamadas, (QStringList{u"ver 1524"_s, u"cocina 1524"_s}));
+        QVERIFY(e.dialogos.Cajas().isEmpty());
+    }
+
+    // The past-order window: an order put into it while another is on its way stays (the one
+    // fetched is dropped), and a second fetch asked for meanwhile sends nothing.
+    void pedidoAnteriorSustituidoMientrasLlega() {
+        Entorno e;
+        e.backend.ResponderAlSoltar(RutaPedido,
+                                    TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"20"_s, true, {}));
+        FormPedidoAnterior v(e.estado, e.cliente, e.dialogos);
+        std::optional<bool> primero;
+        v.VerPedido(u"77"_s, [&primero](bool mostrado) { primero = mostrado; });
+        QVERIFY(v.ObteniendoPedido());
+        std::optional<bool> segundo;
+        v.VerPedido(u"78"_s, [&segundo](bool mostrado) { segundo = mostrado; });
+        QCOMPARE(segundo, std::optional<bool>(false));
+        PedidoLeido otro;
+        otro.texto = LeerPedido(QString::fromUtf8(TextoPedidoEnEstado(u"88"_s, u"Entregado"_s,
+                                                                      u"20"_s, true, {})),
+                                e.estado.ConfigGeneral, otro.pedido)
+                         .texto;
+        v.Mostrar(otro);
+        QTRY_COMPARE(e.backend.Consultas(RutaPedido).size(), 1);
+        e.backend.Soltar(RutaPedido);
+        QVERIFY(EsperarPedido(v));
+        QCOMPARE(primero, std::optional<bool>(false));
+        QCOMPARE(v.PedidoMostrado().NumeroPedido, u"88"_s);
+        QCOMPARE(Texto(v, u"LabNPedido"_s), u"88"_s);
+        QCOMPARE(e.backend.Consultas(RutaPedido).size(), 1);
+
+        QVERIFY(VerPedidoHastaElFin(v, u"77"_s));
+        QCOMPARE(Texto(v, u"LabNPedido"_s), u"77"_s);
         QVERIFY(e.EstadoIntacto());
     }
 
@@ -414,7 +533,7 @@ private slots:
             canceladas.append(pedido.NumeroPedido);
         };
         FormPedidoAnterior v(e.estado, e.cliente, e.dialogos, ganchos);
-        QVERIFY(v.VerPedido(u"77"_s));
+        QVERIFY(VerPedidoHastaElFin(v, u"77"_s));
         v.show();
         QCOMPARE(v.windowTitle(), u"Pedido"_s);
         QCOMPARE(Texto(v, u"LabCabNPedido"_s), u"Nº Pedido:"_s);

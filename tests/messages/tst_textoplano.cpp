@@ -11,6 +11,7 @@
 #include "messages/ui/FormMensajeNuevo.h"
 #include "orders/ui/FormPedidoNuevo.h"
 #include "support/BackendFalso.h"
+#include "support/EsperarHistorial.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 
@@ -196,6 +197,7 @@ private slots:
         FormMensajeNuevo ventana(estado, cliente, dialogos, mensaje, ganchos);
         Pintar(ventana);
         ventana.MostrarMensaje();
+        QVERIFY(EsperarPedido(ventana));
         Pintar(ventana);
         vigia.Parar();
 

@@ -1,7 +1,8 @@
 // The message windows on the offscreen platform, fetching orders from and answering to the fake
 // backend over the real transports: how a message is shown, the reply rules, a failed reply and
 // its retry, the silence, the previous-message window, the reasons for refusing a cancellation,
-// and the reject window cancelling an accepted order for a customer's request.
+// the reject window cancelling an accepted order for a customer's request, and what happens
+// while a message's order is on its way.
 
 #include "core/ClienteBackend.h"
 #include "core/Estado.h"
@@ -17,6 +18,7 @@
 #include "messages/ui/FormNoCancelarPed.h"
 #include "orders/ui/FormRechazarPedido.h"
 #include "support/BackendFalso.h"
+#include "support/EsperarHistorial.h"
 #include "support/EsperarRespuesta.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
@@ -30,6 +32,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <initializer_list>
 
 using namespace Qt::StringLiterals;
 
@@ -137,6 +141,7 @@ private slots:
         e.Recibir(JsonMensaje(u"77"_s, 2, u"US"_s));
         FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
         v.MostrarMensaje();
+        QVERIFY(EsperarPedido(v));
 
         QCOMPARE(v.windowTitle(), u"MENSAJE NUEVO"_s);
         QCOMPARE(Texto(v, u"labAsunto"_s), u"Mi pedido"_s);
@@ -179,6 +184,7 @@ private slots:
         e.Recibir(JsonMensaje(u"78"_s, 2, u"RE"_s));
         FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
         v.MostrarMensaje();
+        QVERIFY(EsperarPedido(v));
         QCOMPARE(Control<QGroupBox>(v, u"frmPedido"_s)->title(), u"Pedido 78 (Rechazado)"_s);
         QVERIFY(Control(v, u"butCancelarPed"_s)->isHidden());
         QCOMPARE(Respuesta(v)->toPlainText(),
@@ -201,6 +207,7 @@ private slots:
         e.backend.Responder(RutaPedido, "no existe", 404);
         e.Recibir(JsonMensaje(u"99"_s, 2, u"BZ"_s));
         v.MostrarMensaje();
+        QVERIFY(EsperarPedido(v));
         QVERIFY(Control<QGroupBox>(v, u"frmPedido"_s)->isHidden());
         QVERIFY(ParRespuesta(v));
         QCOMPARE(Texto(v, u"labCabInfoMensaje"_s), u"MENSAJE DE BRINZOLA"_s);
@@ -289,6 +296,7 @@ private slots:
         FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
         v.MostrarMensaje();
         v.Mostrar();
+        QVERIFY(EsperarPedido(v));
         QTest::mouseClick(Control(v, u"butNoCancelarPed"_s), Qt::LeftButton);
         QVERIFY(!v.isVisible());
         QCOMPARE(e.llamadas, QStringList{u"motivos"_s});
@@ -314,6 +322,7 @@ private slots:
         e.Recibir(JsonMensaje(u"77"_s, 2, u"US"_s));
         FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
         v.MostrarMensaje();
+        QVERIFY(EsperarPedido(v));
         v.hide();
         e.backend.CerrarConexion(RutaMensajes);
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
@@ -364,11 +373,98 @@ private slots:
         e.Recibir(JsonMensaje(u"77"_s, 1, u"US"_s));
         FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
         QTest::mouseClick(Control(v, u"butVerPedido"_s), Qt::LeftButton);
+        QVERIFY(EsperarPedido(v));
         QCOMPARE(e.llamadas, QStringList{u"detener"_s});
         e.backend.Responder(RutaPedido,
                             TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"20"_s, true, {}));
         QTest::mouseClick(Control(v, u"butVerPedido"_s), Qt::LeftButton);
+        QVERIFY(EsperarPedido(v));
         QCOMPARE(e.llamadas, (QStringList{u"detener"_s, u"detener"_s, u"ver 77"_s}));
+    }
+
+    // "Ver Pedido" pressed again while the order is on its way sends nothing; an order that
+    // comes in once the message has changed is not shown for the new one.
+    void verPedidoMientrasLlega() {
+        Entorno e;
+        e.backend.ResponderAlSoltar(RutaPedido,
+                                    TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"20"_s, true, {}));
+        e.Recibir(JsonMensaje(u"77"_s, 1, u"US"_s));
+        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
+        QTest::mouseClick(Control(v, u"butVerPedido"_s), Qt::LeftButton);
+        QVERIFY(v.ObteniendoPedido());
+        QTest::mouseClick(Control(v, u"butVerPedido"_s), Qt::LeftButton);
+        QTRY_COMPARE(e.Consultas(RutaPedido).size(), 1);
+        e.backend.Soltar(RutaPedido);
+        QVERIFY(EsperarPedido(v));
+        QCOMPARE(e.Consultas(RutaPedido).size(), 1);
+        QCOMPARE(e.llamadas, (QStringList{u"detener"_s, u"detener"_s, u"ver 77"_s}));
+
+        // Answers come in from the event loop: the message changes before this one can.
+        QTest::mouseClick(Control(v, u"butVerPedido"_s), Qt::LeftButton);
+        QVERIFY(v.ObteniendoPedido());
+        // Another message about the same order: what was asked for the first one is dropped.
+        e.mensaje->id = 502;
+        QVERIFY(EsperarPedido(v));
+        QCOMPARE(e.Consultas(RutaPedido).size(), 2);
+        QCOMPARE(e.llamadas, (QStringList{u"detener"_s, u"detener"_s, u"ver 77"_s, u"detener"_s}));
+    }
+
+    // A message whose order is on its way shows without it and cannot be answered yet; an order
+    // that comes in once another message is shown is not put beside that one, in either window.
+    void pedidoQueLlegaTrasOtroMensaje() {
+        Entorno e;
+        e.backend.ResponderAlSoltar(RutaPedido,
+                                    TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"20"_s, true, {}));
+        e.Recibir(JsonMensaje(u"77"_s, 2, u"US"_s));
+        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
+        FormMensajeAnterior anterior(e.estado, e.cliente, e.dialogos, e.mensaje);
+        v.MostrarMensaje();
+        anterior.MostrarMensajeAnterior();
+        QVERIFY(v.ObteniendoPedido() && anterior.ObteniendoPedido());
+        QVERIFY(Control<QGroupBox>(v, u"frmPedido"_s)->isHidden());
+        QVERIFY(ParRespuesta(v));
+        QVERIFY(!Control(v, u"butResponder"_s)->isEnabled());
+        QVERIFY(!Control(v, u"butVisto"_s)->isEnabled());
+        QCOMPARE(Texto(v, u"labAsunto"_s), u"Mi pedido"_s);
+        QTRY_COMPARE(e.Consultas(RutaPedido).size(), 2);
+
+        e.Recibir(JsonMensaje(QString(), 1, u"BZ"_s));
+        e.mensaje->id = 502;
+        v.MostrarMensaje();
+        anterior.MostrarMensajeAnterior();
+        e.backend.Soltar(RutaPedido);
+        QVERIFY(EsperarPedido(v));
+        QVERIFY(EsperarPedido(anterior));
+        for (QWidget* ventana : std::initializer_list<QWidget*>{&v, &anterior}) {
+            QVERIFY(Control<QGroupBox>(*ventana, u"frmPedido"_s)->isHidden());
+            QCOMPARE(Texto(*ventana, u"labCabInfoMensaje"_s), u"MENSAJE DE BRINZOLA"_s);
+        }
+        QVERIFY(ParRespuesta(v));
+        QVERIFY(Control(v, u"butVisto"_s)->isEnabled());
+        QVERIFY(Respuesta(v)->toPlainText().isEmpty());
+        QCOMPARE(e.Consultas(RutaPedido).size(), 2);
+        QVERIFY(e.dialogos.Cajas().isEmpty());
+    }
+
+    // A reply typed while the message's order is on its way stays as typed, over the reply the
+    // order would pre-fill, and "Responder" waits for the order.
+    void respuestaEscritaMientrasLlegaElPedido() {
+        Entorno e;
+        e.backend.ResponderAlSoltar(
+            RutaPedido, TextoPedidoEnEstado(u"78"_s, u"Rechazado"_s, u"Cerrado"_s, false, {}));
+        e.Recibir(JsonMensaje(u"78"_s, 2, u"US"_s));
+        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
+        v.MostrarMensaje();
+        Respuesta(v)->setPlainText(u"Ya está cancelado"_s);
+        QVERIFY(!Control(v, u"butResponder"_s)->isEnabled());
+        QVERIFY(!Control(v, u"butVisto"_s)->isEnabled());
+        e.backend.Soltar(RutaPedido);
+        QVERIFY(EsperarPedido(v));
+        QCOMPARE(Control<QGroupBox>(v, u"frmPedido"_s)->title(), u"Pedido 78 (Rechazado)"_s);
+        QCOMPARE(Respuesta(v)->toPlainText(), u"Ya está cancelado"_s);
+        QVERIFY(ParRespuesta(v));
+        QVERIFY(Control(v, u"butResponder"_s)->isEnabled());
+        QVERIFY(!Control(v, u"butVisto"_s)->isEnabled());
     }
 
     // The previous-message window shows the answer given, with or without an order, and looking
@@ -396,6 +492,7 @@ private slots:
         e.mensaje->respuesta = u"Se ha cancelado el pedido. "_s;
         v.show();
         v.MostrarMensajeAnterior();
+        QVERIFY(EsperarPedido(v));
         QCOMPARE(Control<QGroupBox>(v, u"frmPedido"_s)->title(),
                  u"Pedido 77 (Aceptado - 20 minutos - Hora prev. entrega: 21:20)"_s);
         QVERIFY(Control<QGroupBox>(v, u"frmPedido"_s)->isVisible());
@@ -421,14 +518,14 @@ private slots:
         FormPedidoAnterior v(e.estado, e.cliente, e.dialogos, ganchos);
         e.backend.Responder(RutaPedido,
                             TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"20"_s, false, {}));
-        QVERIFY(v.VerPedido(u"77"_s));
+        QVERIFY(VerPedidoHastaElFin(v, u"77"_s));
         v.show();
         QCOMPARE(Texto(v, u"LabNPedido"_s), u"77"_s);
         QVERIFY(Control(v, u"Rechazar"_s)->isHidden());
 
         e.backend.Responder(RutaPedido,
                             TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"20"_s, true, {}));
-        QVERIFY(v.VerPedido(u"77"_s));
+        QVERIFY(VerPedidoHastaElFin(v, u"77"_s));
         QPushButton* cancelar = Control(v, u"Rechazar"_s);
         QVERIFY(cancelar->isVisible());
         QCOMPARE(cancelar->text(), u"Cancelar Pedido"_s);
@@ -440,7 +537,7 @@ private slots:
 
         // An order that cannot be fetched leaves the one shown.
         e.backend.Responder(RutaPedido, "error");
-        QVERIFY(!v.VerPedido(u"78"_s));
+        QVERIFY(!VerPedidoHastaElFin(v, u"78"_s));
         QCOMPARE(Texto(v, u"LabNPedido"_s), u"77"_s);
 
         e.estado.MensajePendiente = false;

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -582,15 +583,15 @@ private slots:
         QCOMPARE(::HoraPrevistaEntrega(pedido), hora);
     }
 
+    // One order fetched and read into a record of its own, from the event loop.
     void ObtenerPedidoLeeElPedidoPedido() {
         Entorno e;
         e.backend.Responder(RutaPedido, PedidoRecogida.toLatin1());
-        Pedido leido;
-        const std::optional<QString> texto =
-            ObtenerPedido(e.estado, e.cliente, e.dialogos, u"1523"_s, leido);
-        QVERIFY(texto.has_value());
-        QVERIFY(texto->startsWith(u"1523\r\n\r\nProductos: \r\n2 X Hamburguesa"_s));
-        QCOMPARE(leido.Productos[1].Nombre, u"Jamón ibérico"_s);
+        const std::optional<PedidoObtenido> obtenido = Obtener(e, u"1523"_s);
+        QVERIFY(obtenido.has_value());
+        QVERIFY(obtenido->completo);
+        QVERIFY(obtenido->texto.startsWith(u"1523\r\n\r\nProductos: \r\n2 X Hamburguesa"_s));
+        QCOMPARE(obtenido->pedido.Productos[1].Nombre, u"Jamón ibérico"_s);
         // The current order, which may be waiting for its answer, is left alone.
         QCOMPARE(e.estado.Pedido, Pedido());
         const QList<BackendFalso::Peticion> peticiones = e.backend.Peticiones();
@@ -620,14 +621,13 @@ private slots:
         QCOMPARE(LeerPedido(PedidoRecogida, ConfigGeneral(), anterior).error.numero, 0);
         e.estado.Pedido = anterior;
         e.backend.Responder(RutaPedido, cuerpo, estadoHttp);
-        Pedido destino = anterior;
-        QVERIFY(!ObtenerPedido(e.estado, e.cliente, e.dialogos, u"88"_s, destino).has_value());
+        QVERIFY(!Obtener(e, u"88"_s).has_value());
         QCOMPARE(e.backend.Peticiones().size(), 1);
-        QCOMPARE(destino, anterior);
+        QCOMPARE(e.estado.Pedido, anterior);
         QVERIFY(e.dialogos.Cajas().isEmpty());
     }
 
-    // The form that waits for nothing reads the same answers the same way, from the event loop.
+    // The order alone, as the outbox uses it, reads the same answers the same way.
     void ObtenerPedidoAsincrono_data() {
         QTest::addColumn<QByteArray>("cuerpo");
         QTest::addColumn<int>("estadoHttp");
@@ -658,19 +658,36 @@ private slots:
         QVERIFY(e.dialogos.Cajas().isEmpty());
     }
 
-    // A framed answer that cannot be read counts as obtained: its failure is shown instead.
+    // A framed answer that cannot be read counts as obtained: its failure is shown instead, and
+    // it is not complete.
     void ObtenerPedidoEnmarcadoIlegibleMuestraElError() {
         Entorno e;
         e.backend.Responder(RutaPedido, "#0*1*77**2,00*x#");
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
-        Pedido leido;
-        const std::optional<QString> texto =
-            ObtenerPedido(e.estado, e.cliente, e.dialogos, u"77"_s, leido);
-        QCOMPARE(texto, std::optional<QString>(QString()));
-        QCOMPARE(leido.NumeroPedido, u"77"_s);
+        const std::optional<PedidoObtenido> obtenido = Obtener(e, u"77"_s);
+        QVERIFY(obtenido.has_value());
+        QVERIFY(!obtenido->completo);
+        QCOMPARE(obtenido->texto, QString());
+        QCOMPARE(obtenido->pedido.NumeroPedido, u"77"_s);
         QCOMPARE(e.dialogos.Textos(),
                  QStringList{u"Se ha producido un error. Tipo de error = 9. Descripción: "
                              "Subíndice fuera del intervalo"_s});
+    }
+
+private:
+    // ObtenerPedidoLeidoAsincrono to its end: never from inside the call.
+    static std::optional<PedidoObtenido> Obtener(Entorno& e, const QString& numero) {
+        QObject contexto;
+        std::optional<std::optional<PedidoObtenido>> fin;
+        ObtenerPedidoLeidoAsincrono(
+            e.estado, e.cliente, e.dialogos, numero, &contexto,
+            [&fin](const std::optional<PedidoObtenido>& obtenido) { fin = obtenido; });
+        if (fin.has_value() || !QTest::qWaitFor([&fin] { return fin.has_value(); }, 20000)) {
+            QTest::qFail("the order's request did not end once, from the event loop", __FILE__,
+                         __LINE__);
+            return std::nullopt;
+        }
+        return *fin;
     }
 };
 

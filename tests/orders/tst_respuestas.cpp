@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -206,8 +207,13 @@ private slots:
         e.estado.PedidoPendiente = true;
         SeguimientoPedido seguimiento(e.estado, e.cliente);
         QVERIFY(Comprobar(seguimiento));
-        Pedido descargado;
-        QVERIFY(!ObtenerPedido(e.estado, e.cliente, e.dialogos, numero, descargado).has_value());
+        QObject contexto;
+        std::optional<std::optional<PedidoObtenido>> descargado;
+        ObtenerPedidoLeidoAsincrono(
+            e.estado, e.cliente, e.dialogos, numero, &contexto,
+            [&descargado](const std::optional<PedidoObtenido>& o) { descargado = o; });
+        QVERIFY(QTest::qWaitFor([&descargado] { return descargado.has_value(); }, 20000));
+        QVERIFY(!descargado->has_value());
 
         const QStringList respuestas = e.Consultas();
         QCOMPARE(respuestas.size(), 2);

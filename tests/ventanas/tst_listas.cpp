@@ -8,6 +8,7 @@
 #include "history/ui/FormPedidosAnteriores.h"
 #include "printing/TicketEnCola.h"
 #include "printing/ui/FormTicketsNoImpresos.h"
+#include "support/EsperarHistorial.h"
 #include "support/Mostrador.h"
 
 #include <QDir>
@@ -161,9 +162,10 @@ private slots:
         FormPedidosAnteriores& historial = m->escritorio->VentanaPedidosAnteriores();
         historial.show();
         historial.botBuscarPedidos_Click();
+        QVERIFY(EsperarBusqueda(historial));
         auto* lineas = historial.findChild<QListWidget*>(u"ListPedidosAnteriores"_s);
         QVERIFY(lineas);
-        QTRY_COMPARE(lineas->count(), 2);
+        QCOMPARE(lineas->count(), 2);
         auto* detalleHistorial = historial.findChild<QLabel*>(u"labDetalleListPedidosAnteriores"_s);
         QVERIFY(detalleHistorial);
 

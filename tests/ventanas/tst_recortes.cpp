@@ -27,6 +27,7 @@
 #include "settings/ui/FormConfig.h"
 #include "settings/ui/FormExtraConfigImpr.h"
 #include "settings/ui/FormImpresoras.h"
+#include "support/EsperarHistorial.h"
 #include "support/Mostrador.h"
 #include "update/ui/FormActualizaBZ.h"
 
@@ -210,7 +211,7 @@ private slots:
                  FormPedidosAnteriores& v = e.VentanaPedidosAnteriores();
                  v.show();
                  v.botBuscarPedidos_Click();
-                 return &v;
+                 return EsperarBusqueda(v) ? &v : nullptr;
              }},
             {u"pedido anterior"_s,
              [&] {

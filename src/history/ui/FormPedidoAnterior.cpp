@@ -66,6 +66,7 @@ void FormPedidoAnterior::AplicarTamannoFuentes(int principales) {
 }
 
 void FormPedidoAnterior::Mostrar(const PedidoLeido& nuevo) {
+    ++mostrados;
     leido = nuevo;
     txtPedidoAnt->setPlainText(leido.texto);
     MostrarPedido(*this, leido.pedido, estado.ConfigGeneral, dialogos);
@@ -73,14 +74,28 @@ void FormPedidoAnterior::Mostrar(const PedidoLeido& nuevo) {
     PonerColorCancelar();
 }
 
-bool FormPedidoAnterior::VerPedido(const QString& numeroPedido) {
-    const std::optional<PedidoLeido> nuevo =
-        ObtenerPedidoAnterior(estado, cliente, dialogos, numeroPedido);
-    if (!nuevo) {
-        return false;
+void FormPedidoAnterior::VerPedido(const QString& numeroPedido,
+                                   std::function<void(bool mostrado)> fin) {
+    if (obteniendoPedido) {
+        if (fin) {
+            fin(false);
+        }
+        return;
     }
-    Mostrar(*nuevo);
-    return true;
+    obteniendoPedido = true;
+    const quint64 antes = mostrados;
+    ObtenerPedidoAnteriorAsincrono(
+        estado, cliente, dialogos, numeroPedido, this,
+        [this, antes, fin = std::move(fin)](const std::optional<PedidoLeido>& nuevo) {
+            obteniendoPedido = false;
+            const bool mostrar = nuevo && mostrados == antes;
+            if (mostrar) {
+                Mostrar(*nuevo);
+            }
+            if (fin) {
+                fin(mostrar);
+            }
+        });
 }
 
 void FormPedidoAnterior::PonerColorCancelar() {

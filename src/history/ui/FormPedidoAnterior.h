@@ -40,9 +40,14 @@ public:
     // "Cancelar Pedido" by rechazaraceptado and the payment state. Showing the window is left to
     // the caller.
     void Mostrar(const PedidoLeido& leido);
-    // Fetches the order numeroPedido into the window's copy and fills the window with it; false,
-    // with the window as it was, when it could not be fetched.
-    bool VerPedido(const QString& numeroPedido);
+    // Fetches the order numeroPedido into the window's copy without any wait and, once it is in,
+    // fills the window with it; fin, when given, learns from the event loop whether it did. The
+    // window stays as it was when the order could not be fetched, or when another order was put
+    // into it meanwhile (Mostrar): that is the one the staff now look at. A call while an order
+    // is on its way sends nothing and fin learns at once that nothing was shown.
+    void VerPedido(const QString& numeroPedido, std::function<void(bool mostrado)> fin = {});
+    // An order asked for by VerPedido is on its way.
+    bool ObteniendoPedido() const { return obteniendoPedido; }
 
     // The order shown.
     const Pedido& PedidoMostrado() const { return leido.pedido; }
@@ -70,6 +75,9 @@ private:
     Dialogos& dialogos;
     GanchosPedidoAnterior ganchos;
     PedidoLeido leido;
+    // How many orders Mostrar has put into the window: an order fetched meanwhile is stale.
+    quint64 mostrados = 0;
+    bool obteniendoPedido = false;
     QPlainTextEdit* txtPedidoAnt = nullptr;
     QPushButton* rechazar = nullptr;
 };

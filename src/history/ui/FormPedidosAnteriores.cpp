@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -260,24 +262,17 @@ FiltrosBusqueda FormPedidosAnteriores::Filtros() const {
 }
 
 void FormPedidosAnteriores::BuscarPedidos() {
-    // The request waits with events running: a filter clicked meanwhile searches again once
-    // this answer is in, so an older answer never ends up over a newer choice.
     if (buscando) {
         buscarOtraVez = true;
         return;
     }
-    buscando = true;
-    do {
-        buscarOtraVez = false;
-        Buscar();
-    } while (buscarOtraVez);
-    buscando = false;
+    Buscar();
 }
 
 void FormPedidosAnteriores::Buscar() {
     labMsgEstadoBuscarPed->clear();
     const FiltrosBusqueda filtros = Filtros();
-    if (filtros.opcionFecha == OpcionFecha::PorFecha && filtros.desde > filtros.hasta) {
+    if (!FechasValidas(filtros)) {
         dialogos.Avisar(u"La fecha desde no puede ser mayor que la fecha hasta"_s,
                         IconoDialogo::Exclamacion);
         return;
@@ -288,9 +283,27 @@ void FormPedidosAnteriores::Buscar() {
     labimportetotal->setText(u"0.00€"_s);
     // The gross total of an earlier search must not stand beside the zeros.
     labimportetotalbruto->setText(u"0.00€"_s);
-    listPedidosAnteriores->repaint();
 
-    const QString respuesta = cliente.PeticionServidor(ConsultaObtenerPedidos(estado, filtros));
+    buscando = true;
+    cliente.PeticionAsincrona(ConsultaObtenerPedidos(estado, filtros), this,
+                              [this](const ClienteBackend::Respuesta& r) { TrasBuscar(r.texto); });
+}
+
+void FormPedidosAnteriores::TrasBuscar(const QString& respuesta) {
+    buscando = false;
+    if (!std::exchange(buscarOtraVez, false)) {
+        MostrarRespuesta(respuesta);
+        return;
+    }
+    // Filters were chosen while this answer was on its way: it answers filters no longer
+    // chosen. The search goes again instead; when it is refused, the list shows this answer.
+    if (!FechasValidas(Filtros())) {
+        MostrarRespuesta(respuesta);
+    }
+    Buscar();
+}
+
+void FormPedidosAnteriores::MostrarRespuesta(const QString& respuesta) {
     if (const std::optional<ResultadoBusqueda> resultado = LeerResultadoBusqueda(respuesta)) {
         MostrarResultado(*resultado);
     } else {
@@ -310,27 +323,38 @@ void FormPedidosAnteriores::MostrarResultado(const ResultadoBusqueda& r) {
     }
 }
 
-std::optional<PedidoLeido> FormPedidosAnteriores::PedidoSeleccionado() {
+void FormPedidosAnteriores::ConPedidoSeleccionado(std::function<void(const PedidoLeido&)> usar) {
+    // A second click while the order is on its way sends nothing.
+    if (obteniendoPedido) {
+        return;
+    }
     QListWidgetItem* linea = listPedidosAnteriores->currentItem();
     const std::optional<QString> numero =
         linea != nullptr && linea->isSelected() ? NumeroPedidoDeLinea(linea->text()) : std::nullopt;
     if (!numero) {
         dialogos.Avisar(u"Debe seleccionar un pedido"_s);
-        return std::nullopt;
+        return;
     }
-    return ObtenerPedidoAnterior(estado, cliente, dialogos, *numero);
+    obteniendoPedido = true;
+    ObtenerPedidoAnteriorAsincrono(
+        estado, cliente, dialogos, *numero, this,
+        [this, usar = std::move(usar)](const std::optional<PedidoLeido>& leido) {
+            obteniendoPedido = false;
+            if (leido) {
+                usar(*leido);
+            }
+        });
 }
 
 void FormPedidosAnteriores::VerPedidoSeleccionado() {
-    if (const std::optional<PedidoLeido> leido = PedidoSeleccionado()) {
-        LlamarGancho(ganchos.MostrarPedido, *leido);
-    }
+    ConPedidoSeleccionado(
+        [this](const PedidoLeido& leido) { LlamarGancho(ganchos.MostrarPedido, leido); });
 }
 
 void FormPedidosAnteriores::Reimprimir(Reimpresion reimpresion) {
-    if (const std::optional<PedidoLeido> leido = PedidoSeleccionado()) {
-        LlamarGancho(ganchos.Reimprimir, reimpresion, leido->pedido);
-    }
+    ConPedidoSeleccionado([this, reimpresion](const PedidoLeido& leido) {
+        LlamarGancho(ganchos.Reimprimir, reimpresion, leido.pedido);
+    });
 }
 
 void FormPedidosAnteriores::OptBuscarPedidos_Click() {

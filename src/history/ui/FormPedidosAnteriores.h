@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 class QAbstractButton;
 class QCheckBox;
@@ -33,9 +32,19 @@ struct GanchosPedidosAnteriores {
 // lines it returns with their totals, and shows or reprints the order of a line.
 //
 // Decisions of this implementation:
-// - A search asked for while another one waits for its answer (a filter clicked during the
-//   wait) is run once that answer is in, with the filters as they are then: the list always ends
-//   up showing the last filters chosen.
+// - Nothing here waits: a search and an order are asked for and the window goes on; their
+//   answers are taken from the event loop, and dropped only with the window itself.
+// - One search is on its way at a time. A search asked for meanwhile (a filter clicked) goes once
+//   that answer is in, with the filters as they are then, and that answer, given for filters no
+//   longer chosen, is dropped: the list only ever shows the answer to the last filters chosen.
+//   When the dates chosen meanwhile are refused, no search goes and the answer in hand is shown,
+//   as the list keeps its lines whenever a search is refused.
+// - A search answered while the window is hidden (closed, or hidden by a new order) still fills
+//   the list: nothing shows, and opening the window again searches anyway.
+// - One order is on its way at a time: "Ver Pedido", a double click or a print button pressed
+//   while the selected order is on its way sends nothing. Once the order is in it is shown or
+//   printed as asked, even if the window has been closed meanwhile: the staff asked for it (a
+//   new order announced meanwhile still keeps the screen, see the application's hook).
 // - A failed search keeps "Cargando..." in the list, as the list always did, and says in the
 //   status label that the pedidos could not be loaded, so it no longer reads as still loading.
 // - The from- and to-dates are compared as dates, the only part the search sends.
@@ -49,10 +58,15 @@ public:
 
     GanchosPedidosAnteriores& Ganchos() { return ganchos; }
 
-    // The search with the filters as they stand.
+    // The search with the filters as they stand; its answer fills the list once it is in.
     void BuscarPedidos();
-    // Fetches the order of the selected line and shows it.
+    // Fetches the order of the selected line and shows it once it is in.
     void VerPedidoSeleccionado();
+
+    // A search is on its way.
+    bool Buscando() const { return buscando; }
+    // The order of a line is on its way.
+    bool ObteniendoPedido() const { return obteniendoPedido; }
 
     // The filters as they stand.
     FiltrosBusqueda Filtros() const;
@@ -78,12 +92,15 @@ protected:
 
 private:
     void CrearControles();
-    // One search, start to end.
+    // Sends one search with the filters as they stand, unless they are refused.
     void Buscar();
+    // The answer to the search on its way.
+    void TrasBuscar(const QString& respuesta);
+    void MostrarRespuesta(const QString& respuesta);
     void MostrarResultado(const ResultadoBusqueda& resultado);
-    // The order of the selected line, fetched as a copy; the message for a missing or
-    // unusable selection has been shown when there is none.
-    std::optional<PedidoLeido> PedidoSeleccionado();
+    // Fetches the order of the selected line as a copy and hands it to usar once it is in; the
+    // message for a missing or unusable selection is shown instead when there is none.
+    void ConPedidoSeleccionado(std::function<void(const PedidoLeido& leido)> usar);
     void Reimprimir(Reimpresion reimpresion);
     // Both boxes of a pair unticked: the clicked one is ticked again, which searches, and the
     // warning is shown.
@@ -114,4 +131,5 @@ private:
 
     bool buscando = false;
     bool buscarOtraVez = false;
+    bool obteniendoPedido = false;
 };

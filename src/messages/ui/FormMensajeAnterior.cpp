@@ -37,24 +37,48 @@ void FormMensajeAnterior::MostrarMensajeAnterior() {
         return;
     }
     const Mensaje& m = *mensaje;
+    const quint64 esta = ++mostrados;
     MostrarTextosMensaje(*this, m);
-    // The message's order is fetched as a copy: the order waiting for an answer on screen stays
-    // the current one.
-    const std::optional<::Pedido> pedido = ObtenerPedidoMensaje(estado, cliente, dialogos, m);
-    MostrarMarcoPedido(*this, pedido ? &*pedido : nullptr);
+    // The frame of an earlier message's order must not stand beside this one.
+    MostrarMarcoPedido(*this, nullptr);
     // The answer shows whether or not the message named an order.
     MostrarInfoMensaje(*this, m, m.solicitudCancelacion);
     findChild<QPlainTextEdit*>(u"TextRespuesta"_s)->setPlainText(m.respuesta);
+    if (m.numeropedidoest.isEmpty()) {
+        return;
+    }
+    // The message's order is fetched as a copy: the order waiting for an answer on screen stays
+    // the current one.
+    ++enCamino;
+    ObtenerPedidoMensaje(
+        estado, cliente, dialogos, m.numeropedidoest, this,
+        [this, esta, id = m.id, numero = m.numeropedidoest](const std::optional<::Pedido>& pedido) {
+            --enCamino;
+            if (pedido && esta == mostrados && EsMensajeActual(id, numero)) {
+                MostrarMarcoPedido(*this, &*pedido);
+            }
+        });
 }
 
 void FormMensajeAnterior::butVerPedido_Click() {
-    if (!mensaje) {
+    if (!mensaje || mensaje->numeropedidoest.isEmpty() || viendoPedido) {
         return;
     }
-    if (const std::optional<::Pedido> pedido =
-            ObtenerPedidoMensaje(estado, cliente, dialogos, *mensaje)) {
-        LlamarGancho(ganchos.VerPedido, *pedido);
-    }
+    viendoPedido = true;
+    ++enCamino;
+    ObtenerPedidoMensaje(estado, cliente, dialogos, mensaje->numeropedidoest, this,
+                         [this, id = mensaje->id, numero = mensaje->numeropedidoest](
+                             const std::optional<::Pedido>& pedido) {
+                             --enCamino;
+                             viendoPedido = false;
+                             if (pedido && EsMensajeActual(id, numero)) {
+                                 LlamarGancho(ganchos.VerPedido, *pedido);
+                             }
+                         });
+}
+
+bool FormMensajeAnterior::EsMensajeActual(qint32 id, const QString& numero) const {
+    return mensaje && mensaje->id == id && mensaje->numeropedidoest == numero;
 }
 
 void FormMensajeAnterior::butCerrar_Click() {

@@ -87,14 +87,43 @@ void FormMensajeNuevo::MostrarMensaje() {
         return;
     }
     const Mensaje& m = *mensaje;
+    const quint64 esta = ++mostrados;
+    esperandoPedido = false;
     // A reply typed for an earlier message (one withdrawn by the backend) must not go to this one.
     textRespuesta->clear();
     MostrarTextosMensaje(*this, m);
-    pedidoMensaje = ObtenerPedidoMensaje(estado, cliente, dialogos, m);
-    // The fetch waited in an event loop: the message shown may have changed meanwhile.
-    if (!mensaje || mensaje->id != m.id) {
+    pedidoMensaje.reset();
+    if (m.numeropedidoest.isEmpty()) {
+        AplicarDisposicion();
         return;
     }
+    // Shown without its order until the order is in; the answer buttons wait for it.
+    MostrarMarcoPedido(*this, nullptr);
+    MostrarBotones(BotonesMensaje::Respuesta);
+    butResponder->setEnabled(false);
+    butVisto->setEnabled(false);
+    MostrarInfoMensaje(*this, m, false);
+    esperandoPedido = true;
+    ++enCamino;
+    ObtenerPedidoMensaje(
+        estado, cliente, dialogos, m.numeropedidoest, this,
+        [this, esta, id = m.id, numero = m.numeropedidoest](const std::optional<Pedido>& pedido) {
+            --enCamino;
+            // Filled again meanwhile: that filling has its own order coming.
+            if (esta != mostrados) {
+                return;
+            }
+            esperandoPedido = false;
+            if (!EsMensajeActual(id, numero)) {
+                return;
+            }
+            pedidoMensaje = pedido;
+            AplicarDisposicion();
+        });
+}
+
+void FormMensajeNuevo::AplicarDisposicion() {
+    const Mensaje& m = *mensaje;
     const Pedido* pedido = pedidoMensaje ? &*pedidoMensaje : nullptr;
     MostrarMarcoPedido(*this, pedido);
 
@@ -106,7 +135,12 @@ void FormMensajeNuevo::MostrarMensaje() {
         // Through the change rule: a pre-filled reply enables "Responder" instead of "Visto".
         butResponder->setEnabled(false);
         butVisto->setEnabled(true);
-        textRespuesta->setPlainText(disposicion.respuestaPrevia);
+        // A reply typed while the order was on its way is kept.
+        if (textRespuesta->toPlainText().isEmpty()) {
+            textRespuesta->setPlainText(disposicion.respuestaPrevia);
+        } else {
+            TextRespuesta_Change();
+        }
     }
     MostrarInfoMensaje(*this, m, disposicion.botones == BotonesMensaje::Cancelacion);
 }
@@ -191,6 +225,9 @@ void FormMensajeNuevo::butVisto_Click() {
 }
 
 void FormMensajeNuevo::TextRespuesta_Change() {
+    if (esperandoPedido) {
+        return; // the answer buttons wait for the message's order
+    }
     if (!textRespuesta->toPlainText().trimmed().isEmpty()) {
         butResponder->setEnabled(true);
         butVisto->setEnabled(false);
@@ -221,26 +258,40 @@ void FormMensajeNuevo::butCancelarPed_Click() {
     }
     // The cancellation acts on the message's own order, fetched again when the copy kept with
     // the message is missing or belongs to another order.
-    if (!pedidoMensaje || pedidoMensaje->NumeroPedido != mensaje->numeropedidoest) {
-        const qint32 id = mensaje->id;
-        std::optional<Pedido> leido = ObtenerPedidoMensaje(estado, cliente, dialogos, *mensaje);
-        if (!leido || !mensaje || mensaje->id != id) {
-            return;
-        }
-        pedidoMensaje = std::move(leido);
+    if (pedidoMensaje && pedidoMensaje->NumeroPedido == mensaje->numeropedidoest) {
+        LlamarGancho(ganchos.CancelarPedido, *pedidoMensaje, textRespuesta->toPlainText());
+        return;
     }
-    LlamarGancho(ganchos.CancelarPedido, *pedidoMensaje, textRespuesta->toPlainText());
+    ConPedidoDelMensaje([this](const Pedido& pedido) {
+        pedidoMensaje = pedido;
+        LlamarGancho(ganchos.CancelarPedido, *pedidoMensaje, textRespuesta->toPlainText());
+    });
 }
 
 void FormMensajeNuevo::butVerPedido_Click() {
     SilenciarMensajeNuevo();
-    if (!mensaje) {
+    ConPedidoDelMensaje([this](const Pedido& pedido) { LlamarGancho(ganchos.VerPedido, pedido); });
+}
+
+void FormMensajeNuevo::ConPedidoDelMensaje(std::function<void(const Pedido&)> usar) {
+    if (!mensaje || mensaje->numeropedidoest.isEmpty() || pedidoParaBoton) {
         return;
     }
-    if (const std::optional<Pedido> pedido =
-            ObtenerPedidoMensaje(estado, cliente, dialogos, *mensaje)) {
-        LlamarGancho(ganchos.VerPedido, *pedido);
-    }
+    pedidoParaBoton = true;
+    ++enCamino;
+    ObtenerPedidoMensaje(estado, cliente, dialogos, mensaje->numeropedidoest, this,
+                         [this, id = mensaje->id, numero = mensaje->numeropedidoest,
+                          usar = std::move(usar)](const std::optional<Pedido>& pedido) {
+                             --enCamino;
+                             pedidoParaBoton = false;
+                             if (pedido && EsMensajeActual(id, numero)) {
+                                 usar(*pedido);
+                             }
+                         });
+}
+
+bool FormMensajeNuevo::EsMensajeActual(qint32 id, const QString& numero) const {
+    return mensaje && mensaje->id == id && mensaje->numeropedidoest == numero;
 }
 
 void FormMensajeNuevo::Silenciar_Click() {

@@ -41,6 +41,13 @@ struct GanchosMensajeNuevo {
 // "MENSAJE NUEVO": a customer's or the platform's message waiting for an answer. It rings until
 // somebody answers (the main window's melody tick) but does not blink. Created once and reused
 // for every message.
+//
+// The message's order is fetched without any wait. Until it is in, the window shows the message
+// without it and neither "Responder" nor "Visto" can be pressed: a cancellation request must not
+// be answered before the staff can see that it is one (a reply can be typed meanwhile, and is
+// kept). An order that comes in for a message that is no longer the current one, or after the
+// window was filled again, is dropped. One order for the buttons ("Ver Pedido", "Cancelar
+// Pedido") is on its way at a time; a second click meanwhile sends nothing.
 class FormMensajeNuevo : public QWidget {
     Q_OBJECT
 
@@ -55,8 +62,11 @@ public:
 
     GanchosMensajeNuevo& Ganchos() { return ganchos; }
 
-    // Fills the window from the current message and, when it names one, its order.
+    // Fills the window from the current message; when it names an order, the order's frame,
+    // the buttons and the pre-filled reply follow once that order is in.
     void MostrarMensaje();
+    // An order of this window is on its way.
+    bool ObteniendoPedido() const { return enCamino > 0; }
     // Shows the window topmost without taking the focus; the reply box gets the input focus.
     void Mostrar();
     // Answers the current message with texto (empty: "Visto"). Returns at once; fin, when given,
@@ -88,6 +98,14 @@ private:
     // What a delivered reply to message id does to the window, when it still shows that message.
     void TrasResponder(qint32 id, const QString& texto);
     void MostrarBotones(BotonesMensaje botones);
+    // The order's frame, the buttons, the pre-filled reply and the hint for the current message
+    // and pedidoMensaje.
+    void AplicarDisposicion();
+    // Fetches the current message's order for a button and hands it to usar once it is in, when
+    // the message is still the current one.
+    void ConPedidoDelMensaje(std::function<void(const Pedido& pedido)> usar);
+    // The current message is still message id about order numero.
+    bool EsMensajeActual(qint32 id, const QString& numero) const;
 
     Estado& estado;
     ClienteBackend& cliente;
@@ -98,6 +116,13 @@ private:
     GanchosMensajeNuevo ganchos;
 
     bool respondiendo = false;
+    // How many times the window was filled: the order of an earlier filling is stale.
+    quint64 mostrados = 0;
+    // The order of the message shown is on its way: the answer buttons wait for it.
+    bool esperandoPedido = false;
+    // The order asked for by a button is on its way.
+    bool pedidoParaBoton = false;
+    int enCamino = 0;
 
     QPlainTextEdit* textRespuesta = nullptr;
     QPushButton* butResponder = nullptr;

@@ -109,16 +109,16 @@ void MostrarInfoMensaje(QWidget& ventana, const Mensaje& mensaje, bool solicitud
     }
 }
 
-std::optional<Pedido> ObtenerPedidoMensaje(const Estado& estado, ClienteBackend& cliente,
-                                           Dialogos& dialogos, const Mensaje& mensaje) {
-    if (mensaje.numeropedidoest.isEmpty()) {
-        return std::nullopt;
-    }
-    Pedido pedido;
-    const std::optional<QString> leido =
-        ObtenerPedido(estado, cliente, dialogos, mensaje.numeropedidoest, pedido);
-    if (!leido || leido->isEmpty()) {
-        return std::nullopt;
-    }
-    return pedido;
+void ObtenerPedidoMensaje(const Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
+                          const QString& numeroPedido, QObject* contexto,
+                          std::function<void(const std::optional<Pedido>&)> fin) {
+    ObtenerPedidoLeidoAsincrono(
+        estado, cliente, dialogos, numeroPedido, contexto,
+        [fin = std::move(fin)](const std::optional<PedidoObtenido>& obtenido) {
+            if (!obtenido || !obtenido->completo) {
+                fin(std::nullopt);
+                return;
+            }
+            fin(obtenido->pedido);
+        });
 }

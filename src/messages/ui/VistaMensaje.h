@@ -4,11 +4,13 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class ClienteBackend;
 class Dialogos;
 class Estado;
+class QObject;
 class QWidget;
 struct Mensaje;
 struct Pedido;
@@ -31,8 +33,11 @@ void MostrarMarcoPedido(QWidget& ventana, const Pedido* pedido);
 // desk does not know leaves both as they were.
 void MostrarInfoMensaje(QWidget& ventana, const Mensaje& mensaje, bool solicitudCancelacion);
 
-// Fetches the message's order as a copy of its own (the current order is left alone); nothing
-// when the message names none or the request or its reading failed (the reading's box has then
-// been shown).
-std::optional<Pedido> ObtenerPedidoMensaje(const Estado& estado, ClienteBackend& cliente,
-                                           Dialogos& dialogos, const Mensaje& mensaje);
+// Fetches a message's order (numeroPedido, not empty: a message without an order has none to
+// fetch) as a copy of its own, without any wait; the current order is left alone. fin gets it
+// from the event loop, and not at all once contexto is gone: nothing when the request or its
+// reading failed (the reading's box has then been shown). Whoever uses it checks first that the
+// message it was fetched for is still the one shown.
+void ObtenerPedidoMensaje(const Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
+                          const QString& numeroPedido, QObject* contexto,
+                          std::function<void(const std::optional<Pedido>& pedido)> fin);
