@@ -80,8 +80,8 @@ void ImprimirTicketPrueba(const ClassConfigImpresora& valores, ColaImpresion& co
 FormImpresoras& Escritorio::VentanaImpresoras() {
     return ventanas.Ventana<FormImpresoras>([this] {
         GanchosImpresoras ganchos;
-        ganchos.ActualizarConfiguracion = [this] {
-            return configuracion.ActualizarConfiguracion();
+        ganchos.ActualizarConfiguracion = [this](std::function<void(bool)> fin) {
+            configuracion.ActualizarConfiguracionAsincrona(std::move(fin));
         };
         ganchos.MostrarExtraConfig = [this](int numero) {
             VentanaExtraConfigImpr().Editar(numero);
