@@ -80,10 +80,8 @@ void ImprimirTicketPrueba(const ClassConfigImpresora& valores, ColaImpresion& co
 FormImpresoras& Escritorio::VentanaImpresoras() {
     return ventanas.Ventana<FormImpresoras>([this] {
         GanchosImpresoras ganchos;
-        ganchos.ActualizarConfiguracion = [this] {
-            // Nothing waits for it; the window goes once the stores have been answered.
-            configuracion.ActualizarConfiguracion();
-            return true;
+        ganchos.ActualizarConfiguracion = [this](std::function<void(bool)> fin) {
+            configuracion.ActualizarConfiguracion(std::move(fin));
         };
         ganchos.MostrarExtraConfig = [this](int numero) {
             VentanaExtraConfigImpr().Editar(numero);

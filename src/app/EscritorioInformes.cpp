@@ -63,8 +63,9 @@ void Escritorio::ConectarInformes() {
         ventana.raise();
         ventana.activateWindow();
     };
-    // Ordered by the poll: nobody is there to close a box, which would hold the poll.
+    // Ordered by the poll: nobody is there to close a box, which would hold the poll. The poll
+    // goes on while the totals are on their way, so a second order meanwhile waits its turn.
     consulta.Ganchos().ImprimirResumenVentas = [this](int opcion) {
-        informesAutomaticos->ImprimirResumenVentas(opcion);
+        informesAutomaticos->EncolarResumenVentas(opcion);
     };
 }

@@ -9,8 +9,6 @@
 #include "printing/DibujoDriver.h"
 #include "printing/FlujoESCPOS.h"
 
-#include <QScopeGuard>
-
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -149,21 +147,45 @@ void InformesVentas::ImprimirResumenVentas(int opcion, const QDate& desde, const
     if (pidiendo) {
         return;
     }
-    // Copies: the request below lets a configuration download replace both meanwhile.
+    Pedir(opcion, desde, hasta);
+}
+
+void InformesVentas::EncolarResumenVentas(int opcion) {
+    if (pidiendo) {
+        pendientes.append(opcion);
+        return;
+    }
+    Pedir(opcion, {}, {});
+}
+
+void InformesVentas::SiguientePendiente() {
+    if (!pidiendo && !pendientes.isEmpty()) {
+        Pedir(pendientes.takeFirst(), {}, {});
+    }
+}
+
+void InformesVentas::Pedir(int opcion, const QDate& desde, const QDate& hasta) {
+    // Copies: a configuration download may replace both before the totals arrive.
     const ClassConfigImpresora impresora = estado.ImpresorasConfiguradas[1];
     const Credenciales credenciales = estado.Credenciales;
-    const bool escpos = impresora.TipoImpresion == u"EP"_s;
-    if (!escpos && impresora.TipoImpresion != u"DW"_s) {
+    if (impresora.TipoImpresion != u"EP"_s && impresora.TipoImpresion != u"DW"_s) {
         dialogos.Avisar(u"No se puede imprimir el resumen de ventas porque la impresora 1 no está "
                         "configurada. Configúrela en configuración de impresoras."_s,
                         IconoDialogo::Exclamacion);
+        SiguientePendiente();
         return;
     }
-
     pidiendo = true;
-    const auto fin = qScopeGuard([this] { pidiendo = false; });
-    const QString respuesta =
-        cliente.PeticionServidor(ConsultaTotales(credenciales, opcion, desde, hasta));
+    cliente.PeticionAsincrona(ConsultaTotales(credenciales, opcion, desde, hasta), &contexto,
+                              [this, impresora, opcion](const ClienteBackend::Respuesta& r) {
+                                  pidiendo = false;
+                                  Imprimir(impresora, opcion, r.texto);
+                                  SiguientePendiente();
+                              });
+}
+
+void InformesVentas::Imprimir(const ClassConfigImpresora& impresora, int opcion,
+                              const QString& respuesta) {
     const std::optional<TotalesVentas> totales =
         RespuestaNoLlego(respuesta) ? std::nullopt : LeerTotales(respuesta);
     if (!totales) {
@@ -175,7 +197,7 @@ void InformesVentas::ImprimirResumenVentas(int opcion, const QDate& desde, const
     }
     const QList<LineaResumen> lineas = LineasResumen(*totales, opcion, reloj.Ahora());
     ResumenImprimible resumen{impresora, std::nullopt, std::nullopt};
-    if (escpos) {
+    if (impresora.TipoImpresion == u"EP"_s) {
         resumen.escpos = ResumenVentasESCPOS(impresora, lineas);
     } else {
         resumen.pagina = ResumenVentasDriver(impresora, lineas);

@@ -435,11 +435,39 @@ private slots:
         backend->CerrarConexion(u"pedidosgprs/obtenerTotales"_s);
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8671"_s));
         QVERIFY(m->Sondear());
+        QVERIFY(QTest::qWaitFor([&avisos] { return !avisos.isEmpty(); }, 20000));
         QVERIFY(m->dialogos.Cajas().isEmpty());
         QCOMPARE(avisos.size(), 1);
         QVERIFY(m->Sondear());
         QVERIFY(m->estado.PedidoPendiente);
         QCOMPARE(m->estado.Pedido.NumeroPedido, u"8671"_s);
+    }
+
+    // The poll's IMPDIA does not hold the poll while its totals are on their way: the next
+    // order is announced meanwhile, and the summary prints when the totals arrive.
+    void resumenAutomaticoSinDetenerLaConsulta() {
+        const QString rutaTotales = u"pedidosgprs/obtenerTotales"_s;
+        config.insert(u"configimpresoras"_s,
+                      QJsonArray{Impresora(1, u"Barra"_s, buena->Conexion())});
+        Arrancar();
+        backend->ResponderAlSoltar(rutaTotales,
+                                   R"({"totalnumpedidos":6,"totalimportepedidos":87.75})");
+        backend->ResponderEnCola(RutaNuevos, "IMPDIA");
+        backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8681"_s));
+        QVERIFY(m->Sondear());
+        QVERIFY(QTest::qWaitFor(
+            [this, &rutaTotales] { return backend->Consultas(rutaTotales).size() == 1; }));
+        QVERIFY(m->Sondear());
+        QVERIFY(m->estado.PedidoPendiente);
+        QCOMPARE(m->estado.Pedido.NumeroPedido, u"8681"_s);
+        QVERIFY(Visible<FormPedidoNuevo>());
+
+        backend->Soltar(rutaTotales);
+        QTRY_COMPARE_WITH_TIMEOUT(buena->Trabajos().size(), 1, 20000);
+        QVERIFY2(buena->Trabajos().first().contains(u"RESUMEN VENTAS"_s) &&
+                     buena->Trabajos().first().contains(u"Pedidos: 6"_s),
+                 qPrintable(buena->Trabajos().first()));
+        QVERIFY(m->dialogos.Cajas().isEmpty());
     }
 
     // The print-only desk: a printer that refuses the job never stops the poll or opens a box;

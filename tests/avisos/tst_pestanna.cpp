@@ -97,6 +97,7 @@ private slots:
         lista->item(1)->setCheckState(Qt::Checked);
         Control<QLineEdit>(v, u"txtComandoZumbador"_s)->setText(u" 27,66,3,2 "_s);
         QTest::mouseClick(Control<QPushButton>(v, u"butAceptarConfig"_s), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&v] { return !v.Guardando(); }));
         QVERIFY(!v.isVisible());
         QCOMPARE(PeticionesA(*backend, RutaGuardar).size(), 1);
 
@@ -143,6 +144,7 @@ private slots:
         QCOMPARE(notas.size(), 1);
         QVERIFY(notas[0][0].toString().contains(u"No se puede leer el archivo de avisos"_s));
         QTest::mouseClick(Control<QPushButton>(v, u"butAceptarConfig"_s), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&v] { return !v.Guardando(); }));
         QVERIFY(!v.isVisible());
         QVERIFY(!LeerAjustesAvisos(ruta).danado);
         QVERIFY(QFile::exists(ruta + u".danado"_s));

@@ -6,6 +6,7 @@
 #include "printing/DecodificadorESCPOS.h"
 #include "printing/PaginaGrabada.h"
 #include "reports/ui/FormInformes.h"
+#include "support/EsperarAjustes.h"
 #include "support/Mostrador.h"
 
 #include <QDateEdit>
@@ -53,10 +54,12 @@ class PruebaInformes : public QObject {
     QString impresora;
 
     FormInformes* Ventana() const { return m->escritorio->Ventanas().Cargada<FormInformes>(); }
+    // Clicks and waits for the summary's totals, if the button asked for any.
     void Pulsar(const QString& boton) {
         auto* b = Ventana()->findChild<QPushButton*>(boton);
         QVERIFY(b);
         QTest::mouseClick(b, Qt::LeftButton);
+        QVERIFY(EsperarResumen(m->escritorio->InformesVentas()));
     }
 
 private slots:
@@ -158,10 +161,12 @@ private slots:
 
     // The backend's orders in the poll's answer: the day's summary and the session's.
     void resumenesDelServidor() {
+        QSignalSpy impresos(&m->escritorio->Cola(), &ColaImpresion::TicketImpreso);
         backend->ResponderEnCola(RutaNuevos, "IMPDIA");
         QVERIFY(m->Sondear());
         backend->ResponderEnCola(RutaNuevos, "IMPSESION");
         QVERIFY(m->Sondear());
+        QVERIFY(QTest::qWaitFor([&impresos] { return impresos.size() == 2; }, 20000));
         const QStringList consultas = backend->Consultas(RutaTotales);
         QCOMPARE(consultas.size(), 2);
         QVERIFY(consultas[0].contains(u"&opcion=0&"_s));

@@ -10,6 +10,7 @@
 #include "printing/DecodificadorESCPOS.h"
 #include "reports/ResumenVentas.h"
 #include "support/BackendFalso.h"
+#include "support/EsperarAjustes.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 
@@ -106,6 +107,7 @@ private slots:
         Entorno e;
         e.backend.Responder(RutaTotales, Totales);
         e.informes.ImprimirResumenVentas(opcion, QDate(2022, 7, 29), QDate(2022, 8, 5));
+        QVERIFY(EsperarResumen(e.informes));
         QCOMPARE(e.backend.Consultas(RutaTotales),
                  QStringList{u"idEstablecimiento=1234&passwordconfig=clave%261+x&numconfig=3"_s +
                              final + Sello});
@@ -120,6 +122,7 @@ private slots:
         e.backend.Responder(RutaTotales, Totales);
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         e.informes.ImprimirResumenVentas(2, QDate(2022, 8, 6), QDate(2022, 8, 5));
+        QVERIFY(!e.informes.Pidiendo());
         QCOMPARE(e.dialogos.Textos(),
                  QStringList{u"La fecha desde no puede ser mayor que la fecha hasta"_s});
         QCOMPARE(e.dialogos.Cajas()[0].icono, IconoDialogo::Exclamacion);
@@ -127,6 +130,7 @@ private slots:
         QVERIFY(e.enviados.isEmpty());
 
         e.informes.ImprimirResumenVentas(2, QDate(2022, 8, 5), QDate(2022, 8, 5));
+        QVERIFY(EsperarResumen(e.informes));
         QCOMPARE(e.backend.Consultas(RutaTotales).size(), 1);
         QVERIFY(e.backend.Consultas(RutaTotales)[0].contains(
             u"&fechaini=05082022&fechafin=05082022"_s));
@@ -161,8 +165,72 @@ private slots:
         }
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         e.informes.ImprimirResumenVentas(0);
+        QVERIFY(EsperarResumen(e.informes));
         QVERIFY(e.enviados.isEmpty());
         QCOMPARE(e.dialogos.Textos(), QStringList{MensajeSinConexion});
+    }
+
+    // Slot 1 changes (a configuration download) while the totals are on their way: the summary
+    // goes to the printer it was asked for, as slot 1 was when the request left. A second
+    // summary asked for meanwhile sends nothing.
+    void impresoraCambiadaDuranteLaPeticion() {
+        Entorno e;
+        const ClassConfigImpresora pedida = e.estado.ImpresorasConfiguradas[1];
+        e.backend.ResponderAlSoltar(RutaTotales, Totales);
+        e.informes.ImprimirResumenVentas(0);
+        QVERIFY(e.informes.Pidiendo());
+        QVERIFY(QTest::qWaitFor([&e] { return e.backend.Consultas(RutaTotales).size() == 1; }));
+        e.informes.ImprimirResumenVentas(1);
+        e.estado.ImpresorasConfiguradas[1] = ImpresoraDriver();
+        e.backend.Soltar(RutaTotales);
+        QVERIFY(EsperarResumen(e.informes));
+        QCOMPARE(e.enviados.size(), 1);
+        QVERIFY(e.enviados[0].impresora == pedida);
+        QVERIFY(e.enviados[0].escpos.has_value());
+        QVERIFY(!e.enviados[0].pagina.has_value());
+        QVERIFY(e.dialogos.Cajas().isEmpty());
+
+        // One more, answered: a request sent by the ignored call would have arrived before it.
+        e.informes.ImprimirResumenVentas(4);
+        QVERIFY(EsperarResumen(e.informes));
+        const QStringList consultas = e.backend.Consultas(RutaTotales);
+        QCOMPARE(consultas.size(), 2);
+        QVERIFY(consultas[0].contains(u"&opcion=0&"_s));
+        QVERIFY(consultas[1].contains(u"&opcion=4&"_s));
+        QVERIFY(e.enviados[1].pagina.has_value());
+    }
+
+    // Summaries the backend orders are never dropped: one ordered while another's totals are on
+    // their way is asked for after them, and both print in order. One that cannot be asked for
+    // (no printer on slot 1 by then) says so and lets the next one go.
+    void resumenesEncargados() {
+        Entorno e;
+        e.backend.ResponderAlSoltar(RutaTotales, Totales);
+        e.informes.EncolarResumenVentas(0);
+        QVERIFY(QTest::qWaitFor([&e] { return e.backend.Consultas(RutaTotales).size() == 1; }));
+        e.informes.EncolarResumenVentas(4);
+        e.informes.EncolarResumenVentas(0);
+        QVERIFY(e.informes.Pidiendo());
+        e.backend.Soltar(RutaTotales);
+        QVERIFY(EsperarResumen(e.informes));
+        QStringList opciones;
+        for (const QString& consulta : e.backend.Consultas(RutaTotales)) {
+            opciones.append(consulta.section(u"&opcion="_s, 1).section(u'&', 0, 0));
+        }
+        QCOMPARE(opciones, (QStringList{u"0"_s, u"4"_s, u"0"_s}));
+        QCOMPARE(e.enviados.size(), 3);
+
+        // The second waits for the first's answer, which always comes after this test's next
+        // lines: slot 1 is empty by the time it is its turn.
+        e.informes.EncolarResumenVentas(0);
+        e.informes.EncolarResumenVentas(4);
+        e.estado.ImpresorasConfiguradas[1] = {};
+        e.dialogos.Responder(RespuestaDialogo::Aceptar);
+        QVERIFY(EsperarResumen(e.informes));
+        QCOMPARE(e.enviados.size(), 4);
+        QCOMPARE(e.dialogos.Textos().size(), 1);
+        QVERIFY(e.dialogos.Textos()[0].startsWith(u"No se puede imprimir el resumen de ventas"_s));
+        QCOMPARE(e.backend.Consultas(RutaTotales).size(), 4);
     }
 
     // Slot 1 without a printer: a message, and no request whose answer could not be printed.

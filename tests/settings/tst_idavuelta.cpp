@@ -8,6 +8,7 @@
 #include "settings/ui/FormExtraConfigImpr.h"
 #include "settings/ui/FormImpresoras.h"
 #include "settings/ui/PestannaImpresora.h"
+#include "support/EsperarAjustes.h"
 #include "support/EsperarPeticion.h"
 #include "support/Mostrador.h"
 
@@ -125,6 +126,7 @@ private slots:
 
         Pulsar(tres, u"butCocina"_s);
         FormCategoriasCocina& cocina = m.escritorio->VentanaCategoriasCocina();
+        QVERIFY(EsperarCategorias(cocina));
         QTreeWidget& lista = cocina.ListViewCategoriasCocina();
         QVERIFY(lista.topLevelItemCount() >= 2);
         lista.topLevelItem(0)->setCheckState(0, Qt::Unchecked);
@@ -137,7 +139,7 @@ private slots:
         // The staff pick "-- Ninguna --" from the list.
         emit dos.comImpresora().textActivated(dos.comImpresora().itemText(0));
 
-        QVERIFY(v.Guardar());
+        QVERIFY(Guardar(v));
         QVERIFY(m.dialogos.Cajas().isEmpty());
         // The slots nobody touched come back as they were downloaded, field for field; the
         // removed printer comes back empty; printer 3 is checked field by field below.
@@ -180,7 +182,7 @@ private slots:
         Control<QComboBox>(config, u"ComMelodias"_s)->setCurrentText(u"bocina.wav"_s);
         Control<QSlider>(config, u"SliderVolumenWMP"_s)->setValue(42);
         Control<QCheckBox>(config, u"CheckMinimizarTrasResp"_s)->click();
-        QVERIFY(config.Aceptar());
+        QVERIFY(Aceptar(config));
         const ConfigGeneral antes = m.estado.ConfigGeneral;
         m.estado.ConfigGeneral = ::ConfigGeneral();
         QVERIFY(ActualizarConfiguracion(m.escritorio->Configuracion()));

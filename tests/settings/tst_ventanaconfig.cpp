@@ -3,6 +3,7 @@
 
 #include "settings/ui/FormConfig.h"
 #include "sound/Melodia.h"
+#include "support/EsperarAjustes.h"
 #include "support/Mostrador.h"
 
 #include <QAction>
@@ -132,7 +133,7 @@ private slots:
         if (!mensaje.isEmpty()) {
             m->dialogos.Responder(RespuestaDialogo::Aceptar);
         }
-        QCOMPARE(v.Aceptar(), mensaje.isEmpty());
+        QCOMPARE(Aceptar(v), mensaje.isEmpty());
         if (mensaje.isEmpty()) {
             QVERIFY(m->dialogos.Cajas().isEmpty());
             QCOMPARE(m->estado.ConfigGeneral.tamannofuenteprincipales, qint16(principal.toInt()));
@@ -202,6 +203,7 @@ private slots:
         Control<QSlider>(v, u"SliderVolumenWMP"_s)->setValue(35);
         Control<QCheckBox>(v, u"CheckMinimizarTrasResp"_s)->click();
         QTest::mouseClick(Control<QPushButton>(v, u"butAceptarConfig"_s), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&v] { return !v.Guardando(); }));
 
         QVERIFY(!v.isVisible());
         QVERIFY(!m->Principal().ReproduciendoMusica());
@@ -230,7 +232,7 @@ private slots:
         backend->Responder(RutaGuardar, BackendFalso::Error500());
         Control<QLineEdit>(v, u"txtTamannoFuentePrinc"_s)->setText(u"14"_s);
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
-        QVERIFY(!v.Aceptar());
+        QVERIFY(!Aceptar(v));
         QCOMPARE(m->dialogos.Textos(),
                  QStringList{u"No se ha podido guardar la configuración porque no hay conexión, "
                              "por favor, compruebe su conexión a Internet y vuelva a "
@@ -238,8 +240,41 @@ private slots:
         QVERIFY(v.isVisible());
         QCOMPARE(Control<QLineEdit>(v, u"txtTamannoFuentePrinc"_s)->text(), u"14"_s);
         backend->Responder(RutaGuardar, "\"ok\"");
-        QVERIFY(v.Aceptar());
+        QVERIFY(Aceptar(v));
         QCOMPARE(backend->Consultas(RutaGuardar).size(), 2);
+    }
+
+    // While the store is on its way "Aceptar" is disabled and a second one, by hand, sends
+    // nothing; the window stays open until the answer, then hides once.
+    void segundoAceptarEnCamino() {
+        auto m = Arrancar();
+        FormConfig& v = Abrir(*m);
+        backend->ResponderAlSoltar(RutaGuardar, "\"ok\"");
+        auto* boton = Control<QPushButton>(v, u"butAceptarConfig"_s);
+        QSignalSpy fin(&v, &FormConfig::GuardadoTerminado);
+        QTest::mouseClick(boton, Qt::LeftButton);
+        QVERIFY(v.Guardando());
+        QVERIFY(!boton->isEnabled());
+        QVERIFY(QTest::qWaitFor([this] { return backend->Consultas(RutaGuardar).size() == 1; }));
+        QTest::mouseClick(boton, Qt::LeftButton);
+        Control<QLineEdit>(v, u"txtTamannoFuentePrinc"_s)->setText(u"15"_s);
+        v.Aceptar();
+        QVERIFY(v.isVisible());
+        QVERIFY(fin.isEmpty());
+
+        backend->Soltar(RutaGuardar);
+        QVERIFY(QTest::qWaitFor([&v] { return !v.Guardando(); }));
+        QCOMPARE(fin.size(), 1);
+        QVERIFY(fin[0][0].toBool());
+        QVERIFY(!v.isVisible());
+        QVERIFY(boton->isEnabled());
+        QCOMPARE(m->estado.ConfigGeneral.tamannofuenteprincipales, qint16(9));
+        // One more store, answered: a second one sent meanwhile would have arrived before it.
+        Abrir(*m);
+        QVERIFY(Aceptar(v));
+        QCOMPARE(backend->Consultas(RutaGuardar).size(), 2);
+        QCOMPARE(fin.size(), 2);
+        QVERIFY(m->dialogos.Cajas().isEmpty());
     }
 };
 

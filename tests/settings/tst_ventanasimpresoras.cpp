@@ -5,6 +5,7 @@
 #include "settings/ui/FormExtraConfigImpr.h"
 #include "settings/ui/FormImpresoras.h"
 #include "settings/ui/PestannaImpresora.h"
+#include "support/EsperarAjustes.h"
 #include "support/Mostrador.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QJsonArray>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSysInfo>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -252,7 +254,7 @@ private slots:
         factor->setText(u"3,8448"_s);
 
         backend->OlvidarPeticiones();
-        QVERIFY(v.Guardar());
+        QVERIFY(Guardar(v));
         QVERIFY(!v.isVisible());
         QVERIFY(m->dialogos.Cajas().isEmpty());
 
@@ -325,14 +327,14 @@ private slots:
         backend->OlvidarPeticiones();
 
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
-        QVERIFY(!v.Guardar());
+        QVERIFY(!Guardar(v));
         QCOMPARE(m->dialogos.Textos(),
                  QStringList{u"Debe seleccionar Tipo de impresión para la Impresora Terraza"_s});
         QCOMPARE(m->dialogos.Cajas()[0].titulo, u"BrinzolaPedidos"_s);
 
         Control<QRadioButton>(cuatro, u"OptionESCPOS"_s)->click();
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
-        QVERIFY(!v.Guardar());
+        QVERIFY(!Guardar(v));
         QCOMPARE(m->dialogos.Textos().last(), u"Debe seleccionar una Impresora 6"_s);
 
         // Choosing "-- Ninguna --" clears the print type and hides both frames.
@@ -342,7 +344,7 @@ private slots:
         QVERIFY(!Control<QGroupBox>(seis, u"frmDriverWindows"_s)->isVisibleTo(&seis));
         Escribir(cuatro, u"txtNColumnas"_s, QString());
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
-        QVERIFY(!v.Guardar());
+        QVERIFY(!Guardar(v));
         QCOMPARE(m->dialogos.Textos().last(),
                  u"El campo \"Nº de columnas\" de la pestaña \"Impresora 4\" debe ser un número "
                  "entero entre 0 y 32767"_s);
@@ -376,7 +378,7 @@ private slots:
         }
         backend->OlvidarPeticiones();
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
-        QVERIFY(!v.Guardar());
+        QVERIFY(!Guardar(v));
         QCOMPARE(m->dialogos.Textos(), QStringList{SinConexion});
         QVERIFY(v.isVisible());
         QCOMPARE(Texto(v.Pestanna(1), u"txtNCopiasRechazado"_s), u"3"_s);
@@ -391,7 +393,7 @@ private slots:
 
         backend->Responder(RutaGuardar, "\"ok\"");
         backend->OlvidarPeticiones();
-        QVERIFY(v.Guardar());
+        QVERIFY(Guardar(v));
         const QStringList guardadas = backend->Consultas(RutaGuardar);
         QCOMPARE(guardadas.size(), 2);
         QVERIFY(guardadas[0].contains(u"&numerocopiasrechazado=3&"_s));
@@ -416,7 +418,7 @@ private slots:
         backend->ResponderEnCola(RutaGuardar, "\"ok\"");
         backend->OlvidarPeticiones();
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
-        QVERIFY(!v.Guardar());
+        QVERIFY(!Guardar(v));
         QCOMPARE(m->dialogos.Textos(), QStringList{SinConexion});
         QVERIFY(v.isVisible());
         QCOMPARE(v.Pestanna(3).comImpresora().currentText(), u"Barra"_s);
@@ -433,13 +435,100 @@ private slots:
 
         backend->Responder(RutaGuardar, "\"ok\"");
         backend->OlvidarPeticiones();
-        QVERIFY(v.Guardar());
+        QVERIFY(Guardar(v));
         const QStringList guardadas = backend->Consultas(RutaGuardar);
         QCOMPARE(guardadas.size(), 3);
         QVERIFY(guardadas[2].contains(u"&nombreimpresora=Barra&"_s));
         QCOMPARE(backend->Consultas(RutaEliminar).size(), 7);
         QCOMPARE(backend->Consultas(RutaConfig).size(), 1);
         QCOMPARE(m->dialogos.Cajas().size(), 1);
+    }
+
+    // While the stores are on their way "Guardar" is disabled and a second save sends nothing.
+    // A configuration download arriving between two stores (it gives printer 3 kitchen options
+    // of its own) is what the later stores carry: each record is built from its slot as it is
+    // when its own request leaves, with the tab's values. The window hides after the refresh.
+    void guardadoEnCamino() {
+        auto m = Arrancar();
+        FormImpresoras& v = AbrirImpresoras(*m);
+        PestannaImpresora& tres = v.Pestanna(3);
+        tres.comImpresora().setEditText(u"Barra"_s);
+        Control<QRadioButton>(tres, u"OptionESCPOS"_s)->click();
+        Escribir(tres, u"txtConexion"_s, u"127.0.0.1:9100"_s);
+        Escribir(tres, u"txtNColumnas"_s, u"42"_s);
+        // Printer 1's store is answered at once, printer 2's held.
+        backend->ResponderEnCola(RutaGuardar, "\"ok\"");
+        backend->ResponderAlSoltar(RutaGuardar, "\"ok\"");
+        backend->OlvidarPeticiones();
+        QSignalSpy fin(&v, &FormImpresoras::GuardadoTerminado);
+        auto* boton = Control<QPushButton>(v, u"butGuardar"_s);
+        v.Guardar();
+        QVERIFY(v.Guardando());
+        QVERIFY(!boton->isEnabled());
+        QVERIFY(QTest::qWaitFor([this] { return backend->Consultas(RutaGuardar).size() == 2; }));
+        v.Guardar();
+        QVERIFY(v.isVisible());
+
+        QJsonObject vieja = ImpresoraCaja();
+        vieja.insert(u"numeroimpresora"_s, 3);
+        vieja.insert(u"nombreimpresora"_s, u"Vieja"_s);
+        vieja.insert(u"cocina"_s, true);
+        vieja.insert(u"categoriasids"_s, u"20"_s);
+        vieja.insert(u"formaenvio"_s, 2);
+        vieja.insert(u"mostrarnombreimpresora"_s, true);
+        vieja.insert(u"numlineasblancofinal"_s, 4);
+        QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
+        config.insert(u"configimpresoras"_s, QJsonArray{ImpresoraCaja(), ImpresoraCocina(), vieja});
+        backend->Responder(RutaConfig, Cuerpo(config));
+        Configuracion& configuracion = m->escritorio->Configuracion();
+        configuracion.ActualizarConfiguracion();
+        QVERIFY(QTest::qWaitFor([&configuracion] { return !configuracion.Descargando(); }));
+        QCOMPARE(m->estado.ImpresorasConfiguradas[3].CategoriasIds, u"20"_s);
+        QVERIFY(v.Guardando());
+
+        backend->Responder(RutaGuardar, "\"ok\"");
+        backend->Soltar(RutaGuardar);
+        QVERIFY(QTest::qWaitFor([&v] { return !v.Guardando(); }));
+        QCOMPARE(fin.size(), 1);
+        QVERIFY(fin[0][0].toBool());
+        QVERIFY(!v.isVisible());
+        QVERIFY(boton->isEnabled());
+        const QStringList guardadas = backend->Consultas(RutaGuardar);
+        QCOMPARE(guardadas.size(), 3);
+        QVERIFY(guardadas[2].contains(u"&numeroimpresora=3&nombreimpresora=Barra&"_s));
+        QVERIFY2(guardadas[2].contains(u"&epconexion=127%2E0%2E0%2E1%3A9100&epnumcolumnas=42&"_s) &&
+                     guardadas[2].contains(
+                         u"&categoriasids=20&formaenvio=2&mostrarnombreimpresora=1&"_s) &&
+                     guardadas[2].contains(u"&numlineasblancofinal=4&"_s),
+                 qPrintable(guardadas[2]));
+        QCOMPARE(backend->Consultas(RutaEliminar).size(), 7);
+        // The download in the middle, then the refresh after the tenth.
+        QCOMPARE(backend->Consultas(RutaConfig).size(), 2);
+        QVERIFY(m->dialogos.Cajas().isEmpty());
+    }
+
+    // Another establishment logged in while the stores were on their way: the tabs are the
+    // first one's printers, so nothing more is sent with the new credentials, nothing is
+    // downloaded over them and the window stays.
+    void guardadoConOtroEstablecimiento() {
+        auto m = Arrancar();
+        FormImpresoras& v = AbrirImpresoras(*m);
+        backend->ResponderAlSoltar(RutaGuardar, "\"ok\"");
+        backend->OlvidarPeticiones();
+        QSignalSpy fin(&v, &FormImpresoras::GuardadoTerminado);
+        v.Guardar();
+        QVERIFY(QTest::qWaitFor([this] { return backend->Consultas(RutaGuardar).size() == 1; }));
+        m->estado.Credenciales.idEstablecimiento = 32;
+        backend->Soltar(RutaGuardar);
+        QVERIFY(QTest::qWaitFor([&v] { return !v.Guardando(); }));
+        QCOMPARE(fin.size(), 1);
+        QVERIFY(!fin[0][0].toBool());
+        QVERIFY(v.isVisible());
+        QVERIFY(Control<QPushButton>(v, u"butGuardar"_s)->isEnabled());
+        QCOMPARE(backend->Consultas(RutaGuardar).size(), 1);
+        QVERIFY(backend->Consultas(RutaEliminar).isEmpty());
+        QVERIFY(backend->Consultas(RutaConfig).isEmpty());
+        QVERIFY(m->dialogos.Cajas().isEmpty());
     }
 
     // "Cocina" and the printer list act on the configuration in memory at once; "<-" starts a
@@ -537,7 +626,7 @@ private slots:
         QVERIFY(!extra.isVisible());
 
         backend->OlvidarPeticiones();
-        QVERIFY(v.Guardar());
+        QVERIFY(Guardar(v));
         const QString primera = backend->Consultas(RutaGuardar).first();
         QVERIFY2(primera.contains(u"&productosycomentariosmayus=1&"_s) &&
                      primera.contains(u"&numlineasblancoinicio=7&numlineasblancofinal=100&"
@@ -555,6 +644,12 @@ private slots:
         Pulsar(v.Pestanna(2), u"butCocina"_s);
         FormCategoriasCocina& ventana = m->escritorio->VentanaCategoriasCocina();
         QVERIFY(ventana.isVisible());
+        // Until the categories are shown "Hecho" would store an empty list: it is ignored.
+        QVERIFY(ventana.Cargando());
+        QVERIFY(!ventana.Hecho());
+        QVERIFY(ventana.isVisible());
+        QVERIFY(EsperarCategorias(ventana));
+        QCOMPARE(m->estado.ImpresorasConfiguradas[2].CategoriasIds, u"3,12"_s);
         QCOMPARE(ventana.windowTitle(), u"Configuración Impresora Cocina"_s);
         QCOMPARE(backend->Consultas(RutaCategorias).size(), 1);
         QVERIFY(backend->Consultas(RutaCategorias)[0].startsWith(u"estId=31"_s));
@@ -590,6 +685,7 @@ private slots:
         QVERIFY(!dos.MostrarNombreImpresora);
 
         Pulsar(v.Pestanna(2), u"butCocina"_s);
+        QVERIFY(EsperarCategorias(ventana));
         QCOMPARE(Filas(lista),
                  (QStringList{u"[ ] Pizzas"_s, u"[x] Postres"_s, u"[x] Ensaladas"_s}));
         QVERIFY(!Control<QCheckBox>(ventana, u"CheckFEADomicilio"_s)->isChecked());
@@ -599,6 +695,7 @@ private slots:
         Pulsar(ventana, u"CommandHecho"_s);
         QCOMPARE(m->estado.ImpresorasConfiguradas[2].CategoriasIds, QString());
         Pulsar(v.Pestanna(2), u"butCocina"_s);
+        QVERIFY(EsperarCategorias(ventana));
         QCOMPARE(Filas(lista),
                  (QStringList{u"[x] Pizzas"_s, u"[x] Postres"_s, u"[x] Ensaladas"_s}));
 
@@ -606,6 +703,7 @@ private slots:
         backend->Responder(RutaCategorias, "error");
         Pulsar(ventana, u"butCancelar"_s);
         Pulsar(v.Pestanna(2), u"butCocina"_s);
+        QVERIFY(EsperarCategorias(ventana));
         QCOMPARE(lista.topLevelItemCount(), 0);
         QCOMPARE(lista.columnCount(), 2);
         Pulsar(ventana, u"CommandHecho"_s);
@@ -613,9 +711,63 @@ private slots:
         QCOMPARE(m->dialogos.Cajas().size(), 1);
 
         backend->OlvidarPeticiones();
-        QVERIFY(v.Guardar());
+        QVERIFY(Guardar(v));
         QVERIFY(backend->Consultas(RutaGuardar)[1].contains(
             u"&cocina=1&categoriasids=&formaenvio=2&mostrarnombreimpresora=0&"_s));
+    }
+
+    // Two edits one after the other, the first one's categories arriving after the second's or
+    // before them: only the latest edit's answer fills the list, with its own printer's ticks,
+    // and "Hecho" waits for it.
+    void categoriasDeUnaEdicionAnterior_data() {
+        QTest::addColumn<bool>("anteriorPrimero");
+        QTest::newRow("la anterior llega después") << false;
+        QTest::newRow("la anterior llega antes") << true;
+    }
+    void categoriasDeUnaEdicionAnterior() {
+        QFETCH(bool, anteriorPrimero);
+        const QByteArray otras = R"([{"id":3,"nombre":"Pizzas","fechabaja":null},
+            {"id":20,"nombre":"Ensaladas","fechabaja":null}])";
+        auto m = Arrancar();
+        m->estado.ImpresorasConfiguradas[3].CategoriasIds = u"20"_s;
+        FormCategoriasCocina& ventana = m->escritorio->VentanaCategoriasCocina();
+        QTreeWidget& lista = ventana.ListViewCategoriasCocina();
+        backend->OlvidarPeticiones();
+        backend->ResponderAlSoltar(RutaCategorias, CategoriasMenu);
+        ventana.Editar(2);
+        QVERIFY(QTest::qWaitFor([this] { return backend->Consultas(RutaCategorias).size() == 1; }));
+        if (anteriorPrimero) {
+            backend->Colgar(RutaCategorias);
+        } else {
+            backend->Responder(RutaCategorias, otras);
+        }
+        ventana.Editar(3);
+        QCOMPARE(ventana.CategoriasEnCamino(), 2);
+        if (anteriorPrimero) {
+            QVERIFY(
+                QTest::qWaitFor([this] { return backend->Consultas(RutaCategorias).size() == 2; }));
+            backend->Soltar(RutaCategorias);
+            QVERIFY(QTest::qWaitFor([&ventana] { return ventana.CategoriasEnCamino() == 1; }));
+            QCOMPARE(lista.topLevelItemCount(), 0);
+            QVERIFY(ventana.Cargando());
+            QVERIFY(!ventana.Hecho());
+            QCOMPARE(m->estado.ImpresorasConfiguradas[3].CategoriasIds, u"20"_s);
+            // The hanging one is left behind by another edit of printer 3.
+            backend->Responder(RutaCategorias, otras);
+            ventana.Editar(3);
+            QVERIFY(QTest::qWaitFor([&ventana] { return !ventana.Cargando(); }));
+        } else {
+            QVERIFY(QTest::qWaitFor([&ventana] { return !ventana.Cargando(); }));
+            backend->Soltar(RutaCategorias);
+            QVERIFY(EsperarCategorias(ventana));
+        }
+        QCOMPARE(ventana.ConfigImpresoraEnEdicion(), 3);
+        QCOMPARE(Filas(lista), (QStringList{u"[ ] Pizzas"_s, u"[x] Ensaladas"_s}));
+        Pulsar(ventana, u"CommandHecho"_s);
+        QVERIFY(!ventana.isVisible());
+        QCOMPARE(m->estado.ImpresorasConfiguradas[3].CategoriasIds, u"20"_s);
+        QCOMPARE(m->estado.ImpresorasConfiguradas[2].CategoriasIds, u"3,12"_s);
+        QVERIFY(m->dialogos.Cajas().isEmpty());
     }
 };
 

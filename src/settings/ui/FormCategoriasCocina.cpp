@@ -76,7 +76,7 @@ void FormCategoriasCocina::Editar(int numero) {
 }
 
 void FormCategoriasCocina::Rellenar() {
-    // Copies: the request below lets timers run, and a refresh may replace the slot meanwhile.
+    // A copy: a refresh may replace the slot before the categories arrive.
     const ClassConfigImpresora config = estado.ImpresorasConfiguradas[enEdicion];
     if (config.FormaEnvio == 0 || config.FormaEnvio == 1) {
         aDomicilio->setChecked(true);
@@ -89,10 +89,18 @@ void FormCategoriasCocina::Rellenar() {
     lista->clear();
     const int este = ++rellenos;
     cargando = true;
-    const QString respuesta =
-        cliente.PeticionServidor(ConsultaCategorias(estado.Credenciales.idEstablecimiento));
+    ++enCamino;
+    cliente.PeticionAsincrona(ConsultaCategorias(estado.Credenciales.idEstablecimiento), this,
+                              [this, este, config](const ClienteBackend::Respuesta& r) {
+                                  --enCamino;
+                                  MostrarCategorias(este, config, r.texto);
+                              });
+}
+
+void FormCategoriasCocina::MostrarCategorias(int este, const ClassConfigImpresora& config,
+                                             const QString& respuesta) {
     if (este != rellenos) {
-        return;
+        return; // a later Editar asked again: its answer fills the list
     }
     cargando = false;
     lista->setColumnCount(2);

@@ -77,7 +77,7 @@ FormConfig::FormConfig(Estado& estado, ClienteBackend& cliente, Dialogos& dialog
     auto* capaOtros = new QVBoxLayout(otros);
     capaOtros->addWidget(minimizar);
 
-    auto* aceptar = new QPushButton(u"Aceptar"_s, this);
+    aceptar = new QPushButton(u"Aceptar"_s, this);
     aceptar->setObjectName(u"butAceptarConfig"_s);
     auto* cancelar = new QPushButton(u"Cancelar"_s, this);
     cancelar->setObjectName(u"butCancelar"_s);
@@ -193,31 +193,31 @@ void FormConfig::DetenerVistaPrevia() {
     reproducir->setText(u"Play"_s);
 }
 
-bool FormConfig::Aceptar() {
+void FormConfig::Aceptar() {
     if (guardando) {
-        return false;
+        return;
     }
     DetenerVistaPrevia();
     if (fuentePrinc->text().isEmpty()) {
         dialogos.Avisar(u"Debe de introducir un tamaño de fuente de datos principales"_s,
                         IconoDialogo::Exclamacion);
-        return false;
+        return;
     }
     const std::optional<qint16> principal = LeerEntero16(fuentePrinc->text());
     if (!principal || *principal < 8 || *principal > 16) {
         dialogos.Avisar(u"Debe de introducir un tamaño de fuente entre 8 y 16"_s,
                         IconoDialogo::Exclamacion);
-        return false;
+        return;
     }
     const std::optional<qint16> listas = LeerEntero16(fuenteListas->text());
     if (!listas || *listas < 1 || *listas > 72) {
         dialogos.Avisar(u"Debe de introducir un tamaño de fuente de listados checks entre 1 y 72"_s,
                         IconoDialogo::Exclamacion);
-        return false;
+        return;
     }
     for (const PaginaConfig& pagina : paginas) {
         if (pagina.guardar && !pagina.guardar()) {
-            return false;
+            return;
         }
     }
     ConfigGeneral& c = estado.ConfigGeneral;
@@ -229,18 +229,27 @@ bool FormConfig::Aceptar() {
     c.melodiapednuevo = melodias->currentText();
     const QString consulta = ConsultaGuardarConfigGeneral(estado.Credenciales, c);
     guardando = true;
-    const bool noLlego = RespuestaNoLlego(cliente.PeticionServidor(consulta));
+    aceptar->setEnabled(false);
+    // Bound to the window: an answer arriving after it is gone is dropped.
+    cliente.PeticionAsincrona(consulta, this, [this](const ClienteBackend::Respuesta& r) {
+        TerminarGuardado(RespuestaNoLlego(r.texto));
+    });
+}
+
+void FormConfig::TerminarGuardado(bool noLlego) {
     guardando = false;
+    aceptar->setEnabled(true);
     melodia.Preparar();
     if (ganchos.AplicarTamannoFuentes) {
         ganchos.AplicarTamannoFuentes();
     }
     if (noLlego) {
         dialogos.Avisar(TextoSinConexionGuardar(), IconoDialogo::Exclamacion);
-        return false;
+        emit GuardadoTerminado(false);
+        return;
     }
     hide();
-    return true;
+    emit GuardadoTerminado(true);
 }
 
 void FormConfig::Cancelar() {

@@ -44,6 +44,8 @@ struct PaginaConfig {
 //   refused with its own message before anything is stored.
 // - A store request that does not reach the backend is reported and the window stays open with
 //   what was typed; the values are already in force in memory, as for a successful store.
+// - While the store is on its way "Aceptar" is disabled and a further one sends nothing; the
+//   melody, the fonts and the hiding (or the box) follow once its answer is in.
 class FormConfig : public QWidget {
     Q_OBJECT
 
@@ -55,13 +57,21 @@ public:
     void IniciarValores();
     // "Play" / "Stop".
     void Reproducir();
-    // "Aceptar": true when stored, sent and hidden.
-    bool Aceptar();
+    // "Aceptar": checks the fields, puts the settings in force and sends them; what follows the
+    // store happens when its answer arrives, and GuardadoTerminado tells how it ended. Refused
+    // (nothing sent, no signal) when a field is wrong or a store is still on its way.
+    void Aceptar();
+    // A store sent by "Aceptar" has not been answered yet.
+    bool Guardando() const { return guardando; }
     void Cancelar();
     // Font size of the melody list ("tamannofuentelistascheck").
     void AplicarTamannoFuenteLista(int puntos);
     // Adds a tab after the backend's settings, which are the first tab.
     void AgregarPestanna(QWidget* pagina, const QString& titulo, PaginaConfig acciones);
+
+signals:
+    // A store sent by "Aceptar" has ended: true when it reached the backend and the window hid.
+    void GuardadoTerminado(bool guardado);
 
 private:
     // Stops a preview that is playing, with the mode and melody it was started with, and puts
@@ -69,6 +79,8 @@ private:
     void DetenerVistaPrevia();
     void Preparar(qint16 modo, const QString& melodia);
     int ModoElegido() const;
+    // What follows the store once its answer is in.
+    void TerminarGuardado(bool noLlego);
 
     Estado& estado;
     ClienteBackend& cliente;
@@ -79,6 +91,7 @@ private:
     QRadioButton *optMCI, *optWMP;
     QComboBox* melodias;
     QPushButton* reproducir;
+    QPushButton* aceptar;
     QSlider* volumen;
     QCheckBox* minimizar;
     QTabWidget* pestannas;

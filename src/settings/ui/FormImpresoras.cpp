@@ -8,6 +8,7 @@
 #include "settings/ui/PestannaImpresora.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -31,7 +32,7 @@ FormImpresoras::FormImpresoras(Estado& estado, ClienteBackend& cliente, Dialogos
         pestannas.append(pestanna);
         Conectar(*pestanna);
     }
-    auto* guardar = new QPushButton(u"Guardar"_s, this);
+    guardar = new QPushButton(u"Guardar"_s, this);
     guardar->setObjectName(u"butGuardar"_s);
     auto* cancelar = new QPushButton(u"Cancelar"_s, this);
     cancelar->setObjectName(u"butCancelar"_s);
@@ -120,9 +121,9 @@ void FormImpresoras::Probar(int numero) {
     }
 }
 
-bool FormImpresoras::Guardar() {
+void FormImpresoras::Guardar() {
     if (guardando) {
-        return false;
+        return;
     }
     QList<ValoresPestanna> valores;
     for (PestannaImpresora* p : pestannas) {
@@ -130,31 +131,60 @@ bool FormImpresoras::Guardar() {
     }
     if (const std::optional<QString> fallo = ComprobarPestannas(valores)) {
         dialogos.Avisar(*fallo);
-        return false;
+        return;
     }
     guardando = true;
-    for (int n = 1; n <= TablaImpresoras::NumeroSlots; ++n) {
-        const ValoresPestanna& tab = valores.at(n - 1);
-        // Built from the slot as it is now: a refresh during an earlier request may have
-        // replaced it.
-        const ClassConfigImpresora nuevo =
-            RegistroDesdePestanna(estado.ImpresorasConfiguradas[n], n, tab);
-        estado.ImpresorasConfiguradas[n] = nuevo;
-        const QString consulta = TieneImpresora(tab.nombre)
-                                     ? ConsultaGuardarImpresora(estado.Credenciales, n, nuevo)
-                                     : ConsultaEliminarImpresora(estado.Credenciales, n);
-        if (RespuestaNoLlego(cliente.PeticionServidor(consulta))) {
-            guardando = false;
-            dialogos.Avisar(TextoSinConexionGuardar(), IconoDialogo::Exclamacion);
-            return false;
+    guardar->setEnabled(false);
+    GuardarImpresora(1, valores, estado.Credenciales.idEstablecimiento);
+}
+
+void FormImpresoras::GuardarImpresora(int n, const QList<ValoresPestanna>& valores,
+                                      qint32 establecimiento) {
+    if (estado.Credenciales.idEstablecimiento != establecimiento) {
+        TerminarGuardado(false); // these tabs are another establishment's printers
+        return;
+    }
+    if (n > TablaImpresoras::NumeroSlots) {
+        if (!ganchos.ActualizarConfiguracion) {
+            TerminarGuardado(true);
+            return;
         }
+        ganchos.ActualizarConfiguracion([ventana = QPointer<FormImpresoras>(this)](bool) {
+            if (ventana) {
+                ventana->TerminarGuardado(true);
+            }
+        });
+        return;
     }
-    if (ganchos.ActualizarConfiguracion) {
-        ganchos.ActualizarConfiguracion();
-    }
+    const ValoresPestanna& tab = valores.at(n - 1);
+    // Built from the slot as it is now, never from a copy or reference taken before an earlier
+    // request: a refresh meanwhile may have replaced it.
+    const ClassConfigImpresora nuevo =
+        RegistroDesdePestanna(estado.ImpresorasConfiguradas[n], n, tab);
+    estado.ImpresorasConfiguradas[n] = nuevo;
+    const QString consulta = TieneImpresora(tab.nombre)
+                                 ? ConsultaGuardarImpresora(estado.Credenciales, n, nuevo)
+                                 : ConsultaEliminarImpresora(estado.Credenciales, n);
+    cliente.PeticionAsincrona(
+        consulta, this, [this, n, valores, establecimiento](const ClienteBackend::Respuesta& r) {
+            if (RespuestaNoLlego(r.texto)) {
+                TerminarGuardado(false, true);
+                return;
+            }
+            GuardarImpresora(n + 1, valores, establecimiento);
+        });
+}
+
+void FormImpresoras::TerminarGuardado(bool guardado, bool sinConexion) {
     guardando = false;
-    hide();
-    return true;
+    guardar->setEnabled(true);
+    if (sinConexion) {
+        dialogos.Avisar(TextoSinConexionGuardar(), IconoDialogo::Exclamacion);
+    }
+    if (guardado) {
+        hide();
+    }
+    emit GuardadoTerminado(guardado);
 }
 
 void FormImpresoras::Cancelar() {

@@ -12,12 +12,15 @@ class ClienteBackend;
 class Dialogos;
 class Estado;
 class PestannaImpresora;
+class QPushButton;
 class QTabWidget;
+struct ValoresPestanna;
 
 // What the printer screen asks of the rest of the desk.
 struct GanchosImpresoras {
-    // Download and apply the configuration (after a save).
-    std::function<bool()> ActualizarConfiguracion;
+    // Download and apply the configuration (after a save); fin runs once it has ended, from the
+    // event loop, with whether it was applied.
+    std::function<void(std::function<void(bool actualizada)> fin)> ActualizarConfiguracion;
     // "Extra" and "Configurar" of tab n: edit configuration n in the extra-options window or the
     // kitchen-categories window.
     std::function<void(int numero)> MostrarExtraConfig;
@@ -43,6 +46,11 @@ struct EquipoImpresoras {
 // - A store or remove request that does not reach the backend stops the save: the staff are told
 //   and the window stays open with what they typed, so "Guardar" can be pressed again. The
 //   configuration is downloaded only after all ten have been sent.
+// - The ten requests go one after another, each from the previous one's answer, and the window
+//   hides once the configuration download that follows them has ended. Meanwhile "Guardar" is
+//   disabled and a further save sends nothing. Each record is built from the tab's values taken
+//   when "Guardar" was pressed and from its slot as it is when its own request leaves. A save
+//   whose establishment changed under it stops without a word.
 class FormImpresoras : public QWidget {
     Q_OBJECT
 
@@ -53,16 +61,30 @@ public:
 
     // Fills the ten tabs from the configurations in memory.
     void CargarDatosImpresora();
-    // "Guardar"; true when everything was sent and the window hid.
-    bool Guardar();
+    // "Guardar": checks the tabs and sends the ten printers; GuardadoTerminado tells how it ended.
+    // Refused (nothing sent, no signal) when a tab is wrong or a save is still on its way.
+    void Guardar();
+    // A save is on its way: its requests or the configuration download that follows them.
+    bool Guardando() const { return guardando; }
     void Cancelar();
 
     PestannaImpresora& Pestanna(int numero) { return *pestannas.at(numero - 1); }
+
+signals:
+    // A save sent by "Guardar" has ended: true when everything arrived and the window hid.
+    void GuardadoTerminado(bool guardado);
 
 private:
     void Obtener_Impresoras(const EquipoImpresoras& equipo);
     void Conectar(PestannaImpresora& pestanna);
     void Probar(int numero);
+    // Stores printer numero and, once it has arrived, the next; after the tenth, the refresh.
+    // valores: every tab as it was when "Guardar" was pressed; establecimiento: the one the save
+    // began for.
+    void GuardarImpresora(int numero, const QList<ValoresPestanna>& valores,
+                          qint32 establecimiento);
+    // sinConexion: a request did not arrive, which the staff are told.
+    void TerminarGuardado(bool guardado, bool sinConexion = false);
 
     Estado& estado;
     ClienteBackend& cliente;
@@ -70,6 +92,7 @@ private:
     GanchosImpresoras ganchos;
     QString nombreEquipo;
     QTabWidget* tabs;
+    QPushButton* guardar;
     QList<PestannaImpresora*> pestannas;
     bool guardando = false;
 };
