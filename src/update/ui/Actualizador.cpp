@@ -81,8 +81,12 @@ void Actualizador::DescargarActualizacion(const QString& idEstablecimiento,
         return;
     }
     // Over verified HTTPS only: whoever answers the plain-HTTP form must not say what to install.
-    const ClienteBackend::Respuesta respuesta =
-        cliente.PeticionSoloHttps(ConsultaDatosActualizacion(idEstablecimiento, password));
+    cliente.PeticionSoloHttpsAsincrona(
+        ConsultaDatosActualizacion(idEstablecimiento, password), this,
+        [this](const ClienteBackend::Respuesta& respuesta) { AtenderDatos(respuesta); });
+}
+
+void Actualizador::AtenderDatos(const ClienteBackend::Respuesta& respuesta) {
     if (terminado) {
         return;
     }
@@ -334,6 +338,9 @@ void Actualizador::MostrarErrorGeneral(const ErrorEjecucion& error) {
                     IconoDialogo::Error);
 }
 
+// The one wait left in the updater: between tries to replace the program file, while the old
+// program ends. The updater runs alone (no poll, no answers, no printing in this process), its
+// window shows the progress, and a close meanwhile is seen through `terminado` afterwards.
 void Actualizador::Pausa(int ms) {
     QEventLoop bucle;
     QTimer::singleShot(ms, &bucle, &QEventLoop::quit);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClienteBackend.h"
 #include "platform/ErrorEjecucion.h"
 #include "update/DatosActualizacion.h"
 
@@ -82,6 +83,8 @@ signals:
     void ProcesoTerminado(int codigo);
 
 private:
+    // The update data's answer: the checks, then the transfer.
+    void AtenderDatos(const ClienteBackend::Respuesta& respuesta);
     enum class Fase { Inicio, Descargando, Instalando };
 
     void TransferenciaTerminada(DescargaActualizacion& descarga, TipoDescarga tipo);
