@@ -9,6 +9,7 @@
 #include "history/ui/FormPedidoAnterior.h"
 #include "messages/ui/FormMensajeAnterior.h"
 #include "messages/ui/FormMensajeNuevo.h"
+#include "opening/ui/FormCerrarEstablec.h"
 #include "orders/RespuestaPedido.h"
 #include "orders/ui/FormAceptarPedido.h"
 #include "orders/ui/FormPedidoNuevo.h"
@@ -755,6 +756,72 @@ private slots:
         m->Principal().TimerPedidos_Timer();
         QCOMPARE(backend->Consultas(RutaNuevos).size(), sondeos + 1);
         QVERIFY(Respuestas().isEmpty());
+    }
+
+    // A staff request on its way: the close for a while, its window's buttons disabled. Around
+    // its response come a poll tick bringing an order, a print result (a ticket refused by its
+    // printer) and the staff opening the unprinted tickets, in every order. The outcome is the
+    // same in each: one close sent and shown, its window gone, the order announced once, the
+    // refused ticket listed, and nothing else sent.
+    void lineaTemporalDeUnCierre_data() {
+        QTest::addColumn<QString>("orden");
+        // R: the close's response, P: a poll tick, I: a print result, C: the click.
+        QString orden = u"CIPR"_s;
+        do {
+            QTest::newRow(qPrintable(orden)) << orden;
+        } while (std::next_permutation(orden.begin(), orden.end()));
+    }
+    void lineaTemporalDeUnCierre() {
+        QFETCH(QString, orden);
+        Arrancar();
+        const qsizetype sondeos = backend->Consultas(RutaNuevos).size();
+        backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8804"_s));
+        backend->ResponderAlSoltar(RutaCierre, "\"22:30\"");
+        QSignalSpy anuncios(&m->estado, &Estado::PausarTimerPedidos);
+        m->Principal().butCerrar_Click();
+        auto* cierre = m->escritorio->Ventanas().Cargada<FormCerrarEstablec>();
+        QVERIFY(cierre && cierre->isVisible());
+        QTest::mouseClick(cierre->TiempoCerrar(3), Qt::LeftButton);
+        QTRY_COMPARE(backend->Consultas(RutaCierre).size(), 1);
+        QVERIFY(!cierre->TiempoCerrar(0)->isEnabled());
+        ColaImpresion& cola = m->escritorio->Cola();
+
+        for (const QChar evento : orden) {
+            switch (evento.toLatin1()) {
+            case 'R':
+                backend->Soltar(RutaCierre);
+                QVERIFY(QTest::qWaitFor([&] { return !m->escritorio->Apertura().Enviando(); }));
+                break;
+            case 'P':
+                QVERIFY(m->Sondear());
+                break;
+            case 'I':
+                cola.Encolar(TicketRechazado());
+                QTRY_COMPARE(cola.NoImpresos().size(), 1);
+                break;
+            case 'C':
+                m->Principal().TicketsNoImpresos_Click();
+                QVERIFY(Visible<FormTicketsNoImpresos>());
+                break;
+            }
+        }
+
+        const QStringList cierres = backend->Consultas(RutaCierre);
+        QCOMPARE(cierres.size(), 1);
+        QVERIFY2(cierres.first().startsWith(u"id=31&accion=C&minutos=60&dias=&fha="_s),
+                 qPrintable(cierres.first()));
+        QCOMPARE(m->TextoCaja(u"TextEstadoApertura"_s), u"Cerrado hasta 22:30"_s);
+        QVERIFY(!cierre->isVisible());
+        QVERIFY(cierre->TiempoCerrar(0)->isEnabled());
+        QVERIFY(m->estado.PedidoPendiente);
+        QCOMPARE(m->estado.PedidoEnCurso, u"8804"_s);
+        QCOMPARE(anuncios.size(), 1);
+        QVERIFY(Visible<FormPedidoNuevo>());
+        QVERIFY(Visible<FormTicketsNoImpresos>());
+        QCOMPARE(m->escritorio->VentanaTicketsNoImpresos().Lista().topLevelItemCount(), 1);
+        QCOMPARE(backend->Consultas(RutaNuevos).size(), sondeos + 1);
+        QVERIFY(Respuestas().isEmpty());
+        QVERIFY(m->dialogos.Cajas().isEmpty());
     }
 
     // With actualizarconfigconpedido the configuration is downloaded again before an order is
