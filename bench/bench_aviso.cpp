@@ -128,7 +128,8 @@ void AvisoPedidoNuevo(benchmark::State& state) {
         sonando = false;
         backend.ResponderEnCola(RutaNuevos, TextoPedido(pedido));
         const Instante enCola = std::chrono::steady_clock::now();
-        if (!EsperarHasta([&] { return m.estado.PedidoPendiente && !pintura.esperando; }, 10000)) {
+        if (!EsperarHasta([&] { return m.estado.PedidoPendiente() && !pintura.esperando; },
+                          10000)) {
             state.SkipWithError("the order was not announced and painted");
             return;
         }
@@ -155,7 +156,7 @@ void AvisoPedidoNuevo(benchmark::State& state) {
         nuevo->findChild<QPushButton*>(u"Aceptar"_s)->click();
         m.escritorio->VentanaAceptar().findChild<QPushButton*>(u"AceptarMinutos_2"_s)->click();
         // The answer goes out on its own request and completes in that request's handler.
-        if (!EsperarHasta([&] { return !m.estado.PedidoPendiente; }, 10000)) {
+        if (!EsperarHasta([&] { return !m.estado.PedidoPendiente(); }, 10000)) {
             state.SkipWithError("the order was not accepted");
             return;
         }

@@ -224,14 +224,14 @@ void Escritorio::ConectarPedidos() {
 
 void Escritorio::MantenerAlerta() {
     SituacionAlerta situacion;
-    situacion.pedidoPendiente = estado.PedidoPendiente;
+    situacion.pedidoPendiente = estado.PedidoPendiente();
     if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
         situacion.silenciandoPedido = ventana->TimerSilenciar().isActive();
     }
     situacion.ventanaRespuestaVisible = Visible<FormAceptarPedido>() ||
                                         Visible<FormRechazarPedido>() ||
                                         Visible<FormProductosRechazarIngredientesPedido>();
-    situacion.mensajePendiente = estado.MensajePendiente;
+    situacion.mensajePendiente = estado.MensajePendiente();
     if (FormMensajeNuevo* ventana = MensajeNuevoCargado()) {
         situacion.silenciandoMensaje = ventana->TimerSilenciarMensaje().isActive();
     }

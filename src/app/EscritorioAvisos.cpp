@@ -142,7 +142,7 @@ void AvisosEscritorio::PonerAjustes(const AjustesAvisos& ajustes) {
 }
 
 void AvisosEscritorio::Revisar() {
-    if (estado.PedidoPendiente && !estado.Pedido.NumeroPedido.isEmpty()) {
+    if (estado.PedidoPendiente() && !estado.Pedido.NumeroPedido.isEmpty()) {
         const QString numero = estado.Pedido.NumeroPedido;
         for (const Espera& espera : QList<Espera>(escalada.Esperas())) {
             if (espera.tipo == TipoEspera::Pedido && espera.id != numero) {
@@ -159,7 +159,7 @@ void AvisosEscritorio::Revisar() {
     }
 
     const std::optional<Mensaje>& mensaje = escritorio.MensajeActual();
-    if (estado.MensajePendiente && mensaje) {
+    if (estado.MensajePendiente() && mensaje) {
         const QString id =
             mensaje->idTexto.isEmpty() ? QString::number(mensaje->id) : mensaje->idTexto;
         for (const Espera& espera : QList<Espera>(escalada.Esperas())) {

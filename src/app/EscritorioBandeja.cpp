@@ -86,7 +86,7 @@ void Escritorio::ResolverDesde(const QList<EntradaBandeja>& pendientes, qsizetyp
 void Escritorio::TomarRespuestaPropia(const EntradaBandeja& entrada) {
     if (entrada.EsMensaje()) {
         const bool enPantalla =
-            estado.MensajePendiente && mensajeActual && mensajeActual->idTexto == entrada.clave;
+            estado.MensajePendiente() && mensajeActual && mensajeActual->idTexto == entrada.clave;
         if (!enPantalla) {
             return;
         }
@@ -96,8 +96,7 @@ void Escritorio::TomarRespuestaPropia(const EntradaBandeja& entrada) {
             ventana->TimerSilenciarMensaje().stop();
         }
         OcultarVentanasDeMensaje();
-        estado.MensajePendiente = false;
-        emit estado.ReanudarTimerPedidos();
+        estado.ResolverMensaje();
         return;
     }
     if (entrada.impreso) {
@@ -129,7 +128,7 @@ void Escritorio::TomarRespuestaPropia(const EntradaBandeja& entrada) {
 }
 
 void Escritorio::AplicarRespuestaPropia(const EntradaBandeja& entrada, const Pedido& pedido) {
-    const bool eraNuevo = estado.PedidoPendiente && estado.Pedido.NumeroPedido == entrada.clave;
+    const bool eraNuevo = estado.PedidoPendiente() && estado.Pedido.NumeroPedido == entrada.clave;
     AplicarRespuestaEntregada(estado, GanchosDeRespuesta(), entrada, pedido);
     if (eraNuevo) {
         TrasResponderPedidoNuevo();

@@ -49,7 +49,7 @@ FormPedidosAnteriores& Escritorio::VentanaPedidosAnteriores() {
         ganchos.MostrarPedido = [this](const PedidoLeido& leido) {
             // The order came in from the event loop: an order announced meanwhile has hidden the
             // history, and a past order must not come up over it.
-            if (estado.PedidoPendiente) {
+            if (estado.PedidoPendiente()) {
                 return;
             }
             FormPedidoAnterior& ventana = VentanaPedidoAnterior();
@@ -75,7 +75,7 @@ void Escritorio::ReimprimirPedidoAnterior(Reimpresion reimpresion, const Pedido&
 // when that can disturb nothing: no new order waiting for its answer, and no rejection or
 // cancellation already open in that window.
 void Escritorio::CancelarPedidoAnterior(const Pedido& pedido) {
-    if (estado.PedidoPendiente) {
+    if (estado.PedidoPendiente()) {
         servicios.dialogos.Avisar(u"Hay un pedido nuevo esperando respuesta. Respóndalo antes de "
                                   "cancelar un pedido anterior."_s,
                                   IconoDialogo::Exclamacion);

@@ -78,7 +78,7 @@ FormNoCancelarPed& Escritorio::VentanaNoCancelarPed() {
             VentanaMensajeNuevo().ResponderMensaje(respuesta, std::move(fin));
         };
         ganchos.VolverAMensaje = [this] {
-            if (estado.MensajePendiente) {
+            if (estado.MensajePendiente()) {
                 VentanaMensajeNuevo().Mostrar();
             }
         };

@@ -81,7 +81,7 @@ GanchosRespuesta Escritorio::GanchosDeRespuesta() {
 
 void Escritorio::TrasResponderPedidoNuevo() {
     // Another order announced since (the answered one was withdrawn meanwhile) keeps its alert.
-    if (estado.PedidoPendiente) {
+    if (estado.PedidoPendiente()) {
         return;
     }
     melodia.DetenerMelodia();

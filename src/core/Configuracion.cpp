@@ -225,8 +225,7 @@ void Configuracion::TrasIntento(int intento, const Resultado& resultado,
 }
 
 void Configuracion::TrasActualizar() {
-    emit estado.ConfiguracionActualizada();
-    emit estado.FinReintentosPrimeraConfig();
+    estado.ConfiguracionRefrescada();
     // The automatic check runs at most once per process, after the first successful refresh.
     if (estado.ConfigGeneral.comprobaractualizar && !estado.NoActualizar &&
         !estado.ActualizacionComprobada) {
@@ -275,7 +274,7 @@ std::optional<ErrorConversion> Configuracion::Convertir(const ValorJSON& raiz, b
         }
     }
 
-    emit estado.ModoAplicado(config.modo);
+    estado.AplicarModo(config.modo);
     if ((config.modo == 1 || config.modo == 2) && ganchos.CargarUltimosImpresos) {
         ganchos.CargarUltimosImpresos();
     }

@@ -22,3 +22,53 @@ void Estado::TerminarRespuesta() {
     respuestaEnCurso = false;
     emit RespuestaEnCursoCambiada(false);
 }
+
+void Estado::Anunciar(bool& pendiente) {
+    pendiente = true;
+    emit PausarTimerPedidos();
+    const qint32 intervalo = ConfigGeneral.intervaloescaneopedactualizado;
+    if (intervalo > 0) {
+        emit IniciarTimerPedActualizado(intervalo);
+    }
+    emit PendientesCambiados();
+}
+
+void Estado::AnunciarPedido() {
+    Anunciar(pedidoPendiente);
+}
+
+void Estado::AnunciarMensaje() {
+    Anunciar(mensajePendiente);
+}
+
+void Estado::ResolverPedido() {
+    pedidoPendiente = false;
+    emit ReanudarTimerPedidos();
+    emit PendientesCambiados();
+}
+
+void Estado::ResolverMensaje() {
+    mensajePendiente = false;
+    emit ReanudarTimerPedidos();
+    emit PendientesCambiados();
+}
+
+void Estado::RetirarPedido() {
+    pedidoPendiente = false;
+    emit ReanudarTimerPedidos();
+    emit DetenerTimerPedActualizado();
+    emit PendientesCambiados();
+}
+
+void Estado::RetirarMensaje() {
+    mensajePendiente = false;
+    emit ReanudarTimerPedidos();
+    emit DetenerTimerPedActualizado();
+    emit PendientesCambiados();
+}
+
+void Estado::OlvidarPendientes() {
+    pedidoPendiente = false;
+    mensajePendiente = false;
+    emit PendientesCambiados();
+}

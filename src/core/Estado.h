@@ -83,8 +83,29 @@ public:
     QStringList ArgumentosActualizador; // the two words of the updater mode
     bool NoActualizar = false;
     bool ActualizacionComprobada = false;
-    bool PedidoPendiente = false;
-    bool MensajePendiente = false;
+    // An order, or a message, is on screen waiting for the staff's answer. Changed only through
+    // the events below, each of which tells the main window's timers what follows from it
+    // (PausarTimerPedidos, ReanudarTimerPedidos, IniciarTimerPedActualizado,
+    // DetenerTimerPedActualizado) and then announces PendientesCambiados.
+    bool PedidoPendiente() const { return pedidoPendiente; }
+    bool MensajePendiente() const { return mensajePendiente; }
+    // An order was announced: no poll until it is answered; its status is checked every
+    // intervaloescaneopedactualizado ms when that is above 0.
+    void AnunciarPedido();
+    // A message was announced: the same.
+    void AnunciarMensaje();
+    // The order on screen was answered (by the staff, automatically, or an unknown answer of
+    // this desk's settled): the poll runs again.
+    void ResolverPedido();
+    // The message on screen was answered: the same.
+    void ResolverMensaje();
+    // The backend withdrew the order on screen: the poll runs again and its status is no longer
+    // checked.
+    void RetirarPedido();
+    // The backend withdrew the message on screen: the same.
+    void RetirarMensaje();
+    // The first activation starts with nothing on screen (no timer is told).
+    void OlvidarPendientes();
     // Number of the order the answers refer to; set each time the poll reads an order.
     QString PedidoEnCurso;
     // Print-only desk: numbers of the last orders printed, "," between them, newest first.
@@ -114,6 +135,19 @@ public:
     void MostrarInfo(const QString& texto) { emit InfoCambiada(texto); }
     // Shows a notice without waiting for anybody (see Notificacion).
     void Notificar(const QString& texto) { emit Notificacion(texto); }
+    // The opening state to show (see EstadoAperturaRecibido).
+    void MostrarApertura(const QString& texto, quint32 fondoRgb, bool cancelarCerrarVisible,
+                         bool cerrarVisible) {
+        emit EstadoAperturaRecibido(texto, fondoRgb, cancelarCerrarVisible, cerrarVisible);
+    }
+    // A configuration download read modo (see ModoAplicado).
+    void AplicarModo(qint16 modo) { emit ModoAplicado(modo); }
+    // A configuration refresh succeeded: ConfiguracionActualizada, then
+    // FinReintentosPrimeraConfig.
+    void ConfiguracionRefrescada() {
+        emit ConfiguracionActualizada();
+        emit FinReintentosPrimeraConfig();
+    }
 
 signals:
     void InfoCambiada(const QString& texto);
@@ -133,6 +167,8 @@ signals:
     void ConfiguracionActualizada();
     // Emitted right after ConfiguracionActualizada: TimerPrimeraConfig stops retrying.
     void FinReintentosPrimeraConfig();
+    // PedidoPendiente or MensajePendiente changed (after the timers' own signals).
+    void PendientesCambiados();
     // An order or message was announced: TimerPedidos stops until it is answered.
     void PausarTimerPedidos();
     // A successful answer: TimerPedidos runs again.
@@ -147,6 +183,11 @@ signals:
                                 bool cerrarVisible);
 
 private:
+    // What announcing either of them does.
+    void Anunciar(bool& pendiente);
+
     EstadoConexion conexion = EstadoConexion::SinConexion;
     bool respuestaEnCurso = false;
+    bool pedidoPendiente = false;
+    bool mensajePendiente = false;
 };

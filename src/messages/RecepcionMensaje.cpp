@@ -5,8 +5,7 @@
 void RecibirMensaje(Estado& estado, std::optional<Mensaje>& actual, const QString& respuesta,
                     const GanchosRecepcionMensaje& ganchos) {
     actual = LeerMensaje(respuesta);
-    estado.MensajePendiente = true;
-    emit estado.PausarTimerPedidos();
+    estado.AnunciarMensaje();
     if (ganchos.MostrarMensaje) {
         ganchos.MostrarMensaje();
     }
@@ -15,9 +14,5 @@ void RecibirMensaje(Estado& estado, std::optional<Mensaje>& actual, const QStrin
     }
     if (ganchos.MostrarVentana) {
         ganchos.MostrarVentana();
-    }
-    const qint32 intervalo = estado.ConfigGeneral.intervaloescaneopedactualizado;
-    if (intervalo > 0) {
-        emit estado.IniciarTimerPedActualizado(intervalo);
     }
 }

@@ -48,7 +48,7 @@ bool ConcluirRespuestaMensaje(Estado& estado, Dialogos& dialogos,
     if (ganchos.EsMensajeActual && !ganchos.EsMensajeActual(id)) {
         return true;
     }
-    estado.MensajePendiente = false;
+    estado.ResolverMensaje();
     if (ganchos.OcultarMensajeNuevo) {
         ganchos.OcultarMensajeNuevo();
     }

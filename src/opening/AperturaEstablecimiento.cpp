@@ -13,8 +13,7 @@ namespace {
 const QString RutaCerrarAbrir = u"establecimiento/cerrarAbrirEstablecHasta?id="_s;
 
 void Mostrar(Estado& estado, const PantallaApertura& p) {
-    emit estado.EstadoAperturaRecibido(p.texto, p.fondoRgb, p.cancelarCerrarVisible,
-                                       p.cerrarVisible);
+    estado.MostrarApertura(p.texto, p.fondoRgb, p.cancelarCerrarVisible, p.cerrarVisible);
 }
 
 } // namespace
@@ -77,7 +76,7 @@ bool AperturaEstablecimiento::CerrarPorPeriodo(int indice, std::function<void()>
     if (enviando || indice < 0 || indice >= NumeroPeriodosCierre) {
         return false;
     }
-    if (estado.PedidoPendiente || estado.MensajePendiente) {
+    if (estado.PedidoPendiente() || estado.MensajePendiente()) {
         dialogos.Avisar(TextoCierreConPendiente());
         return false;
     }

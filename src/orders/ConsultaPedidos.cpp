@@ -127,7 +127,7 @@ void ConsultaPedidos::ConsultarPedidosNuevos() {
     // A tick can arrive here while a poll is still on its way. While an answer is on its way
     // the poll waits too: an order it brought could not be answered (an automatic acceptance
     // would have to be dropped) until that answer ends.
-    if (consultando || estado.PedidoPendiente || estado.MensajePendiente ||
+    if (consultando || estado.PedidoPendiente() || estado.MensajePendiente() ||
         estado.RespuestaEnCurso()) {
         return;
     }
@@ -224,8 +224,7 @@ void ConsultaPedidos::NuevoPedido(const QString& respuesta) {
 }
 
 void ConsultaPedidos::AnunciarPedido() {
-    estado.PedidoPendiente = true;
-    emit estado.PausarTimerPedidos();
+    estado.AnunciarPedido();
     if (ganchos.ReproducirMelodia) {
         ganchos.ReproducirMelodia();
     }
@@ -235,16 +234,11 @@ void ConsultaPedidos::AnunciarPedido() {
     if (ganchos.MostrarPedidoNuevo) {
         ganchos.MostrarPedidoNuevo();
     }
-    const qint32 intervalo = estado.ConfigGeneral.intervaloescaneopedactualizado;
-    if (intervalo > 0) {
-        emit estado.IniciarTimerPedActualizado(intervalo);
-    }
 }
 
 void ConsultaPedidos::MostrarEstadoApertura(const QString& respuesta) {
     const PantallaApertura p = ReglaEstadoApertura(respuesta);
-    emit estado.EstadoAperturaRecibido(p.texto, p.fondoRgb, p.cancelarCerrarVisible,
-                                       p.cerrarVisible);
+    estado.MostrarApertura(p.texto, p.fondoRgb, p.cancelarCerrarVisible, p.cerrarVisible);
 }
 
 void ConsultaPedidos::RecibirMensaje(const QString& respuesta) {
@@ -254,7 +248,7 @@ void ConsultaPedidos::RecibirMensaje(const QString& respuesta) {
 }
 
 void ConsultaPedidos::ConsultarPedidosAceptados() {
-    if (consultando || estado.PedidoPendiente || estado.MensajePendiente) {
+    if (consultando || estado.PedidoPendiente() || estado.MensajePendiente()) {
         return;
     }
     Consultar(ConsultaPedidosAceptados(estado), &ConsultaPedidos::AtenderAceptados);

@@ -74,9 +74,9 @@ void SeguimientoPedido::ComprobarPedidoActualizado() {
     if (estado.RespuestaEnCurso()) {
         return;
     }
-    if (estado.PedidoPendiente) {
+    if (estado.PedidoPendiente()) {
         ComprobarPedido();
-    } else if (estado.MensajePendiente) {
+    } else if (estado.MensajePendiente()) {
         ComprobarMensaje();
     }
 }
@@ -113,7 +113,7 @@ void SeguimientoPedido::ComprobarPedido() {
 
 void SeguimientoPedido::AtenderEstadoPedido(const QString& numero, const QString& respuesta) {
     // Whatever happened while the request was on its way decides first.
-    if (!PedidoRetirado(respuesta) || !estado.PedidoPendiente ||
+    if (!PedidoRetirado(respuesta) || !estado.PedidoPendiente() ||
         estado.Pedido.NumeroPedido != numero || estado.RespuestaEnCurso()) {
         return;
     }
@@ -126,8 +126,7 @@ void SeguimientoPedido::AtenderEstadoPedido(const QString& numero, const QString
     if (ganchos.OcultarVentanasPedido) {
         ganchos.OcultarVentanasPedido();
     }
-    estado.PedidoPendiente = false;
-    FinRetirada();
+    estado.RetirarPedido();
 }
 
 void SeguimientoPedido::ComprobarMensaje() {
@@ -145,7 +144,7 @@ void SeguimientoPedido::ComprobarMensaje() {
 
 void SeguimientoPedido::AtenderEstadoMensaje(const QString& id, const QString& respuesta) {
     const RetiradaMensaje retirada = MensajeRetirado(respuesta);
-    if (!retirada.retirado || !estado.MensajePendiente || !ganchos.IdMensaje ||
+    if (!retirada.retirado || !estado.MensajePendiente() || !ganchos.IdMensaje ||
         ganchos.IdMensaje() != id || estado.RespuestaEnCurso()) {
         return;
     }
@@ -161,11 +160,5 @@ void SeguimientoPedido::AtenderEstadoMensaje(const QString& id, const QString& r
     if (ganchos.OcultarVentanasMensaje) {
         ganchos.OcultarVentanasMensaje();
     }
-    estado.MensajePendiente = false;
-    FinRetirada();
-}
-
-void SeguimientoPedido::FinRetirada() {
-    emit estado.ReanudarTimerPedidos();
-    emit estado.DetenerTimerPedActualizado();
+    estado.RetirarMensaje();
 }

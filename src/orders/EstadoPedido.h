@@ -78,7 +78,6 @@ private:
     void AtenderEstadoPedido(const QString& numero, const QString& respuesta);
     void ComprobarMensaje();
     void AtenderEstadoMensaje(const QString& id, const QString& respuesta);
-    void FinRetirada();
     // An answered status for an order or message whose own answer is unknown: settles it. True
     // when nothing more is to be done (ours took effect, or still unknown).
     bool ResolverPropia(bool mensaje, const QString& clave, const QString& respuesta);

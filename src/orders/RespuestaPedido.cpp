@@ -41,8 +41,7 @@ void TomarRespuesta(Estado& estado, const Pedido& pedido, const std::function<vo
     if (!EsPedidoPendiente(estado, pedido)) {
         return;
     }
-    estado.PedidoPendiente = false;
-    emit estado.ReanudarTimerPedidos();
+    estado.ResolverPedido();
     if (ocultar) {
         ocultar();
     }
@@ -188,7 +187,7 @@ EstadoRemoto EstadoRemotoPedido(const QString& respuesta) {
 }
 
 bool EsPedidoPendiente(const Estado& estado, const Pedido& pedido) {
-    return estado.PedidoPendiente && estado.Pedido.NumeroPedido == pedido.NumeroPedido;
+    return estado.PedidoPendiente() && estado.Pedido.NumeroPedido == pedido.NumeroPedido;
 }
 
 BotonMinutos BotonMinutosDe(int indice) {

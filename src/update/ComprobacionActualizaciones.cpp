@@ -139,7 +139,7 @@ bool ComprobacionActualizaciones::Lanzar() {
         dialogos.Avisar(MensajeSinClaveActualizacion(), IconoDialogo::Exclamacion);
         return false;
     }
-    if (estado.PedidoPendiente || estado.MensajePendiente) {
+    if (estado.PedidoPendiente() || estado.MensajePendiente()) {
         dialogos.Avisar(u"Hay un pedido o mensaje sin responder, por favor, atienda el "
                         u"pedido/mensaje y luego cierre el programa si lo desea."_s);
         return false;

@@ -157,7 +157,7 @@ private slots:
         CopiarMelodia();
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8005"_s));
         auto m = Arrancar();
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
         FormPedidoNuevo* nuevo = m->escritorio->PedidoNuevoCargado();
         QVERIFY(nuevo && nuevo->isVisible());
 
@@ -202,7 +202,7 @@ private slots:
         const qsizetype motivo = consulta.indexOf(u"&m="_s) + 3;
         QCOMPARE(DecodificarURL(consulta.mid(motivo, consulta.indexOf(u"&dt="_s) - motivo)),
                  u"No hay ingredientes."_s);
-        QVERIFY(!m->estado.PedidoPendiente);
+        QVERIFY(!m->estado.PedidoPendiente());
         QVERIFY(!ventana->isVisible());
         QVERIFY(!rechazo.isVisible());
         QVERIFY(!nuevo->isVisible());
@@ -219,7 +219,7 @@ private slots:
 
         m->Principal().TimerPedActualizado_Timer();
         QVERIFY(EsperarComprobacion(m->escritorio->Seguimiento()));
-        QVERIFY(!m->estado.PedidoPendiente);
+        QVERIFY(!m->estado.PedidoPendiente());
         QVERIFY(!ventana->isVisible());
         QVERIFY(PeticionesA(*backend, RutaRespuesta).isEmpty());
     }

@@ -83,7 +83,7 @@ private slots:
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8101"_s));
         QTest::mouseClick(&m->Principal().butCerrar(), Qt::LeftButton);
         QVERIFY(m->Sondear());
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
         FormCerrarEstablec* ventana = Ventana();
         QVERIFY(ventana && ventana->isVisible());
 

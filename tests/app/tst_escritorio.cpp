@@ -294,7 +294,7 @@ private slots:
         backend->Responder(RutaNuevos, TextoPedido(u"8001"_s));
 
         m.Arrancar(); // the first activation polls at once
-        QVERIFY(m.estado.PedidoPendiente);
+        QVERIFY(m.estado.PedidoPendiente());
         QCOMPARE(m.estado.PedidoEnCurso, u"8001"_s);
         auto* ventana = m.escritorio->PedidoNuevoCargado();
         QVERIFY(ventana);
@@ -362,7 +362,7 @@ private slots:
         backend->Responder(RutaNuevos, "sin novedad");
         backend->Responder(RutaRespuesta, "ok");
         m.Arrancar();
-        QVERIFY(m.estado.PedidoPendiente);
+        QVERIFY(m.estado.PedidoPendiente());
         FormPedidoNuevo* nuevo = m.escritorio->PedidoNuevoCargado();
         QVERIFY(nuevo && nuevo->isVisible());
 
@@ -385,7 +385,7 @@ private slots:
                      u"a=31&o=8003&ak=Accepted&m=15_Minutos&dt=nousado&u=nousado&p=pg&re="_s),
                  qPrintable(respuestas[0].consulta));
         QVERIFY(respuestas[0].consulta.contains(u"&fha="_s));
-        QVERIFY(!m.estado.PedidoPendiente);
+        QVERIFY(!m.estado.PedidoPendiente());
         QVERIFY(!aceptar->isVisible());
         QVERIFY(!nuevo->isVisible());
         QVERIFY(m.Principal().TimerPedidos().isActive());
@@ -426,12 +426,12 @@ private slots:
         // Still pending at the backend: nothing changes.
         m.Principal().TimerPedActualizado_Timer();
         QVERIFY(EsperarComprobacion(m.escritorio->Seguimiento()));
-        QVERIFY(m.estado.PedidoPendiente);
+        QVERIFY(m.estado.PedidoPendiente());
         QVERIFY(aceptar->isVisible());
 
         m.Principal().TimerPedActualizado_Timer();
         QVERIFY(EsperarComprobacion(m.escritorio->Seguimiento()));
-        QVERIFY(!m.estado.PedidoPendiente);
+        QVERIFY(!m.estado.PedidoPendiente());
         QVERIFY(!aceptar->isVisible());
         QVERIFY(!nuevo->isVisible());
         QVERIFY(!m.Principal().TimerPedActualizado().isActive());
@@ -455,7 +455,7 @@ private slots:
 
         m.Arrancar();
         QTRY_VERIFY(!m.estado.RespuestaEnCurso()); // the automatic answer ends on its own
-        QVERIFY(!m.estado.PedidoPendiente);
+        QVERIFY(!m.estado.PedidoPendiente());
         QVERIFY(!m.escritorio->PedidoNuevoCargado() ||
                 !m.escritorio->PedidoNuevoCargado()->isVisible());
         QVERIFY(m.Principal().TimerPedidos().isActive());

@@ -120,12 +120,12 @@ private slots:
         QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
         QVERIFY(EsperarSinRespuesta(m->estado));
         QCOMPARE(Respuestas().size(), 1);
-        QVERIFY(!m->estado.PedidoPendiente);
+        QVERIFY(!m->estado.PedidoPendiente());
 
         // The next poll, while slot 1 is still failing (or still waiting for its port).
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8302"_s));
         QVERIFY(m->Sondear());
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
         QCOMPARE(m->estado.Pedido.NumeroPedido, u"8302"_s);
         QVERIFY(Visible<FormPedidoNuevo>());
         if (colgada) {
@@ -153,7 +153,7 @@ private slots:
 
         // The new order is still the one on screen, ringing, and the one answered next.
         QVERIFY(Visible<FormPedidoNuevo>());
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
         QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
         QVERIFY(EsperarSinRespuesta(m->estado));
         QCOMPARE(Respuestas().size(), 2);
@@ -204,18 +204,18 @@ private slots:
         backend->ResponderEnCola(RutaNuevos, TextoMensaje(41, u"77"_s));
         backend->Responder(RutaMensajes, "ok");
         Arrancar();
-        QVERIFY(m->estado.MensajePendiente);
+        QVERIFY(m->estado.MensajePendiente());
         // "Visto" waits for the message's order.
         QVERIFY(EsperarPedido(m->escritorio->VentanaMensajeNuevo()));
         QTest::mouseClick(
             m->escritorio->VentanaMensajeNuevo().findChild<QPushButton*>(u"butVisto"_s),
             Qt::LeftButton);
         QVERIFY(EsperarSinRespuesta(m->estado));
-        QVERIFY(!m->estado.MensajePendiente);
+        QVERIFY(!m->estado.MensajePendiente());
 
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8401"_s));
         QVERIFY(m->Sondear());
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
 
         backend->Responder(RutaPedido, PedidoAceptado(u"77"_s));
         QTest::mouseClick(m->Principal().findChild<QPushButton*>(u"butUltimoMensaje"_s),
@@ -236,7 +236,7 @@ private slots:
         const QStringList estados = backend->Consultas(RutaEstadoPedido);
         QVERIFY(!estados.isEmpty());
         QVERIFY2(estados.last().contains(u"idPedidoEst=8401&"_s), qPrintable(estados.last()));
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
 
         QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
         QVERIFY(EsperarSinRespuesta(m->estado));
@@ -283,7 +283,7 @@ private slots:
         QCOMPARE(Respuestas().size(), 1);
         QVERIFY(Respuestas().first().contains(u"&ak=Accepted&m=15_Minutos&"_s));
         QVERIFY(!m->estado.RespuestaEnCurso());
-        QVERIFY(!m->estado.PedidoPendiente);
+        QVERIFY(!m->estado.PedidoPendiente());
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QCOMPARE(buena->Trabajos().size(), 1);
         QVERIFY(buena->Trabajos().first().contains(u"Aceptado"_s));
@@ -302,7 +302,7 @@ private slots:
         QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
         QVERIFY(EsperarSinRespuesta(m->estado));
         QCOMPARE(Respuestas().size(), 1);
-        QVERIFY(!m->estado.PedidoPendiente);
+        QVERIFY(!m->estado.PedidoPendiente());
         QVERIFY(!Visible<FormPedidoNuevo>());
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QCOMPARE(buena->Trabajos().size(), 1);
@@ -325,14 +325,14 @@ private slots:
         QCOMPARE(m->dialogos.Textos(),
                  QStringList{u"No se ha podido confirmar si el pedido 8521 se ha aceptado. "
                              u"Compruébelo en Últimos Pedidos antes de volver a intentarlo."_s});
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
         QCOMPARE(m->Principal().findChild<QLabel*>(u"LabelInfo"_s)->text(),
                  u"Pedido 8521: comprobando si la respuesta ha llegado…"_s);
 
         backend->Responder(RutaEstadoPedido, "#2#");
         m->Principal().TimerPedActualizado_Timer();
         QVERIFY(EsperarComprobacion(m->escritorio->Seguimiento()));
-        QVERIFY(!m->estado.PedidoPendiente);
+        QVERIFY(!m->estado.PedidoPendiente());
         QVERIFY(!Visible<FormPedidoNuevo>());
         QVERIFY(!Visible<FormAceptarPedido>());
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
@@ -361,7 +361,7 @@ private slots:
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
         QTest::mouseClick(AbrirAceptar().AceptarMinutos(5), Qt::LeftButton);
         QVERIFY(EsperarSinRespuesta(m->estado));
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
         m.reset();
         QVERIFY(buena->Trabajos().isEmpty());
 
@@ -422,7 +422,7 @@ private slots:
         const QStringList r = Respuestas();
         QCOMPARE(r.size(), 2);
         QVERIFY(r[1].contains(u"&o=8661&ak=Accepted&m=20_Minutos"_s));
-        QVERIFY(!m->estado.PedidoPendiente);
+        QVERIFY(!m->estado.PedidoPendiente());
         QVERIFY(m->dialogos.Cajas().isEmpty());
     }
 
@@ -440,7 +440,7 @@ private slots:
         QVERIFY(m->dialogos.Cajas().isEmpty());
         QCOMPARE(avisos.size(), 1);
         QVERIFY(m->Sondear());
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
         QCOMPARE(m->estado.Pedido.NumeroPedido, u"8671"_s);
     }
 
@@ -459,7 +459,7 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [this, &rutaTotales] { return backend->Consultas(rutaTotales).size() == 1; }));
         QVERIFY(m->Sondear());
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
         QCOMPARE(m->estado.Pedido.NumeroPedido, u"8681"_s);
         QVERIFY(Visible<FormPedidoNuevo>());
 
@@ -689,7 +689,7 @@ private slots:
         QCOMPARE(Respuestas().size(), 1);
         QVERIFY2(Respuestas().first().contains(u"&o=8801&ak=Accepted&"_s),
                  qPrintable(Respuestas().first()));
-        QVERIFY(!m->estado.PedidoPendiente);
+        QVERIFY(!m->estado.PedidoPendiente());
         QVERIFY(!Visible<FormPedidoNuevo>());
         QVERIFY(!Visible<FormAceptarPedido>());
         QVERIFY(cola.EsperarVacia(10000));
@@ -745,7 +745,7 @@ private slots:
         }
 
         QVERIFY(EsperarConsulta(m->escritorio->ConsultaPedidos()));
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
         QCOMPARE(m->estado.PedidoEnCurso, u"8802"_s);
         QCOMPARE(anuncios.size(), 1);
         QVERIFY(Visible<FormPedidoNuevo>());
@@ -813,7 +813,7 @@ private slots:
         QCOMPARE(m->TextoCaja(u"TextEstadoApertura"_s), u"Cerrado hasta 22:30"_s);
         QVERIFY(!cierre->isVisible());
         QVERIFY(cierre->TiempoCerrar(0)->isEnabled());
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
         QCOMPARE(m->estado.PedidoEnCurso, u"8804"_s);
         QCOMPARE(anuncios.size(), 1);
         QVERIFY(Visible<FormPedidoNuevo>());
@@ -838,11 +838,11 @@ private slots:
         QTRY_COMPARE(backend->Consultas(RutaConfig).size(), descargas + 1);
         QVERIFY(m->escritorio->ConsultaPedidos().Consultando());
         m->Principal().TimerPedidos_Timer();
-        QVERIFY(!m->estado.PedidoPendiente);
+        QVERIFY(!m->estado.PedidoPendiente());
 
         backend->Soltar(RutaConfig);
         QVERIFY(EsperarConsulta(m->escritorio->ConsultaPedidos()));
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
         QCOMPARE(m->estado.PedidoEnCurso, u"8803"_s);
         QVERIFY(Visible<FormPedidoNuevo>());
         QCOMPARE(backend->Consultas(RutaNuevos).size(), sondeos + 1);
@@ -859,12 +859,12 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !backend->Consultas(RutaCierre).isEmpty(); }));
         // The order is announced before the close request's response comes back.
         QVERIFY(Sondear(m->escritorio->ConsultaPedidos()));
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
         backend->Soltar(RutaCierre);
         QVERIFY(QTest::qWaitFor([&] { return !m->Principal().CerrandoPrograma(); }));
         QVERIFY(!m->Principal().EstaDescargado());
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
         QCOMPARE(m->dialogos.Cajas().size(), 2);
         QVERIFY(m->dialogos.Textos()[1].startsWith(u"Hay un pedido o mensaje sin responder"_s));
     }
@@ -882,7 +882,7 @@ private slots:
         m->dialogos.Responder(RespuestaDialogo::Si);
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
         QVERIFY(!m->Principal().Form_QueryUnload());
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
         QVERIFY(backend->Consultas(RutaCierre).isEmpty());
     }
 
@@ -923,7 +923,7 @@ private:
     void Anunciar(const QByteArray& pedido) {
         backend->ResponderEnCola(RutaNuevos, pedido);
         Arrancar();
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
         QVERIFY(Visible<FormPedidoNuevo>());
     }
 

@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(m.dialogos.Cajas()[0].icono, IconoDialogo::Informacion);
 
         QVERIFY(m.Sondear());
-        QVERIFY(m.estado.MensajePendiente);
+        QVERIFY(m.estado.MensajePendiente());
         FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
         QVERIFY(nuevo && nuevo->isVisible());
         QVERIFY(EsperarPedido(*nuevo));
@@ -141,7 +141,7 @@ private slots:
         QVERIFY2(respuestas[0].consulta.startsWith(
                      u"a=31&im=501&mr=S%ED%2C+sin+cebolla+%26+sin+prisa&p=pg&fha="_s),
                  qPrintable(respuestas[0].consulta));
-        QVERIFY(!m.estado.MensajePendiente);
+        QVERIFY(!m.estado.MensajePendiente());
         QVERIFY(!nuevo->isVisible());
         QVERIFY(m.Principal().TimerPedidos().isActive());
         QVERIFY(!m.mezclador.Sonando(FuenteSonido::Comandos));
@@ -153,7 +153,7 @@ private slots:
         QTest::mouseClick(Control(*anterior, u"butCerrar"_s), Qt::LeftButton);
 
         QVERIFY(m.Sondear());
-        QVERIFY(m.estado.MensajePendiente);
+        QVERIFY(m.estado.MensajePendiente());
         QVERIFY(nuevo->isVisible());
         QVERIFY(EsperarPedido(*nuevo));
         QCOMPARE(Control<QLabel>(*nuevo, u"labCabInfoMensaje"_s)->text(), u"MENSAJE DE BRINZOLA"_s);
@@ -241,7 +241,7 @@ private slots:
                  QStringList{u"PEDIDO CANCELADO CORRECTAMENTE. SE HA DEVUELTO EL IMPORTE DEL "
                              "PAGO, INFORMANDO AL CLIENTE. POR FAVOR, AVISE A COCINA PARA QUE NO "
                              "PREPARE EL PEDIDO."_s});
-        QVERIFY(!m.estado.MensajePendiente);
+        QVERIFY(!m.estado.MensajePendiente());
         QVERIFY(!nuevo->isVisible());
         QVERIFY(!rechazo->isVisible());
         QVERIFY(m.Principal().TimerPedidos().isActive());
@@ -287,7 +287,7 @@ private slots:
                  qPrintable(respuestas[0].consulta));
         QVERIFY(!motivos->isVisible());
         QVERIFY(!nuevo->isVisible());
-        QVERIFY(!m.estado.MensajePendiente);
+        QVERIFY(!m.estado.MensajePendiente());
         QVERIFY(PeticionesA(*backend, RutaRespuesta).isEmpty());
         QVERIFY(m.dialogos.Cajas().isEmpty());
     }
@@ -314,12 +314,12 @@ private slots:
 
         m.Principal().TimerPedActualizado_Timer();
         QVERIFY(EsperarComprobacion(m.escritorio->Seguimiento()));
-        QVERIFY(m.estado.MensajePendiente);
+        QVERIFY(m.estado.MensajePendiente());
         QVERIFY(motivos->isVisible());
 
         m.Principal().TimerPedActualizado_Timer();
         QVERIFY(EsperarComprobacion(m.escritorio->Seguimiento()));
-        QVERIFY(!m.estado.MensajePendiente);
+        QVERIFY(!m.estado.MensajePendiente());
         QVERIFY(!motivos->isVisible());
         QVERIFY(!nuevo->isVisible());
         QVERIFY(!nuevo->TimerSilenciarMensaje().isActive());
@@ -361,7 +361,7 @@ private slots:
 
         m.Principal().TimerPedActualizado_Timer();
         QVERIFY(EsperarComprobacion(m.escritorio->Seguimiento()));
-        QVERIFY(!m.estado.MensajePendiente);
+        QVERIFY(!m.estado.MensajePendiente());
         QVERIFY(!rechazo->isVisible());
         QVERIFY(!nuevo->isVisible());
         QVERIFY(m.Principal().TimerPedidos().isActive());
@@ -391,7 +391,7 @@ private slots:
         QCOMPARE(m.dialogos.Textos(),
                  QStringList{u"No se ha podido responder al mensaje porque no hay conexión, por "
                              "favor, compruebe su conexión a Internet y vuelva a intentarlo."_s});
-        QVERIFY(m.estado.MensajePendiente);
+        QVERIFY(m.estado.MensajePendiente());
         QVERIFY(nuevo->isVisible());
         QCOMPARE(Respuesta(*nuevo)->toPlainText(), u"Llegará en 10 minutos"_s);
         QVERIFY(!m.Principal().TimerPedidos().isActive());
@@ -411,7 +411,7 @@ private slots:
             QVERIFY2(p.consulta.startsWith(u"a=31&im=604&mr=Llegar%E1+en+10+minutos&p=pg&fha="_s),
                      qPrintable(p.consulta));
         }
-        QVERIFY(!m.estado.MensajePendiente);
+        QVERIFY(!m.estado.MensajePendiente());
         QVERIFY(!nuevo->isVisible());
         QVERIFY(m.Principal().TimerPedidos().isActive());
         m.Principal().TimerMusica_Timer();
@@ -432,7 +432,7 @@ private slots:
         backend->Responder(RutaNuevos, "sin novedad");
         m.Arrancar();
         QVERIFY(m.Sondear());
-        QVERIFY(m.estado.MensajePendiente);
+        QVERIFY(m.estado.MensajePendiente());
         FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
         QVERIFY(nuevo && nuevo->isVisible());
         QVERIFY(EsperarPedido(*nuevo));
@@ -452,11 +452,11 @@ private slots:
         QVERIFY(hecho);
         QCOMPARE(m.escritorio->MensajeActual()->id, 601);
         QCOMPARE(m.escritorio->MensajeActual()->respuesta, u"Sin cebolla"_s);
-        QVERIFY(!m.estado.MensajePendiente);
+        QVERIFY(!m.estado.MensajePendiente());
         QVERIFY(!nuevo->isVisible());
 
         QVERIFY(m.Sondear());
-        QVERIFY(m.estado.MensajePendiente);
+        QVERIFY(m.estado.MensajePendiente());
         QCOMPARE(m.escritorio->MensajeActual()->id, 602);
         QVERIFY(nuevo->isVisible());
         QCOMPARE(PeticionesA(*backend, RutaMensajes).size(), 1);
@@ -489,12 +489,12 @@ private slots:
         QCOMPARE(m.dialogos.Textos().size(), 2);
         QVERIFY(m.dialogos.Textos().first().startsWith(
             u"No se ha podido confirmar si la respuesta al mensaje 605 ha llegado."_s));
-        QVERIFY(m.estado.MensajePendiente);
+        QVERIFY(m.estado.MensajePendiente());
 
         backend->Responder(RutaEstadoMensaje, "#2;Sin cebolla#");
         m.Principal().TimerPedActualizado_Timer();
         QVERIFY(EsperarComprobacion(m.escritorio->Seguimiento()));
-        QVERIFY(!m.estado.MensajePendiente);
+        QVERIFY(!m.estado.MensajePendiente());
         QVERIFY(!nuevo->isVisible());
         QCOMPARE(m.escritorio->MensajeActual()->respuesta, u"Sin cebolla"_s);
         QCOMPARE(PeticionesA(*backend, RutaMensajes).size(), 1);

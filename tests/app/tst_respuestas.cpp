@@ -150,7 +150,7 @@ private slots:
         QVERIFY(EsperarSinRespuesta(m->estado));
         QCOMPARE(m->dialogos.Textos(), QStringList{TextoSinConexionRespuesta()});
         QVERIFY(aceptar.isVisible());
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
         QVERIFY(!m->Principal().TimerPedidos().isActive());
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QCOMPARE(impresora->Trabajos().size(), 2);
@@ -186,7 +186,7 @@ private slots:
         QVERIFY(EsperarSinRespuesta(m->estado));
         QCOMPARE(m->dialogos.Textos(), QStringList{TextoSinConexionRespuesta()});
         QVERIFY(aceptar.isVisible());
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
         QVERIFY(!m->Principal().TimerPedidos().isActive());
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QVERIFY(impresora->Trabajos().isEmpty());
@@ -324,7 +324,7 @@ private slots:
         QCOMPARE(m->dialogos.Textos(), QStringList{TextoFaltaMotivo()});
         QVERIFY(Respuestas().isEmpty());
         QVERIFY(rechazar.isVisible());
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
         QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
         QVERIFY(impresora->Trabajos().isEmpty());
     }
@@ -423,7 +423,7 @@ private:
         backend->ResponderEnCola(RutaNuevos, pedido);
         backend->Responder(RutaNuevos, "sin novedad");
         m->Arrancar();
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
         QVERIFY(Visible<FormPedidoNuevo>());
         QVERIFY(!m->Principal().TimerPedidos().isActive());
     }
@@ -447,7 +447,7 @@ private:
     // Once the order is answered (here or elsewhere): no window of it is left, its alert is over
     // and the poll runs again.
     void ComprobarRespondido() {
-        QVERIFY(!m->estado.PedidoPendiente);
+        QVERIFY(!m->estado.PedidoPendiente());
         QVERIFY(!Visible<FormPedidoNuevo>());
         QVERIFY(!Visible<FormAceptarPedido>());
         QVERIFY(!Visible<FormAceptarPedidoProg>());

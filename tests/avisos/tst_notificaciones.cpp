@@ -265,7 +265,7 @@ private slots:
         backend->Responder(RutaEstadoPedido, "#2#");
         m->Principal().TimerPedActualizado_Timer();
         QVERIFY(EsperarComprobacion(m->escritorio->Seguimiento()));
-        QVERIFY(!m->estado.PedidoPendiente);
+        QVERIFY(!m->estado.PedidoPendiente());
         QTRY_COMPARE(servicio->cerradas.size(), 2);
         QCOMPARE(servicio->cerradas[1], servicio->notificaciones[1].id);
         QCOMPARE(m->Principal().windowTitle(), u"Brinzola"_s);
@@ -285,7 +285,7 @@ private slots:
         FormAceptarPedido& aceptar = m->escritorio->VentanaAceptar();
         QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
         QVERIFY(EsperarSinRespuesta(m->estado));
-        QVERIFY(!m->estado.PedidoPendiente);
+        QVERIFY(!m->estado.PedidoPendiente());
         QTRY_COMPARE(servicio->cerradas, QList<uint>{servicio->notificaciones[0].id});
         QCOMPARE(m->Principal().windowTitle(), u"Brinzola"_s);
 
@@ -321,7 +321,7 @@ private slots:
         backend->Responder(RutaEstadoMensaje, "#2;Visto#");
         m->Principal().TimerPedActualizado_Timer();
         QVERIFY(EsperarComprobacion(m->escritorio->Seguimiento()));
-        QVERIFY(!m->estado.MensajePendiente);
+        QVERIFY(!m->estado.MensajePendiente());
         QTRY_COMPARE(servicio->cerradas, QList<uint>{n.id});
         QCOMPARE(m->Principal().windowTitle(), u"Brinzola"_s);
     }
@@ -340,7 +340,7 @@ private slots:
         const QString texto = u"Las notificaciones del escritorio no están disponibles: los "
                               "pedidos nuevos se avisan con la melodía y el parpadeo."_s;
         QCOMPARE(notas->count(QVariantList{texto}), 1);
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
         QVERIFY(m->escritorio->PedidoNuevoCargado()->TimerColorFondo().isActive());
     }
 
@@ -405,7 +405,7 @@ private:
         m->escritorio->ActivarAvisos(
             {bus->Conectar(u"escritorio-%1"_s.arg(ronda)), "unix:/nonexistent", false});
         m->Arrancar();
-        QVERIFY(pedido ? m->estado.PedidoPendiente : m->estado.MensajePendiente);
+        QVERIFY(pedido ? m->estado.PedidoPendiente() : m->estado.MensajePendiente());
         // The ladder starts once the announcement has shown its window.
         QTRY_COMPARE(m->escritorio->Avisos()->Escalada().Esperas().size(), 1);
     }

@@ -517,7 +517,7 @@ private slots:
         estado.Pedido.NumeroPedido = u"55"_s;
         estado.Pedido.FormaEntrega = u"Recogen"_s;
         estado.Pedido.Estado = u"Pendiente"_s;
-        estado.PedidoPendiente = true;
+        estado.AnunciarPedido();
         RelojFijo reloj;
         PeticionWinInet winInet;
         PeticionInet inet;

@@ -11,6 +11,7 @@
 #include "platform/Servicios.h"
 #include "support/BackendFalso.h"
 #include "support/CarpetaPrograma.h"
+#include "support/Pendientes.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 
@@ -453,8 +454,8 @@ void PruebaForm1::primeraActivacion() {
     estado.ConfigGeneral.tiporeproaudio = tipoAudio;
     estado.ConfigGeneral.volumenmelodiawmp = 35;
     estado.ConfigGeneral.minimizartrasresp = minimizar;
-    estado.PedidoPendiente = true;
-    estado.MensajePendiente = true;
+    estado.AnunciarPedido();
+    estado.AnunciarMensaje();
     estado.ActualizacionComprobada = true;
     form.PonerReproduciendoMusica(true);
 
@@ -499,8 +500,8 @@ void PruebaForm1::primeraActivacion() {
              (QStringList{u"ObtenerProductosAgotados"_s, u"ConsultarPedidosNuevos"_s,
                           u"TerminarComprobacionAgotados"_s}));
     QCOMPARE(orden.count(u"ConsultarPedidosNuevos"_s), 1);
-    QVERIFY(!estado.PedidoPendiente);
-    QVERIFY(!estado.MensajePendiente);
+    QVERIFY(!estado.PedidoPendiente());
+    QVERIFY(!estado.MensajePendiente());
     QVERIFY(!estado.ActualizacionComprobada);
     QVERIFY(!form.ReproduciendoMusica());
     QCOMPARE(form.isMinimized(), minimizar);
@@ -617,8 +618,8 @@ void PruebaForm1::activacionPosterior() {
     QCOMPARE(finales, 1);
 
     e->estado.ConfigGeneral.comprobarpedidotrasaceptar = comprobar;
-    e->estado.PedidoPendiente = pedido;
-    e->estado.MensajePendiente = mensaje;
+    PonerPendientePedido(e->estado, pedido);
+    PonerPendienteMensaje(e->estado, mensaje);
 
     // Another of the desk's windows takes the focus and gives it back.
     QWidget otra;
@@ -667,8 +668,8 @@ void PruebaForm1::timerPedidosRespetaPendientes_data() {
 void PruebaForm1::timerPedidosRespetaPendientes() {
     QFETCH(bool, pedido);
     QFETCH(bool, mensaje);
-    e->estado.PedidoPendiente = pedido;
-    e->estado.MensajePendiente = mensaje;
+    PonerPendientePedido(e->estado, pedido);
+    PonerPendienteMensaje(e->estado, mensaje);
     int consultas = 0;
     e->form.Ganchos().ConsultarPedidosNuevos = [&] {
         ++consultas;
@@ -707,16 +708,16 @@ void PruebaForm1::timerConfigRefrescaCadaNSegundos() {
     QTRY_COMPARE(refrescos.size(), 2);
     QCOMPARE(refrescos.last(), inicio.addSecs(60));
 
-    estado.PedidoPendiente = true;
+    estado.AnunciarPedido();
     e->reloj.AvanzarSegundos(600);
     QTest::qWait(60);
-    estado.PedidoPendiente = false;
-    estado.MensajePendiente = true;
+    estado.ResolverPedido();
+    estado.AnunciarMensaje();
     QTest::qWait(60);
     QCOMPARE(refrescos.size(), 2);
     QCOMPARE(estado.FechaUltimaConfig, inicio.addSecs(60));
 
-    estado.MensajePendiente = false;
+    estado.ResolverMensaje();
     QTRY_COMPARE(refrescos.size(), 3);
     e->form.TimerConfig().stop();
     QVERIFY(e->dialogos.Cajas().isEmpty());
@@ -806,11 +807,11 @@ void PruebaForm1::historicoNoSeAbreConPedidoPendiente() {
     };
     auto* boton = e->form.findChild<QPushButton*>(u"butHistoricoPedidos"_s);
 
-    e->estado.PedidoPendiente = true;
+    e->estado.AnunciarPedido();
     boton->click();
     QCOMPARE(abiertas, 0);
-    e->estado.PedidoPendiente = false;
-    e->estado.MensajePendiente = true; // only an order blocks the history
+    e->estado.ResolverPedido();
+    e->estado.AnunciarMensaje(); // only an order blocks the history
     boton->click();
     QCOMPARE(abiertas, 1);
 }
@@ -859,8 +860,8 @@ void PruebaForm1::cierreConPendiente() {
     QFETCH(bool, pedido);
     QFETCH(bool, mensaje);
     Mostrar();
-    e->estado.PedidoPendiente = pedido;
-    e->estado.MensajePendiente = mensaje;
+    PonerPendientePedido(e->estado, pedido);
+    PonerPendienteMensaje(e->estado, mensaje);
     QSignalSpy descargado(&e->form, &Form1::Descargado);
     e->dialogos.Responder(RespuestaDialogo::Aceptar);
 
@@ -999,7 +1000,7 @@ void PruebaForm1::cierreDelProgramaSinPreguntas() {
     QFETCH(bool, descargar);
     Mostrar();
     e->estado.IdEstablecimientoActivo = 42;
-    e->estado.PedidoPendiente = true;
+    e->estado.AnunciarPedido();
     ArrancarTemporizadores(e->form);
     QPointer<QWidget> otra =
         &e->ventanas.Ventana<FormOtra>([] { return std::make_unique<FormOtra>(); });

@@ -124,7 +124,7 @@ private slots:
 
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"90"_s));
         QVERIFY(m->Sondear());
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
         Pulsar(m->Principal(), u"butHistoricoPedidos"_s);
         QVERIFY(!historial.isVisible());
         QCOMPARE(backend->Consultas(RutaPedidos).size(), 1);
@@ -230,7 +230,7 @@ private slots:
 
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"90"_s));
         QVERIFY(m->Sondear());
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
         QVERIFY(!anterior.isVisible());
         QVERIFY(!historial.isVisible());
         QVERIFY(!rechazo->isVisible());
@@ -263,7 +263,7 @@ private slots:
         QCOMPARE(enBarra.size(), 1);
         QVERIFY2(enBarra[0].contains(u"Ped. Nº: 90"_s), qPrintable(enBarra[0]));
         QVERIFY(!Contiene(enBarra + horno->Trabajos(), u"Ped. Nº: 77"_s));
-        QVERIFY(!m->estado.PedidoPendiente);
+        QVERIFY(!m->estado.PedidoPendiente());
     }
 
     // An order announced while the history's search is on its way keeps the screen: the history
@@ -277,7 +277,7 @@ private slots:
         QVERIFY(historial && historial->isVisible() && historial->Buscando());
         QTRY_COMPARE(backend->Consultas(RutaPedidos).size(), 1);
         QVERIFY(m->Sondear());
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
         QVERIFY(!historial->isVisible());
         backend->Soltar(RutaPedidos);
         QVERIFY(EsperarBusqueda(*historial));

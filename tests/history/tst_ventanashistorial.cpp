@@ -61,7 +61,7 @@ public:
         estado.ConfigGeneral.numeropedidoshistorico = 50;
         estado.ConfigGeneral.rechazaraceptado = 1;
         // An order waiting for its answer: nothing the history does may replace it.
-        estado.PedidoPendiente = true;
+        estado.AnunciarPedido();
         estado.Pedido.NumeroPedido = u"55"_s;
         estado.PedidoEnCurso = u"55"_s;
         ganchos.MostrarPedido = [this](const PedidoLeido& leido) {
@@ -93,7 +93,7 @@ public:
 
     bool EstadoIntacto() const {
         return estado.Pedido.NumeroPedido == u"55"_s && estado.PedidoEnCurso == u"55"_s &&
-               estado.PedidoPendiente;
+               estado.PedidoPendiente();
     }
 
     BackendFalso backend;

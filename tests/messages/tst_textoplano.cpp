@@ -131,7 +131,7 @@ private slots:
             *texto = marca;
         }
         p.Productos = {{1, marca, marca, 1, 1, {}}};
-        estado.PedidoPendiente = true;
+        estado.AnunciarPedido();
         RegistroDialogos dialogos;
         GanchosPedidoNuevo ganchos;
         ganchos.ReproducirMelodia = [] {
@@ -164,7 +164,7 @@ private slots:
         Estado estado(backend.URLRechazada(), backend.URLHttp());
         estado.PasarAHttp();
         estado.IdEstablecimientoActivo = 31;
-        estado.MensajePendiente = true;
+        estado.AnunciarMensaje();
         RelojFijo reloj;
         PeticionWinInet winInet;
         PeticionInet inet;

@@ -20,6 +20,7 @@
 #include "support/BackendFalso.h"
 #include "support/EsperarHistorial.h"
 #include "support/EsperarRespuesta.h"
+#include "support/Pendientes.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 
@@ -62,7 +63,7 @@ public:
         backend.Responder(u"pedidosgprs/obtenerEstadoMensaje"_s, "#1;#");
         estado.IdEstablecimientoActivo = 31;
         estado.ConfigGeneral.pgprs = u"pg"_s;
-        estado.MensajePendiente = true;
+        estado.AnunciarMensaje();
         ganchos.ReproducirMelodia = [this] {
             llamadas.append(u"reproducir"_s);
         };
@@ -238,7 +239,7 @@ private slots:
                  QStringList{u"No se ha podido responder al mensaje porque no hay conexión, por "
                              "favor, compruebe su conexión a Internet y vuelva a intentarlo."_s});
         QVERIFY(v.isVisible());
-        QVERIFY(e.estado.MensajePendiente);
+        QVERIFY(e.estado.MensajePendiente());
         QCOMPARE(Respuesta(v)->toPlainText(), u"Sale en 5' & llega pronto"_s);
         QVERIFY(e.mensaje->respuesta.isEmpty());
         QVERIFY(v.TimerSilenciarMensaje().isActive());
@@ -251,7 +252,7 @@ private slots:
         QCOMPARE(consultas.constLast(),
                  u"a=31&im=501&mr=Sale+en+5%27+%26+llega+pronto&p=pg"_s + Sello);
         QVERIFY(!v.isVisible());
-        QVERIFY(!e.estado.MensajePendiente);
+        QVERIFY(!e.estado.MensajePendiente());
         QCOMPARE(e.mensaje->respuesta, u"Sale en 5' & llega pronto"_s);
         QVERIFY(Respuesta(v)->toPlainText().isEmpty());
         QVERIFY(!Control(v, u"butResponder"_s)->isEnabled());
@@ -281,7 +282,7 @@ private slots:
         QVERIFY(EsperarSinRespuesta(e.estado));
         QCOMPARE(e.Consultas(RutaMensajes), QStringList{u"a=31&im=501&mr=&p=pg"_s + Sello});
         QCOMPARE(e.mensaje->respuesta, u"Visto"_s);
-        QVERIFY(!e.estado.MensajePendiente);
+        QVERIFY(!e.estado.MensajePendiente());
         QCOMPARE(minimizado, 1);
     }
 
@@ -301,7 +302,7 @@ private slots:
         QVERIFY(!v.isVisible());
         QCOMPARE(e.llamadas, QStringList{u"motivos"_s});
         QVERIFY(e.Consultas(RutaMensajes).isEmpty());
-        QVERIFY(e.estado.MensajePendiente);
+        QVERIFY(e.estado.MensajePendiente());
 
         v.Mostrar();
         Respuesta(v)->setPlainText(u" Ya ha salido "_s);
@@ -310,7 +311,7 @@ private slots:
         QCOMPARE(e.Consultas(RutaMensajes),
                  QStringList{u"a=31&im=501&mr=+Ya+ha+salido+&p=pg"_s + Sello});
         QCOMPARE(e.llamadas, (QStringList{u"motivos"_s, u"detener"_s}));
-        QVERIFY(!e.estado.MensajePendiente);
+        QVERIFY(!e.estado.MensajePendiente());
     }
 
     // The cancellation's own answer that cannot be sent: the order is cancelled already, so the
@@ -329,7 +330,7 @@ private slots:
         const QString texto = u"Se ha cancelado el pedido. Sin cebolla no hay"_s;
         QVERIFY(!EsperarRespuesta(
             [&](std::function<void(bool)> fin) { v.ResponderCancelacion(texto, std::move(fin)); }));
-        QVERIFY(e.estado.MensajePendiente);
+        QVERIFY(e.estado.MensajePendiente());
         QVERIFY(v.isVisible());
         QVERIFY(ParRespuesta(v));
         QCOMPARE(Respuesta(v)->toPlainText(), texto);
@@ -338,7 +339,7 @@ private slots:
         e.backend.Responder(RutaMensajes, "ok");
         QTest::mouseClick(Control(v, u"butResponder"_s), Qt::LeftButton);
         QVERIFY(EsperarSinRespuesta(e.estado));
-        QVERIFY(!e.estado.MensajePendiente);
+        QVERIFY(!e.estado.MensajePendiente());
         QCOMPARE(e.mensaje->respuesta, texto);
     }
 
@@ -362,7 +363,7 @@ private slots:
         QCOMPARE(e.llamadas, (QStringList{u"detener"_s, u"reproducir"_s}));
 
         QTest::mouseClick(Control(v, u"Silenciar"_s), Qt::LeftButton);
-        e.estado.MensajePendiente = false;
+        e.estado.ResolverMensaje();
         v.TimerSilenciarMensaje_Timer();
         QCOMPARE(e.llamadas, (QStringList{u"detener"_s, u"reproducir"_s, u"detener"_s}));
     }
@@ -483,7 +484,7 @@ private slots:
         QVERIFY(v.findChild<QLabel*>(u"labInfoMensaje"_s) == nullptr);
         QVERIFY(v.findChild<QPushButton*>(u"butResponder"_s) == nullptr);
 
-        e.estado.PedidoPendiente = true;
+        e.estado.AnunciarPedido();
         e.estado.Pedido.NumeroPedido = u"55"_s;
         e.estado.Pedido.Estado = u"Pendiente"_s;
         e.backend.Responder(RutaPedido, TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"20"_s, true,
@@ -508,7 +509,7 @@ private slots:
     void pedidoDelMensaje() {
         Entorno e;
         e.estado.ConfigGeneral.rechazaraceptado = 2;
-        e.estado.PedidoPendiente = true;
+        e.estado.AnunciarPedido();
         e.estado.Pedido.NumeroPedido = u"55"_s;
         e.estado.PedidoEnCurso = u"55"_s;
         GanchosPedidoAnterior ganchos;
@@ -540,7 +541,7 @@ private slots:
         QVERIFY(!VerPedidoHastaElFin(v, u"78"_s));
         QCOMPARE(Texto(v, u"LabNPedido"_s), u"77"_s);
 
-        e.estado.MensajePendiente = false;
+        e.estado.ResolverMensaje();
         v.Mostrar(PedidoLeido{v.PedidoMostrado(), QString()});
         QCOMPARE(cancelar->palette().color(QPalette::Button), QColor(192, 192, 192));
         QTest::mouseClick(Control(v, u"butCerrarPedAnt"_s), Qt::LeftButton);
@@ -645,7 +646,7 @@ private slots:
         QFETCH(QString, pago);
         QFETCH(bool, mensajePendiente);
         Entorno e;
-        e.estado.MensajePendiente = mensajePendiente;
+        PonerPendienteMensaje(e.estado, mensajePendiente);
         e.estado.ConfigGeneral.motivosrechazo = {u"Cerrado"_s};
         e.estado.PedidoEnCurso = u"77"_s;
         e.estado.Pedido.NumeroPedido = u"77"_s;
@@ -718,7 +719,7 @@ private slots:
         QVERIFY(e.llamadas.isEmpty());
         QCOMPARE(e.dialogos.Cajas().size(), 1);
         QCOMPARE(e.dialogos.Cajas()[0].icono, IconoDialogo::Exclamacion);
-        QVERIFY(e.estado.MensajePendiente);
+        QVERIFY(e.estado.MensajePendiente());
         QVERIFY(v.isVisible());
     }
 };

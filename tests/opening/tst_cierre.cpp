@@ -9,6 +9,7 @@
 #include "opening/AperturaEstablecimiento.h"
 #include "opening/ui/FormCerrarEstablec.h"
 #include "support/BackendFalso.h"
+#include "support/Pendientes.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 
@@ -218,8 +219,8 @@ private slots:
         QFETCH(bool, mensaje);
         Entorno e;
         e.backend.Responder(RutaCerrarAbrir, "\"22:00\"");
-        e.estado.PedidoPendiente = pedido;
-        e.estado.MensajePendiente = mensaje;
+        PonerPendientePedido(e.estado, pedido);
+        PonerPendienteMensaje(e.estado, mensaje);
         e.ventana.Abrir();
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         QTest::mouseClick(e.Boton(9), Qt::LeftButton);

@@ -56,7 +56,7 @@ struct Entorno {
         estado.Pedido.NumeroPedido = u"55"_s;
         estado.Pedido.Estado = u"Pendiente"_s;
         estado.Pedido.FormaEntrega = u"Recogen"_s;
-        estado.PedidoPendiente = true;
+        estado.AnunciarPedido();
         if (!archivo.isEmpty()) {
             abierto = estado.Bandeja.Abrir(archivo, reloj.Ahora());
         }
@@ -233,7 +233,7 @@ private slots:
         }
         QCOMPARE(e.Aceptar(), hecho);
         QCOMPARE(e.backend.Consultas(RutaEstado).size(), consultasEstado);
-        QCOMPARE(e.estado.PedidoPendiente, !hecho);
+        QCOMPARE(e.estado.PedidoPendiente(), !hecho);
         QCOMPARE(e.llamadas, hecho ? QStringList{u"imprimir 55 Aceptado"_s} : QStringList{});
         QCOMPARE(e.Destino(), hecho ? EstadoEntrada::Entregada : EstadoEntrada::Rechazada);
         QCOMPARE(e.dialogos.Textos(),
@@ -265,7 +265,7 @@ private slots:
         QFETCH(QByteArray, estadoPedido);
         QFETCH(QString, texto);
         Entorno e(metcon);
-        e.estado.PedidoPendiente = false;
+        e.estado.ResolverPedido();
         if (fallo == 0) {
             e.backend.Responder(RutaRespuesta, BackendFalso::Pagina502(), 502);
         } else if (fallo == 1) {
@@ -287,7 +287,7 @@ private slots:
 
     void cancelacionQueLlegoSeImprimeUnaVez() {
         Entorno e;
-        e.estado.PedidoPendiente = false;
+        e.estado.ResolverPedido();
         e.backend.CerrarConexion(RutaRespuesta);
         e.backend.Responder(RutaEstado, "#3#");
         QVERIFY(e.Cancelar());
@@ -313,7 +313,7 @@ private slots:
         QCOMPARE(e.dialogos.Textos(),
                  QStringList{u"No se ha podido confirmar si el pedido 55 se ha aceptado. "
                              u"Compruébelo en Últimos Pedidos antes de volver a intentarlo."_s});
-        QVERIFY(e.estado.PedidoPendiente);
+        QVERIFY(e.estado.PedidoPendiente());
         QVERIFY(e.llamadas.isEmpty());
         QCOMPARE(e.Destino(), EstadoEntrada::Desconocida);
         QCOMPARE(TextoComprobando(*e.estado.Bandeja.Buscar(false, u"55"_s)),
@@ -330,7 +330,7 @@ private slots:
         };
         QVERIFY(Comprobar(seguimiento));
         QVERIFY(!retirado);
-        QVERIFY(!e.estado.PedidoPendiente);
+        QVERIFY(!e.estado.PedidoPendiente());
         QCOMPARE(e.llamadas, QStringList{u"imprimir 55 Aceptado"_s});
         QCOMPARE(e.estado.Pedido.TiempoEstimado, u"15"_s);
         QVERIFY(Comprobar(seguimiento));
@@ -381,7 +381,7 @@ private slots:
         RegistroDialogos dialogos;
         estado.IdEstablecimientoActivo = 1234;
         estado.Pedido.NumeroPedido = u"55"_s;
-        estado.PedidoPendiente = true;
+        estado.AnunciarPedido();
         backend.Responder(RutaEstado, "#1#");
         backend.CerrarConexion(RutaRespuesta);
         dialogos.Responder(RespuestaDialogo::Aceptar);
@@ -528,7 +528,7 @@ private slots:
         QCOMPARE(e.dialogos.Textos().size(), 1);
         QVERIFY(e.dialogos.Textos().first().contains(u"no se ha enviado"_s));
         QVERIFY(!e.estado.Bandeja.Buscar(false, u"55"_s));
-        QVERIFY(e.estado.PedidoPendiente);
+        QVERIFY(e.estado.PedidoPendiente());
     }
 
     // The asynchronous request on both transports: the status and how far the request got,
@@ -595,7 +595,7 @@ private slots:
     void aceptacionAutomaticaSinEspera() {
         QFETCH(qint16, metcon);
         Entorno e(metcon);
-        e.estado.PedidoPendiente = false;
+        e.estado.ResolverPedido();
         e.backend.ResponderAlSoltar(RutaRespuesta, "\"ok\"");
         Pedido p = e.estado.Pedido;
         p.TiempoEstimado = u"20"_s;
@@ -627,7 +627,7 @@ private slots:
     void aceptacionAutomaticaCortadaQueLlego() {
         QFETCH(qint16, metcon);
         Entorno e(metcon);
-        e.estado.PedidoPendiente = false;
+        e.estado.ResolverPedido();
         e.backend.CerrarConexion(RutaRespuesta);
         e.backend.Responder(RutaEstado, "#2#");
         std::optional<bool> entregada;

@@ -194,7 +194,7 @@ private slots:
         QVERIFY(Sondear(e.consulta));
         QTRY_VERIFY(!e.estado.RespuestaEnCurso()); // the automatic answer ends on its own
 
-        QVERIFY(e.estado.PedidoPendiente);
+        QVERIFY(e.estado.PedidoPendiente());
         QCOMPARE(e.estado.PedidoEnCurso, u"55"_s);
         QCOMPARE(e.estado.Pedido.FormaEntrega, Domicilio);
         QCOMPARE(e.llamadas, llamadas);
@@ -222,7 +222,7 @@ private slots:
         QFETCH(qint16, modo);
         Entorno e;
         e.estado.ConfigGeneral.modo = modo;
-        e.estado.MensajePendiente = true;
+        e.estado.AnunciarMensaje();
         for (int i = 0; i < 3; ++i) {
             QVERIFY(Sondear(e.consulta));
         }
@@ -262,7 +262,7 @@ private slots:
         QTRY_VERIFY(!e.estado.RespuestaEnCurso()); // the automatic answer ends on its own
 
         if (minutos == -2) {
-            QVERIFY(e.estado.PedidoPendiente);
+            QVERIFY(e.estado.PedidoPendiente());
             QVERIFY(e.Consultas(RutaRespuesta).isEmpty());
             return;
         }
@@ -270,7 +270,7 @@ private slots:
                  QStringList{u"a=1234&o=55&ak=Accepted&m="_s + QString::number(minutos) +
                              u"_Minutos&dt=nousado&u=nousado&p="_s + PgprsEnConsulta + u"&re="_s +
                              Sello});
-        QVERIFY(!e.estado.PedidoPendiente);
+        QVERIFY(!e.estado.PedidoPendiente());
         QCOMPARE(e.estado.Pedido.TiempoEstimado, QString::number(minutos));
         QCOMPARE(e.estado.Pedido.FechaAceptado, e.reloj.Ahora());
         QCOMPARE(e.estado.Pedido.Estado, u"Aceptado"_s);
@@ -325,7 +325,7 @@ private slots:
         QCOMPARE(e.Consultas(RutaRespuesta).size(), 1);
         // The answer's fate was asked before giving up: the order is still waiting there.
         QCOMPARE(e.Consultas(RutaEstadoPedido).size(), 1);
-        QVERIFY(!e.estado.PedidoPendiente);
+        QVERIFY(!e.estado.PedidoPendiente());
         QCOMPARE(reanudar.size(), 0);
         QVERIFY(e.llamadas.isEmpty()); // neither printed nor announced
 
@@ -373,7 +373,7 @@ private slots:
         QCOMPARE(avisos.size(), 1);
         QVERIFY(avisos.first().first().toString().startsWith(
             u"Se ha producido un error. Tipo de error"_s));
-        QVERIFY(e.estado.PedidoPendiente);
+        QVERIFY(e.estado.PedidoPendiente());
         QCOMPARE(e.estado.PedidoEnCurso, e.estado.Pedido.NumeroPedido);
         QVERIFY(e.Consultas(RutaRespuesta).isEmpty());
         QVERIFY(e.llamadas.contains(u"melodia"_s));
@@ -405,7 +405,7 @@ private slots:
         QCOMPARE(e.estado.Pedido.EstadoPago, u"PAGADO"_s); // what the flag warns about
         QVERIFY(e.Consultas(RutaRespuesta).isEmpty());
         if (modo == 0) {
-            QVERIFY(e.estado.PedidoPendiente);
+            QVERIFY(e.estado.PedidoPendiente());
             QVERIFY(e.llamadas.contains(u"mostrar 60"_s));
         } else {
             QVERIFY(e.llamadas.isEmpty()); // nothing printed
@@ -485,7 +485,7 @@ private slots:
         QVERIFY(Sondear(e.consulta));
 
         QCOMPARE(e.llamadas, llamadas);
-        QCOMPARE(e.estado.PedidoPendiente, llamadas.contains(u"mostrar 55"_s));
+        QCOMPARE(e.estado.PedidoPendiente(), llamadas.contains(u"mostrar 55"_s));
     }
 
     void reglaEstadoApertura_data() {
@@ -594,7 +594,7 @@ private slots:
 
         QCOMPARE(e.llamadas, QStringList{u"imprimir Pendiente|Recogen|true|false"_s});
         QCOMPARE(e.estado.PedidoEnCurso, u"21"_s);
-        QVERIFY(!e.estado.PedidoPendiente);
+        QVERIFY(!e.estado.PedidoPendiente());
         QStringList esperada = veinte;
         esperada.prepend(u"21"_s);
         esperada.removeLast();

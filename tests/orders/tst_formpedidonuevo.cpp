@@ -78,7 +78,7 @@ struct Escritorio {
         estado.ConfigGeneral.mostrarquiena = true;
         estado.ConfigGeneral.webparticular = true;
         estado.Pedido = PedidoLargo();
-        estado.PedidoPendiente = true;
+        estado.AnunciarPedido();
     }
 
     FormPedidoNuevo& Abrir(bool conPasos = true) {
@@ -723,7 +723,7 @@ void TestFormPedidoNuevo::finDelSilencio() {
     // Answered in the meantime: the silence just ends.
     form.SilenciarPedidoNuevo();
     form.setWindowState(Qt::WindowMinimized);
-    e.estado.PedidoPendiente = false;
+    e.estado.ResolverPedido();
     Vencer(form.TimerSilenciar());
     QVERIFY(!form.TimerSilenciar().isActive());
     QCOMPARE(e.llamadas.reproducir, 1);

@@ -56,7 +56,7 @@ struct Entorno {
         estado.ConfigGeneral.pgprs = u"pg&1 x"_s;
         estado.PedidoEnCurso = u"55"_s;
         estado.Pedido.NumeroPedido = u"55"_s;
-        estado.PedidoPendiente = true;
+        estado.AnunciarPedido();
         estado.Pedido.FormaEntrega = u"Recogen"_s;
         estado.Pedido.Estado = u"Pendiente"_s;
         ganchos.ImprimirPedido = [this](const Pedido& p, bool aplazar, bool soloCocina) {
@@ -171,7 +171,7 @@ private slots:
         QVERIFY(!enviado.contains(u'&') && !enviado.contains(u'#') && !enviado.contains(u' '));
         QCOMPARE(DecodificarURL(enviado), motivo);
 
-        QVERIFY(!e.estado.PedidoPendiente);
+        QVERIFY(!e.estado.PedidoPendiente());
         QCOMPARE(reanudar.size(), 1);
         QCOMPARE(e.estado.Pedido.Estado, u"Rechazado"_s);
         QCOMPARE(e.estado.Pedido.MotivoRechazo, u"Otro"_s);
@@ -204,7 +204,7 @@ private slots:
             RechazarPedidoAsincrono(e.estado, e.cliente, e.dialogos, e.ganchos, e.estado.Pedido,
                                     u"Cerrado"_s, u"Cerrado"_s, std::move(fin));
         }));
-        e.estado.PedidoPendiente = true;
+        e.estado.AnunciarPedido();
         SeguimientoPedido seguimiento(e.estado, e.cliente);
         QVERIFY(Comprobar(seguimiento));
         QObject contexto;
@@ -263,7 +263,7 @@ private slots:
 
         QCOMPARE(e.dialogos.Textos(), QStringList{TextoSinConexionRespuesta()});
         QCOMPARE(e.dialogos.Cajas().first().icono, IconoDialogo::Exclamacion);
-        QVERIFY(e.estado.PedidoPendiente);
+        QVERIFY(e.estado.PedidoPendiente());
         QCOMPARE(e.estado.Pedido.Estado, u"Pendiente"_s);
         QVERIFY(e.estado.Pedido.MotivoRechazo.isEmpty());
         QCOMPARE(reanudar.size(), 0);

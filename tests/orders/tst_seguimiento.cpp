@@ -8,6 +8,7 @@
 #include "orders/EstadoPedido.h"
 #include "support/BackendFalso.h"
 #include "support/EsperarPeticion.h"
+#include "support/Pendientes.h"
 #include "support/RelojFijo.h"
 
 #include <QSignalSpy>
@@ -40,7 +41,7 @@ public:
         estado.ConfigGeneral.intervaloescaneopedactualizado = 20000;
         estado.Pedido.NumeroPedido = u"55"_s;
         estado.PedidoEnCurso = u"55"_s;
-        estado.PedidoPendiente = true;
+        estado.AnunciarPedido();
 
         GanchosSeguimiento& g = seguimiento.Ganchos();
         g.DetenerMelodia = [this] {
@@ -101,8 +102,8 @@ private slots:
         const QString comun = u"idEstablecimiento=1234&passwordconfig=cl%26%231+x&numconfig=3"_s;
 
         QVERIFY(Comprobar(e.seguimiento));
-        e.estado.PedidoPendiente = false;
-        e.estado.MensajePendiente = true;
+        e.estado.ResolverPedido();
+        e.estado.AnunciarMensaje();
         QVERIFY(Comprobar(e.seguimiento));
 
         QCOMPARE(e.backend.Peticiones().size(), 2);
@@ -149,7 +150,7 @@ private slots:
         QFETCH(Respuesta, respuesta);
         QFETCH(bool, retirado);
         Entorno e(metcon);
-        e.estado.MensajePendiente = true; // an order goes first
+        e.estado.AnunciarMensaje(); // an order goes first
         Responder(e.backend, RutaEstadoPedido, respuesta);
         QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
         QSignalSpy detener(&e.estado, &Estado::DetenerTimerPedActualizado);
@@ -160,17 +161,17 @@ private slots:
         const qsizetype enviadas = e.Consultas(RutaEstadoPedido).size();
         QCOMPARE(enviadas, 1);
         QCOMPARE(e.backend.Peticiones().size(), enviadas);
-        QVERIFY(e.estado.MensajePendiente);
+        QVERIFY(e.estado.MensajePendiente());
         QCOMPARE(e.estado.PedidoEnCurso, u"55"_s);
         if (retirado) {
-            QVERIFY(!e.estado.PedidoPendiente);
+            QVERIFY(!e.estado.PedidoPendiente());
             QCOMPARE(e.llamadas, (QStringList{u"detener melodia"_s, u"ocultar pedido"_s}));
             QCOMPARE(reanudar.size(), 1);
             QCOMPARE(detener.size(), 1);
             QVERIFY(e.Consultas(RutaRespuesta).isEmpty());
             return;
         }
-        QVERIFY(e.estado.PedidoPendiente);
+        QVERIFY(e.estado.PedidoPendiente());
         QVERIFY(e.llamadas.isEmpty());
         QCOMPARE(reanudar.size(), 0);
         QCOMPARE(detener.size(), 0);
@@ -178,7 +179,7 @@ private slots:
         e.backend.Responder(RutaEstadoPedido, "#2#");
         QVERIFY(Comprobar(e.seguimiento));
         QCOMPARE(e.Consultas(RutaEstadoPedido).size(), enviadas + 1);
-        QVERIFY(!e.estado.PedidoPendiente);
+        QVERIFY(!e.estado.PedidoPendiente());
         QCOMPARE(reanudar.size(), 1);
         QVERIFY(e.Consultas(RutaRespuesta).isEmpty());
     }
@@ -208,8 +209,8 @@ private slots:
         QFETCH(bool, retirado);
         QFETCH(QString, texto);
         Entorno e;
-        e.estado.PedidoPendiente = false;
-        e.estado.MensajePendiente = true;
+        e.estado.ResolverPedido();
+        e.estado.AnunciarMensaje();
         e.backend.Responder(RutaEstadoMensaje, respuesta);
         QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
         QSignalSpy detener(&e.estado, &Estado::DetenerTimerPedActualizado);
@@ -218,8 +219,8 @@ private slots:
 
         QCOMPARE(e.backend.Peticiones().size(), 1);
         QCOMPARE(e.Consultas(RutaEstadoMensaje).size(), 1);
-        QCOMPARE(e.estado.MensajePendiente, !retirado);
-        QVERIFY(!e.estado.PedidoPendiente);
+        QCOMPARE(e.estado.MensajePendiente(), !retirado);
+        QVERIFY(!e.estado.PedidoPendiente());
         const QStringList llamadas =
             retirado
                 ? QStringList{u"respuesta "_s + texto, u"detener melodia"_s, u"ocultar mensaje"_s}
@@ -232,9 +233,9 @@ private slots:
     // Ticks with nothing pending, or a message whose id nobody can tell, send nothing.
     void sinNadaPendienteNoPregunta() {
         Entorno e;
-        e.estado.PedidoPendiente = false;
+        e.estado.ResolverPedido();
         QVERIFY(Comprobar(e.seguimiento));
-        e.estado.MensajePendiente = true;
+        e.estado.AnunciarMensaje();
         e.seguimiento.Ganchos().IdMensaje = nullptr;
         QVERIFY(Comprobar(e.seguimiento));
         QVERIFY(e.backend.Peticiones().isEmpty());
@@ -287,14 +288,17 @@ private slots:
         QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
         QSignalSpy detener(&e.estado, &Estado::DetenerTimerPedActualizado);
         QTimer::singleShot(50, &e.estado, [&] {
-            e.estado.PedidoPendiente = nuevoPedido;
+            PonerPendientePedido(e.estado, nuevoPedido);
             e.estado.Pedido.NumeroPedido = u"56"_s;
+            // Only what the late status does counts from here.
+            reanudar.clear();
+            detener.clear();
             e.backend.Soltar(RutaEstadoPedido);
         });
 
         QVERIFY(Comprobar(e.seguimiento));
 
-        QCOMPARE(e.estado.PedidoPendiente, nuevoPedido);
+        QCOMPARE(e.estado.PedidoPendiente(), nuevoPedido);
         QVERIFY(e.llamadas.isEmpty());
         QCOMPARE(reanudar.size(), 0);
         QCOMPARE(detener.size(), 0);
@@ -303,8 +307,8 @@ private slots:
     // The same for a message answered here while its status was asked for.
     void respuestaTardiaNoRetiraOtroMensaje() {
         Entorno e;
-        e.estado.PedidoPendiente = false;
-        e.estado.MensajePendiente = true;
+        e.estado.ResolverPedido();
+        e.estado.AnunciarMensaje();
         e.backend.ResponderAlSoltar(RutaEstadoMensaje, "#2;Vale#");
         QTimer::singleShot(50, &e.estado, [&] {
             e.idMensaje = u"78"_s;
@@ -313,7 +317,7 @@ private slots:
 
         QVERIFY(Comprobar(e.seguimiento));
 
-        QVERIFY(e.estado.MensajePendiente);
+        QVERIFY(e.estado.MensajePendiente());
         QVERIFY(e.llamadas.isEmpty());
     }
 };

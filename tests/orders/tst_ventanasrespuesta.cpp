@@ -13,6 +13,7 @@
 #include "orders/ui/FormRechazarPedido.h"
 #include "support/BackendFalso.h"
 #include "support/EsperarRespuesta.h"
+#include "support/Pendientes.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 
@@ -51,7 +52,7 @@ public:
         estado.ConfigGeneral.motivosrechazo = {u"Cerrado"_s, u"No hay ingredientes."_s};
         estado.PedidoEnCurso = u"55"_s;
         estado.Pedido.NumeroPedido = u"55"_s;
-        estado.PedidoPendiente = true;
+        estado.AnunciarPedido();
         estado.Pedido.FormaEntrega = u"Recogen"_s;
         estado.Pedido.Estado = u"Pendiente"_s;
         estado.Pedido.EstadoPago = u"PAGADO"_s;
@@ -133,7 +134,7 @@ private slots:
         QCOMPARE(e.Consultas(), QStringList{Aceptacion(15)});
         QVERIFY(!ventana.isVisible());
         QVERIFY(!ventana.EjecutandoResponderPed());
-        QVERIFY(!e.estado.PedidoPendiente);
+        QVERIFY(!e.estado.PedidoPendiente());
         QCOMPARE(reanudar.size(), 1);
         QCOMPARE(e.estado.Pedido.TiempoEstimado, u"15"_s);
         QCOMPARE(e.estado.Pedido.FechaAceptado, e.reloj.Ahora());
@@ -162,7 +163,7 @@ private slots:
         QCOMPARE(e.dialogos.Cajas().first().icono, IconoDialogo::Ninguno);
         QVERIFY(ventana.isVisible());
         QVERIFY(!ventana.EjecutandoResponderPed());
-        QVERIFY(e.estado.PedidoPendiente);
+        QVERIFY(e.estado.PedidoPendiente());
         QCOMPARE(e.llamadas, QStringList{u"imprimir Aceptado @0"_s});
 
         e.backend.Responder(RutaRespuesta, "ok");
@@ -171,7 +172,7 @@ private slots:
 
         QCOMPARE(e.Consultas(), (QStringList{Aceptacion(15), Aceptacion(15)}));
         QVERIFY(!ventana.isVisible());
-        QVERIFY(!e.estado.PedidoPendiente);
+        QVERIFY(!e.estado.PedidoPendiente());
         // The tickets printed before the first try are not printed a second time.
         QCOMPARE(e.llamadas, (QStringList{u"imprimir Aceptado @0"_s, u"ocultar aceptacion @2"_s,
                                           u"tras aceptar @2"_s}));
@@ -239,7 +240,7 @@ private slots:
         }
         QCOMPARE(e.llamadas, (QStringList{u"atras @0"_s, u"atras @0"_s}));
         QVERIFY(e.Consultas().isEmpty());
-        QVERIFY(e.estado.PedidoPendiente);
+        QVERIFY(e.estado.PedidoPendiente());
     }
 
     // With reparto 2 the who-delivers choice goes out as "re"; a scheduled order sends 0 minutes.
@@ -307,7 +308,7 @@ private slots:
         QCOMPARE(consultas[0], u"a=1234&o=55&ak=Rejected&m="_s + CodificarURL(u"Cerramos #1"_s) +
                                    u"&dt=nousado&u=nousado&p="_s + PgprsEnConsulta + Sello);
         QVERIFY(!ventana.isVisible());
-        QVERIFY(!e.estado.PedidoPendiente);
+        QVERIFY(!e.estado.PedidoPendiente());
         QCOMPARE(e.estado.Pedido.Estado, u"Rechazado"_s);
         QCOMPARE(e.llamadas, (QStringList{u"ocultar rechazo @1"_s, u"imprimir Rechazado @1"_s,
                                           u"tras rechazar nuevo @1"_s}));
@@ -329,7 +330,7 @@ private slots:
         QCOMPARE(e.dialogos.Textos(), QStringList{TextoSinConexionRespuesta()});
         QCOMPARE(e.dialogos.Cajas().first().icono, IconoDialogo::Exclamacion);
         QVERIFY(ventana.isVisible());
-        QVERIFY(e.estado.PedidoPendiente);
+        QVERIFY(e.estado.PedidoPendiente());
         QCOMPARE(e.estado.Pedido.Estado, u"Pendiente"_s);
         QVERIFY(e.llamadas.isEmpty());
     }
@@ -350,7 +351,7 @@ private slots:
 
         QVERIFY(!ventana.isVisible());
         QCOMPARE(e.llamadas, QStringList{u"agotados @0"_s});
-        QVERIFY(e.estado.PedidoPendiente);
+        QVERIFY(e.estado.PedidoPendiente());
     }
 
     // The window reads as a cancellation for an accepted order, and shows the refund note only
@@ -390,7 +391,7 @@ private slots:
         QFETCH(bool, pendiente);
         QFETCH(QStringList, llamadas);
         Entorno e;
-        e.estado.PedidoPendiente = pendiente;
+        PonerPendientePedido(e.estado, pendiente);
         FormRechazarPedido ventana(e.estado, e.cliente, e.dialogos, e.rechazo);
         ventana.Abrir(e.estado.Pedido);
         QTest::mouseClick(Boton(ventana, u"butCancelarRechazar"_s), Qt::LeftButton);

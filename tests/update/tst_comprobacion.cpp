@@ -233,7 +233,7 @@ void PruebaComprobacion::noSeLanzaConUnPedidoEnPantalla() {
     Preparar();
     backend->Responder(RutaVersion, "1.7.0");
     backend->Responder(RutaDatos, Datos("true"));
-    m->estado.PedidoPendiente = true;
+    m->estado.AnunciarPedido();
     m->dialogos.Responder(RespuestaDialogo::Aceptar);
 
     m->escritorio->Actualizaciones().ComprobarActualizaciones(false);

@@ -120,7 +120,7 @@ private slots:
         GuardarLogin(m.plataforma, 31, u"pw"_s, 1);
         LeerCredenciales(m.estado, m.plataforma);
         m.Arrancar();
-        QVERIFY(m.estado.PedidoPendiente);
+        QVERIFY(m.estado.PedidoPendiente());
         Escritorio& e = *m.escritorio;
 
         FormActualizaBZ actualizacion;

@@ -40,7 +40,7 @@ private slots:
         GuardarLogin(m->plataforma, 31, u"pw"_s, 1);
         LeerCredenciales(m->estado, m->plataforma);
         m->Arrancar();
-        QVERIFY(m->estado.PedidoPendiente);
+        QVERIFY(m->estado.PedidoPendiente());
     }
     void cleanup() {
         m.reset();
@@ -118,7 +118,7 @@ private slots:
         QTRY_COMPARE(Respuestas().size(), 1);
         QVERIFY2(Respuestas()[0].contains(u"o=9101&ak=Accepted&m=20_Minutos"_s),
                  qPrintable(Respuestas()[0]));
-        QTRY_VERIFY(!m->estado.PedidoPendiente);
+        QTRY_VERIFY(!m->estado.PedidoPendiente());
         QVERIFY(!pedido.isVisible() && !aceptar.isVisible());
     }
 
@@ -156,7 +156,7 @@ private slots:
                 u"o=9101&ak=Rejected&m=No%20hay%20repartidores%20disponibles"_s) ||
                 Respuestas()[0].contains(u"o=9101&ak=Rejected&m=No+hay+repartidores+disponibles"_s),
             qPrintable(Respuestas()[0]));
-        QTRY_VERIFY(!m->estado.PedidoPendiente);
+        QTRY_VERIFY(!m->estado.PedidoPendiente());
         QVERIFY(!rechazar.isVisible());
     }
 

@@ -109,10 +109,10 @@ void Form1::Form_Activate() {
 }
 
 void Form1::TrasActivar(bool primera) {
-    if (!estado.PedidoPendiente) {
+    if (!estado.PedidoPendiente()) {
         LlamarGancho(ganchos.ObtenerProductosAgotados);
     }
-    if (!estado.PedidoPendiente && !estado.MensajePendiente &&
+    if (!estado.PedidoPendiente() && !estado.MensajePendiente() &&
         (primera || estado.ConfigGeneral.comprobarpedidotrasaceptar)) {
         LlamarGancho(ganchos.ConsultarPedidosNuevos);
     }
@@ -120,8 +120,7 @@ void Form1::TrasActivar(bool primera) {
 }
 
 void Form1::Inicializar(std::function<void()> despues) {
-    estado.PedidoPendiente = false;
-    estado.MensajePendiente = false;
+    estado.OlvidarPendientes();
     estado.ActualizacionComprobada = false;
 
     const QPointer<Form1> yo(this);
@@ -163,14 +162,14 @@ void Form1::TrasPrimeraConfiguracion() {
 }
 
 void Form1::TimerPedidos_Timer() {
-    if (estado.PedidoPendiente || estado.MensajePendiente) {
+    if (estado.PedidoPendiente() || estado.MensajePendiente()) {
         return;
     }
     LlamarGancho(ganchos.ConsultarPedidosNuevos);
 }
 
 void Form1::TimerConfig_Timer() {
-    if (estado.PedidoPendiente || estado.MensajePendiente) {
+    if (estado.PedidoPendiente() || estado.MensajePendiente()) {
         return;
     }
     // The timer ticks every N milliseconds; the refresh itself runs at most every N seconds.
@@ -256,7 +255,7 @@ void Form1::Admin_Click() {
 }
 
 void Form1::butHistoricoPedidos_Click() {
-    if (estado.PedidoPendiente) {
+    if (estado.PedidoPendiente()) {
         return;
     }
     LlamarGancho(ganchos.MostrarHistoricoPedidos);
@@ -325,7 +324,7 @@ bool Form1::Form_QueryUnload() {
     // Asked before the question and again after it and after the close request: both wait in
     // an event loop, and an order announced meanwhile must not vanish with the program.
     const auto hayAlgoPendiente = [this] {
-        if (!estado.PedidoPendiente && !estado.MensajePendiente && !estado.RespuestaEnCurso()) {
+        if (!estado.PedidoPendiente() && !estado.MensajePendiente() && !estado.RespuestaEnCurso()) {
             return false;
         }
         dialogos.Avisar(u"Hay un pedido o mensaje sin responder, por favor, atienda el "
@@ -367,8 +366,8 @@ bool Form1::Form_QueryUnload() {
                                   if (hayAlgoPendiente()) {
                                       // The desk stays: the poll resumes once what is pending
                                       // has been answered.
-                                      if (sondeando && !estado.PedidoPendiente &&
-                                          !estado.MensajePendiente) {
+                                      if (sondeando && !estado.PedidoPendiente() &&
+                                          !estado.MensajePendiente()) {
                                           timerPedidos->start();
                                       }
                                       return;

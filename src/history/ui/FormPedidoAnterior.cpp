@@ -101,7 +101,7 @@ void FormPedidoAnterior::VerPedido(const QString& numeroPedido,
 void FormPedidoAnterior::PonerColorCancelar() {
     QPalette paleta = rechazar->palette();
     paleta.setColor(QPalette::Button,
-                    estado.MensajePendiente ? QColor(255, 153, 51) : QColor(192, 192, 192));
+                    estado.MensajePendiente() ? QColor(255, 153, 51) : QColor(192, 192, 192));
     rechazar->setPalette(paleta);
 }
 

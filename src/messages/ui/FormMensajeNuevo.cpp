@@ -171,7 +171,7 @@ void FormMensajeNuevo::ResponderMensaje(const QString& texto,
         LlamarGancho(ocultar);
     };
     envio.EsMensajeActual = [viva](qint32 id) {
-        return viva && viva->mensaje && viva->mensaje->id == id && viva->estado.MensajePendiente;
+        return viva && viva->mensaje && viva->mensaje->id == id && viva->estado.MensajePendiente();
     };
     const qint32 id = mensaje->id;
     EnviarRespuestaMensaje(estado, cliente, dialogos, envio, id, texto,
@@ -195,7 +195,6 @@ void FormMensajeNuevo::TrasResponder(qint32 id, const QString& texto) {
     }
     LlamarGancho(ganchos.DetenerMelodia);
     timerSilenciar->stop();
-    emit estado.ReanudarTimerPedidos();
     mensaje->respuesta = RespuestaGuardada(texto);
     textRespuesta->clear();
     butResponder->setEnabled(false);
@@ -205,7 +204,7 @@ void FormMensajeNuevo::TrasResponder(qint32 id, const QString& texto) {
 void FormMensajeNuevo::ResponderCancelacion(const QString& texto,
                                             std::function<void(bool entregada)> fin) {
     ResponderMensaje(texto, [viva = QPointer(this), texto, fin = std::move(fin)](bool entregada) {
-        if (!entregada && viva && viva->estado.MensajePendiente) {
+        if (!entregada && viva && viva->estado.MensajePendiente()) {
             viva->MostrarBotones(BotonesMensaje::Respuesta);
             viva->textRespuesta->setPlainText(texto);
             viva->Mostrar();
@@ -308,7 +307,7 @@ void FormMensajeNuevo::SilenciarMensajeNuevo() {
 
 void FormMensajeNuevo::TimerSilenciarMensaje_Timer() {
     timerSilenciar->stop();
-    if (!estado.MensajePendiente) {
+    if (!estado.MensajePendiente()) {
         return;
     }
     LlamarGancho(ganchos.ReproducirMelodia);

@@ -167,7 +167,7 @@ void FormPedidoNuevo::SilenciarPedidoNuevo() {
 
 void FormPedidoNuevo::TimerSilenciar_Timer() {
     timerSilenciar->stop();
-    if (!estado.PedidoPendiente) {
+    if (!estado.PedidoPendiente()) {
         return;
     }
     LlamarGancho(ganchos.ReproducirMelodia);

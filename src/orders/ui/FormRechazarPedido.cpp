@@ -183,7 +183,7 @@ void FormRechazarPedido::CancelacionAceptado(const Pedido& cancelado, const QStr
     const AvisoCancelacion aviso = AvisoDeCancelacion(cancelado.EstadoPago, masInfo);
     // The message stays pending until its answer has gone: a failed answer leaves it on screen to
     // be sent again rather than dropping it while the poll resumes.
-    if (estado.MensajePendiente && ganchos.ResponderMensaje) {
+    if (estado.MensajePendiente() && ganchos.ResponderMensaje) {
         ganchos.ResponderMensaje(aviso.respuesta);
     }
     dialogos.Avisar(aviso.confirmacion);
@@ -205,7 +205,7 @@ void FormRechazarPedido::butCancelarRechazar_Click() {
         return;
     }
     hide();
-    if (estado.PedidoPendiente) {
+    if (estado.PedidoPendiente()) {
         LlamarGancho(ganchos.MostrarPedidoNuevo);
     }
 }
