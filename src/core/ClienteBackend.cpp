@@ -22,9 +22,9 @@ ClienteBackend::Respuesta RespuestaDe(const RespuestaTransporte& r, bool porHttp
 }
 
 // The response of the desk's form that sends the request again over HTTP: a failure or nothing
-// over HTTPS, unless the request never left (both controls busy), which says nothing of HTTPS.
+// over HTTPS.
 bool FalloQuePasaAHttp(const RespuestaTransporte& r) {
-    return (r.texto.isEmpty() || r.texto == TextoError) && !r.noEnviada;
+    return r.texto.isEmpty() || r.texto == TextoError;
 }
 
 bool EsClaveSecreta(QStringView clave) {
@@ -39,34 +39,6 @@ ClienteBackend::ClienteBackend(Estado& estado, const Reloj& reloj, Transporte& t
                                Transporte& transporteInet)
     : estado(estado), reloj(reloj), transporteWinInet(transporteWinInet),
       transporteInet(transporteInet) {}
-
-ClienteBackend::Respuesta ClienteBackend::Peticion(const QString& ruta, ReintentoHttps reintento) {
-    if (PuedeReintentarHttps()) {
-        if (reintento == ReintentoHttps::Ahora) {
-            ultimoIntentoHttps = reloj.Ahora();
-            const QString respuesta =
-                Enviar(estado.URLBaseHttps + ruta, false, TopeRespuesta(ruta));
-            if (HttpsResponde(respuesta)) {
-                VolverAHttps();
-                return {respuesta, true};
-            }
-            qCDebug(lcBackend) << "HTTPS still fails, staying on HTTP";
-        } else if (ReintentoHttpsDebido()) {
-            ProbarHttps();
-        }
-    }
-
-    // The form this request goes to, whatever another request does to URLBase meanwhile.
-    const bool porHttps = estado.UsandoHttps();
-    const qint64 tope = TopeRespuesta(ruta);
-    const RespuestaTransporte resultado = EnviarCompleta(estado.URLBase + ruta, true, false, tope);
-    // A request started from an event while this one waited may already have switched to HTTP.
-    if (!FalloQuePasaAHttp(resultado) || !porHttps || !estado.UsandoHttps()) {
-        return RespuestaDe(resultado, porHttps);
-    }
-    PasarAHttp();
-    return RespuestaDe(EnviarCompleta(estado.URLBase + ruta, true, false, tope), false);
-}
 
 void ClienteBackend::PeticionAsincrona(const QString& ruta, QObject* contexto, FinRespuesta fin,
                                        ReintentoHttps reintento) {
@@ -129,13 +101,6 @@ void ClienteBackend::PeticionAsincronaConRespaldo(const QString& ruta, QObject* 
         true, tope);
 }
 
-ClienteBackend::Respuesta ClienteBackend::PeticionSoloHttps(const QString& ruta) {
-    if (!estado.URLBaseHttps.startsWith(u"https://"_s, Qt::CaseInsensitive)) {
-        return {TextoError, false};
-    }
-    return {Enviar(estado.URLBaseHttps + ruta, false, TopeRespuesta(ruta)), true};
-}
-
 void ClienteBackend::PeticionSoloHttpsAsincrona(const QString& ruta, QObject* contexto,
                                                 FinRespuesta fin) {
     if (!estado.URLBaseHttps.startsWith(u"https://"_s, Qt::CaseInsensitive)) {
@@ -170,22 +135,12 @@ qint64 ClienteBackend::TopeRespuesta(const QString& ruta) {
 
 bool ClienteBackend::PasarAHttpTrasRespuesta(bool porHttps, const RespuestaTransporte& r) {
     // Only an answer that certainly never left over HTTPS goes to the HTTP form; one that may have
-    // reached the server is never sent a second time. Both controls busy says nothing of HTTPS.
-    if (r.destino != DestinoPeticion::NoEnviada || !porHttps || !estado.UsandoHttps() ||
-        r.noEnviada) {
+    // reached the server is never sent a second time.
+    if (r.destino != DestinoPeticion::NoEnviada || !porHttps || !estado.UsandoHttps()) {
         return false;
     }
     PasarAHttp();
     return true;
-}
-
-RespuestaTransporte ClienteBackend::EnviarRespuesta(const QString& ruta) {
-    const bool porHttps = estado.UsandoHttps();
-    const RespuestaTransporte respuesta = EnviarCompleta(estado.URLBase + ruta, true, true);
-    if (!PasarAHttpTrasRespuesta(porHttps, respuesta)) {
-        return respuesta;
-    }
-    return EnviarCompleta(estado.URLBase + ruta, true, true);
 }
 
 void ClienteBackend::PasarAHttp() {
@@ -209,7 +164,7 @@ void ClienteBackend::VolverAHttps() {
 }
 
 bool ClienteBackend::PuedeReintentarHttps() const {
-    return !EnEspera() && !estado.RespuestaEnCurso() && estado.HttpsRecuperable();
+    return !EnVuelo() && !estado.RespuestaEnCurso() && estado.HttpsRecuperable();
 }
 
 bool ClienteBackend::ReintentoHttpsDebido() {
@@ -231,38 +186,8 @@ QString ClienteBackend::RutaSonda() const {
            QString::number(c.idEstablecimiento) + u"&passwordconfig="_s + CodificarURL(c.password);
 }
 
-void ClienteBackend::ProbarHttps() {
-    ultimoIntentoHttps = reloj.Ahora();
-    const QString respuesta = Enviar(estado.URLBaseHttps + RutaSonda(), false);
-    if (HttpsResponde(respuesta)) {
-        VolverAHttps();
-    } else {
-        qCDebug(lcBackend) << "HTTPS still fails, staying on HTTP";
-    }
-}
-
 bool ClienteBackend::HttpsResponde(const QString& respuesta) {
     return !respuesta.isEmpty() && !RespuestaNoLlego(respuesta);
-}
-
-QString ClienteBackend::EnviarPeticion(const QString& url) {
-    return Enviar(url, true);
-}
-
-RespuestaTransporte ClienteBackend::EnviarCompleta(const QString& url, bool mostrarFallo,
-                                                   bool unaVez, qint64 tope) {
-    const QString completa = url + u"&fha="_s + SelloFecha(reloj.Ahora());
-    const bool control = estado.metcon == 1;
-    qCDebug(lcBackend).noquote() << (control ? "Inet" : "WinInet") << URLParaRegistro(completa);
-
-    Transporte& transporte = control ? transporteInet : transporteWinInet;
-    ++enEspera;
-    const RespuestaTransporte respuesta = unaVez     ? transporte.ObtenerUnaVez(completa)
-                                          : tope > 0 ? transporte.ObtenerHasta(completa, tope)
-                                                     : transporte.Obtener(completa);
-    --enEspera;
-    AplicarEfecto(respuesta.efecto, mostrarFallo);
-    return respuesta;
 }
 
 void ClienteBackend::AplicarEfecto(EfectoConexion efecto, bool mostrarFallo) {
@@ -285,14 +210,13 @@ void ClienteBackend::EnviarAsincrono(const QString& url, QObject* contexto, FinP
                                      bool mostrarFallo, qint64 tope) {
     const QString completa = url + u"&fha="_s + SelloFecha(reloj.Ahora());
     const bool control = estado.metcon == 1;
-    qCDebug(lcBackend).noquote() << (control ? "Inet" : "WinInet") << "(async)"
-                                 << URLParaRegistro(completa);
+    qCDebug(lcBackend).noquote() << (control ? "Inet" : "WinInet") << URLParaRegistro(completa);
     Transporte& transporte = control ? transporteInet : transporteWinInet;
     transporte.ObtenerAsincrono(
         completa, contexto,
         [this, mostrarFallo, testigo = enVuelo,
          fin = std::move(fin)](const RespuestaTransporte& r) mutable {
-            // No longer waiting: what fin sends next may try HTTPS again.
+            // No longer on its way: what fin sends next may try HTTPS again.
             testigo.reset();
             AplicarEfecto(r.efecto, mostrarFallo);
             fin(r);

@@ -19,8 +19,11 @@ class Reloj;
 // the next configuration download (the download itself goes over HTTPS first) and, at most every
 // ReintentoHttpsSegundos otherwise, with a small read-only request sent before an ordinary one.
 // The first HTTPS form that answers takes the desk back to it. No try is made while an answer to
-// an order is on its way, nor from a request started while another one waits, so an answer is
-// never sent twice nor sent to an address that changed under it. Each switch is logged.
+// an order is on its way, nor while another request of this client is, so an answer is never
+// sent twice nor sent to an address that changed under it. Each switch is logged.
+//
+// Every request is asynchronous: the call returns at once, and its end runs later from the event
+// loop, bound to a context object.
 class ClienteBackend {
 public:
     static constexpr qint64 ReintentoHttpsSegundos = 5 * 60;
@@ -44,31 +47,25 @@ public:
     ClienteBackend(Estado& estado, const Reloj& reloj, Transporte& transporteWinInet,
                    Transporte& transporteInet);
 
-    // path: operation path, "?" and its query. Returns the response text, "error" when the
-    // request failed or could not be sent (the Qt Network transport's two controls both busy),
-    // or an empty text when the Qt Network transport received nothing.
-    QString PeticionServidor(const QString& ruta) { return Peticion(ruta).texto; }
-    Respuesta Peticion(const QString& ruta, ReintentoHttps reintento = ReintentoHttps::SiToca);
-
     // An answer that changes something at the backend (an order's answer, a message's reply),
     // with everything the transport knows of its fate. It goes to the HTTP form after a failure
     // on the HTTPS form only when it certainly never left (DestinoPeticion::NoEnviada): one that
-    // may have reached the server is never sent a second time here.
-    RespuestaTransporte EnviarRespuesta(const QString& ruta);
-    // EnviarRespuesta without any wait: fin runs from the event loop (not once contexto is gone).
+    // may have reached the server is never sent a second time here. fin runs from the event loop
+    // (not once contexto is gone).
     void EnviarRespuestaAsincrona(const QString& ruta, QObject* contexto, FinPeticion fin);
-    // Peticion without any wait: the same forms, tries and caps, each step sent from the
-    // previous one's handler. fin runs once from the event loop (never from inside this call),
-    // and not at all once contexto is gone. Each try is sent at most once by the transport, so
-    // it suits requests that change nothing (polls, statuses, lists).
+    // path: operation path, "?" and its query. The response text is "error" when the request
+    // failed, or empty when the body was. On the HTTPS form, a failure or nothing switches to HTTP
+    // and the request is sent there once more; each step is sent from the previous one's handler.
+    // fin runs once from the event loop (never from inside this call), and not at all once contexto
+    // is gone. Each try is sent at most once by the transport, so it suits requests that change
+    // nothing (polls, statuses, lists).
     void PeticionAsincrona(const QString& ruta, QObject* contexto, FinRespuesta fin,
                            ReintentoHttps reintento = ReintentoHttps::SiToca);
 
     // To the HTTPS form only, whatever form the desk is on: never the HTTP fallback, and the
     // desk's form is not changed. For what must not come from whoever answers plain HTTP (the
-    // update data). "error" when the HTTPS form fails or is not an https:// address.
-    Respuesta PeticionSoloHttps(const QString& ruta);
-    // PeticionSoloHttps without any wait, as PeticionAsincrona.
+    // update data). "error" when the HTTPS form fails or is not an https:// address. fin runs as
+    // in PeticionAsincrona.
     void PeticionSoloHttpsAsincrona(const QString& ruta, QObject* contexto, FinRespuesta fin);
 
     // The most bytes an answer to this operation may have: answers that are small by nature
@@ -79,9 +76,6 @@ public:
     // Switches to the HTTP form (logged) and starts the wait before HTTPS is tried again.
     void PasarAHttp();
 
-    // Appends "&fha=" and the stamp to a full URL and sends it.
-    QString EnviarPeticion(const QString& url);
-
     // "yyyyMMddhmmss": the hour without a leading zero.
     static QString SelloFecha(const QDateTime& momento);
 
@@ -89,27 +83,20 @@ public:
     static QString URLParaRegistro(const QString& url);
 
 private:
-    // tope: see TopeRespuesta; 0 for the transport's own cap.
-    QString Enviar(const QString& url, bool mostrarFallo, qint64 tope = 0) {
-        return EnviarCompleta(url, mostrarFallo, false, tope).texto;
-    }
-    // unaVez: through Transporte::ObtenerUnaVez (answers), under the transport's own cap.
-    RespuestaTransporte EnviarCompleta(const QString& url, bool mostrarFallo, bool unaVez,
-                                       qint64 tope = 0);
-    // tope: as in EnviarCompleta. Counted as waiting until fin runs or is dropped with contexto.
+    // Appends "&fha=" and the stamp to a full URL and sends it. tope: see TopeRespuesta; 0 for
+    // the transport's own cap. Counted as on its way until fin runs or is dropped with contexto.
     void EnviarAsincrono(const QString& url, QObject* contexto, FinPeticion fin,
                          bool mostrarFallo = true, qint64 tope = 0);
     // PeticionAsincrona after the HTTPS try, if any: the desk's form, then HTTP once.
     void PeticionAsincronaConRespaldo(const QString& ruta, QObject* contexto, FinRespuesta fin);
     QString RutaSonda() const;
-    bool EnEspera() const { return enEspera > 0 || enVuelo.use_count() > 1; }
+    bool EnVuelo() const { return enVuelo.use_count() > 1; }
     // After an answer sent on the form porHttps: true (and switched to HTTP) when it must be sent
     // again over HTTP.
     bool PasarAHttpTrasRespuesta(bool porHttps, const RespuestaTransporte& r);
     void AplicarEfecto(EfectoConexion efecto, bool mostrarFallo);
     bool PuedeReintentarHttps() const;
     bool ReintentoHttpsDebido();
-    void ProbarHttps();
     // A response over HTTPS that shows the HTTPS form works again.
     static bool HttpsResponde(const QString& respuesta);
     void VolverAHttps();
@@ -118,11 +105,8 @@ private:
     const Reloj& reloj;
     Transporte& transporteWinInet;
     Transporte& transporteInet;
-    // Requests of this client waiting for their answer (one started from an event while another
-    // waits makes two).
-    int enEspera = 0;
-    // Shared by every asynchronous request on its way, and dropped with it, whether it ends or its
-    // context goes first: its use count less one is how many are waiting.
+    // Shared by every request on its way, and dropped with it, whether it ends or its context goes
+    // first: its use count less one is how many are on their way.
     std::shared_ptr<const bool> enVuelo = std::make_shared<const bool>(true);
     // The last time the HTTPS form failed or was tried again; invalid until the first.
     QDateTime ultimoIntentoHttps;

@@ -127,10 +127,6 @@ void PeticionUnaVez::Empezar(Fin alTerminar) {
     });
 }
 
-void PeticionUnaVez::Abortar() {
-    TerminarSinRespuesta(false);
-}
-
 void PeticionUnaVez::Conectar() {
     escrita = false;
     lector = std::make_unique<LectorRespuestaHttp>(limites.maxBytes);
@@ -254,7 +250,7 @@ void PeticionUnaVez::Responder(const LectorRespuestaHttp& leida) {
     }
     const QString texto = DesdeWindows1252(leida.Cuerpo());
     Terminar({{texto, texto.isEmpty() ? EfectoConexion::SinConexion : EfectoConexion::EnLinea,
-               false, estadoHttp, DestinoPeticion::Respondida},
+               estadoHttp, DestinoPeticion::Respondida},
               false});
 }
 
@@ -264,7 +260,7 @@ void PeticionUnaVez::TerminarSinRespuesta(bool agotado) {
     }
     const DestinoPeticion destino =
         escrita ? DestinoPeticion::Incierta : DestinoPeticion::NoEnviada;
-    Terminar({{u"error"_s, EfectoConexion::SinConexion, false, 0, destino}, agotado});
+    Terminar({{u"error"_s, EfectoConexion::SinConexion, 0, destino}, agotado});
 }
 
 void PeticionUnaVez::Terminar(const Resultado& resultado) {

@@ -54,8 +54,6 @@ public:
     // Starts the request; fin runs once from the event loop (never from inside this call), and
     // not at all once this object has been destroyed.
     void Empezar(Fin fin);
-    // Ends the request now (the program is closing): fin runs at once with no response.
-    void Abortar();
     bool Terminada() const { return terminada; }
 
 private:

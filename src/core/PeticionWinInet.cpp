@@ -3,7 +3,6 @@
 #include "core/Texto1252.h"
 #include "core/TextoURL.h"
 
-#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -23,7 +22,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcWinInet, "desk.backend.wininet", QtInfoMsg)
 
 constexpr qsizetype TamanoPieza = 128;
-constexpr int EsperaPasoMs = 10;
 constexpr long MaxRedirecciones = 10;
 
 // curl_global_init is not thread-safe and must run before any other libcurl call. The
@@ -60,12 +58,11 @@ struct BorrarEasy {
 
 // A request that failed before anything could go out.
 RespuestaTransporte Fallo() {
-    return {u"error"_s, EfectoConexion::SinConexion, false, 0, DestinoPeticion::NoEnviada};
+    return {u"error"_s, EfectoConexion::SinConexion, 0, DestinoPeticion::NoEnviada};
 }
 
-// One transfer: its handles, its body and its error text, shared by the waiting and the
-// asynchronous forms of the request. The easy handle stays attached to the multi handle for the
-// transfer's whole life.
+// One transfer: its handles, its body and its error text. The easy handle stays attached to the
+// multi handle for the transfer's whole life.
 class Transferencia {
 public:
     Transferencia() : multi(curl_multi_init()), easy(curl_easy_init()) {}
@@ -126,16 +123,7 @@ public:
         return unido;
     }
 
-    // One step of the transfer; false once it has ended (or failed to go on).
-    bool Avanzar() {
-        int activas = 0;
-        if (curl_multi_perform(multi.get(), &activas) != CURLM_OK) {
-            atascada = true;
-            return false;
-        }
-        return activas > 0;
-    }
-    // The multi handle, for the asynchronous form's socket and timer callbacks.
+    // The multi handle, for the socket and timer callbacks.
     CURLM* Multi() const { return multi.get(); }
     // What a socket (or, with CURL_SOCKET_TIMEOUT, the timer) is ready for; false once the
     // transfer has ended (or failed to go on).
@@ -147,15 +135,6 @@ public:
         }
         return activas > 0;
     }
-    // Waits up to ms for the transfer's sockets.
-    bool Esperar(int ms) {
-        if (curl_multi_poll(multi.get(), nullptr, 0, ms, nullptr) != CURLM_OK) {
-            atascada = true;
-            return false;
-        }
-        return true;
-    }
-
     // The response once the transfer has ended.
     RespuestaTransporte Resultado() {
         CURLcode resultado = CURLE_FAILED_INIT;
@@ -176,7 +155,7 @@ public:
         }
         // An error page is still returned as its text, with its status beside it.
         return {DesdeWindows1252(PeticionWinInet::ArmarCuerpo(descarga.cuerpo)),
-                EfectoConexion::EnLinea, false, int(estadoHttp),
+                EfectoConexion::EnLinea, int(estadoHttp),
                 estadoHttp > 0 ? DestinoPeticion::Respondida : DestinoPeticion::Incierta};
     }
 
@@ -200,7 +179,7 @@ private:
     bool atascada = false;
 };
 
-// The asynchronous form: libcurl says which sockets to watch and when its next time-out is due;
+// A request on its way: libcurl says which sockets to watch and when its next time-out is due;
 // a QSocketNotifier per socket and direction and a single-shot timer hand it each event as it
 // happens, so a response is read the moment it arrives and nothing wakes in between. It ends in
 // fin, bound to the context object (a request whose context is gone ends without calling it).
@@ -349,33 +328,6 @@ QByteArray PeticionWinInet::ArmarCuerpo(const QByteArray& recibido) {
         }
     }
     return resultado;
-}
-
-RespuestaTransporte PeticionWinInet::Obtener(const QString& url) {
-    return ObtenerHasta(url, limites.maxBytes);
-}
-
-RespuestaTransporte PeticionWinInet::ObtenerHasta(const QString& url, qint64 maxBytes) {
-    LimitesPeticion estos = limites;
-    estos.maxBytes = qMin(maxBytes, limites.maxBytes);
-    Transferencia transferencia;
-    if (!transferencia.Preparar(url, estos, autoridades, AgenteUsuario)) {
-        return Fallo();
-    }
-    while (transferencia.Avanzar()) {
-        if (!transferencia.Esperar(EsperaPasoMs)) {
-            break;
-        }
-        // A timer tick or a click may arrive meanwhile, and may even start another request.
-        if (QCoreApplication::instance() != nullptr) {
-            QCoreApplication::processEvents();
-        }
-    }
-    const RespuestaTransporte respuesta = transferencia.Resultado();
-    if (QCoreApplication::instance() != nullptr) {
-        QCoreApplication::processEvents();
-    }
-    return respuesta;
 }
 
 void PeticionWinInet::ObtenerAsincrono(const QString& url, QObject* contexto, FinPeticion fin,

@@ -6,21 +6,16 @@
 #include <QString>
 
 // The default transport, on libcurl. Every request has its own easy and multi handle, so
-// requests that overlap (one started from an event processed while another waits) share no
-// state. The request is pumped from the calling thread and window events are processed between
-// steps. No proxy (environment proxies included), no cache, redirects followed between http and
-// https only (from https, to https only), TLS certificates always verified, and the bounds of
-// LimitesPeticion.
+// requests that overlap share no state, and is driven from the event loop by its sockets and
+// libcurl's timer: nothing waits, and nothing wakes between events. No proxy (environment proxies
+// included), no cache, redirects followed between http and https only (from https, to https
+// only), TLS certificates always verified, and the bounds of LimitesPeticion.
 class PeticionWinInet final : public Transporte {
 public:
     static constexpr auto AgenteUsuario = "API-Guide test program";
 
     explicit PeticionWinInet(LimitesPeticion limites = {});
 
-    RespuestaTransporte Obtener(const QString& url) override;
-    RespuestaTransporte ObtenerHasta(const QString& url, qint64 maxBytes) override;
-    // The same transfer driven from the event loop by its sockets and libcurl's timer: nothing
-    // waits, and nothing wakes between events.
     void ObtenerAsincrono(const QString& url, QObject* contexto, FinPeticion fin,
                           qint64 maxBytes = 0) override;
 

@@ -77,11 +77,6 @@ PedirAsincrona(ClienteBackend& cliente, const QString& ruta,
     return *respuesta;
 }
 
-// The response text of one request, sent in the form the test row names.
-QString Pedir(ClienteBackend& cliente, const QString& ruta, bool asincrona) {
-    return asincrona ? PedirAsincrona(cliente, ruta).texto : cliente.PeticionServidor(ruta);
-}
-
 // The addresses a transport was asked for since the last call, without the time stamp.
 class URLsNuevas {
 public:
@@ -131,7 +126,7 @@ private slots:
         QCOMPARE(ClienteBackend::SelloFecha(momento), sello);
     }
 
-    void EnviarPeticionSellaYEligeTransportePorMetcon_data() {
+    void SellaYEligeTransportePorMetcon_data() {
         QTest::addColumn<int>("metcon");
         QTest::addColumn<bool>("porInet");
         QTest::newRow("0") << 0 << false;
@@ -139,7 +134,7 @@ private slots:
         QTest::newRow("2") << 2 << false;
         QTest::newRow("-1") << -1 << false;
     }
-    void EnviarPeticionSellaYEligeTransportePorMetcon() {
+    void SellaYEligeTransportePorMetcon() {
         QFETCH(int, metcon);
         QFETCH(bool, porInet);
         Estado estado(BaseHttps, BaseHttp);
@@ -151,16 +146,16 @@ private slots:
         inet.Encolar(u"de inet"_s, EfectoConexion::EnLinea);
         ClienteBackend cliente(estado, reloj, winInet, inet);
 
-        const QString url = BaseHttps + u"pedidosgprs/pedidosnuevos?restid=7"_s;
-        const QString resultado = cliente.EnviarPeticion(url);
+        const QString ruta = u"pedidosgprs/pedidosnuevos?restid=7"_s;
+        const QString resultado = PedirAsincrona(cliente, ruta).texto;
 
-        const QStringList enviadas = {url + u"&fha=20220805140703"_s};
+        const QStringList enviadas = {BaseHttps + ruta + u"&fha=20220805140703"_s};
         QCOMPARE(resultado, porInet ? u"de inet"_s : u"de wininet"_s);
         QCOMPARE(inet.URLs(), porInet ? enviadas : QStringList());
         QCOMPARE(winInet.URLs(), porInet ? QStringList() : enviadas);
     }
 
-    void EnviarPeticionMuestraElEfectoDelTransporte_data() {
+    void MuestraElEfectoDelTransporte_data() {
         QTest::addColumn<EfectoConexion>("efecto");
         QTest::addColumn<QStringList>("cambios");
         QTest::addColumn<Estado::EstadoConexion>("final");
@@ -172,7 +167,7 @@ private slots:
         QTest::newRow("sin cambio")
             << EfectoConexion::SinCambio << QStringList() << Estado::EstadoConexion::EnLinea;
     }
-    void EnviarPeticionMuestraElEfectoDelTransporte() {
+    void MuestraElEfectoDelTransporte() {
         QFETCH(EfectoConexion, efecto);
         QFETCH(QStringList, cambios);
         QFETCH(Estado::EstadoConexion, final);
@@ -185,43 +180,35 @@ private slots:
         ClienteBackend cliente(estado, reloj, winInet, inet);
         const CambiosConexion vistos(estado);
 
-        cliente.EnviarPeticion(BaseHttps + u"a?b=1"_s);
+        QCOMPARE(PedirAsincrona(cliente, u"a?b=1"_s).texto, u"x"_s);
         QCOMPARE(vistos.vistos, cambios);
         QCOMPARE(estado.Conexion(), final);
     }
 
-    // The same table for the waiting form and the asynchronous one.
-    void PeticionServidorPasaAHttpUnaVez_data() {
-        QTest::addColumn<bool>("asincrona");
+    void PasaAHttpUnaVez_data() {
         QTest::addColumn<bool>("empiezaEnHttps");
         QTest::addColumn<QStringList>("respuestas");
         QTest::addColumn<QStringList>("bases");
         QTest::addColumn<QString>("resultado");
         const QString pagina502 = QString::fromLatin1(BackendFalso::Pagina502());
-        for (const bool asincrona : {false, true}) {
-            const auto fila = [asincrona](const char* nombre) -> QTestData& {
-                return QTest::addRow("%s%s", nombre, asincrona ? ", asincrona" : "") << asincrona;
-            };
-            fila("responde en https")
-                << true << QStringList{u"ok"_s} << QStringList{BaseHttps} << u"ok"_s;
-            fila("pagina de error en https")
-                << true << QStringList{pagina502} << QStringList{BaseHttps} << pagina502;
-            fila("error en https") << true << QStringList{u"error"_s, u"ok"_s}
-                                   << QStringList{BaseHttps, BaseHttp} << u"ok"_s;
-            fila("nada en https") << true << QStringList{u""_s, u"ok"_s}
-                                  << QStringList{BaseHttps, BaseHttp} << u"ok"_s;
-            fila("falla tambien en http") << true << QStringList{u"error"_s, u"error"_s}
-                                          << QStringList{BaseHttps, BaseHttp} << u"error"_s;
-            fila("nada tampoco en http") << true << QStringList{u"error"_s, u""_s}
-                                         << QStringList{BaseHttps, BaseHttp} << u""_s;
-            fila("error ya en http")
-                << false << QStringList{u"error"_s} << QStringList{BaseHttp} << u"error"_s;
-            fila("nada ya en http")
-                << false << QStringList{u""_s} << QStringList{BaseHttp} << u""_s;
-        }
+        QTest::newRow("responde en https")
+            << true << QStringList{u"ok"_s} << QStringList{BaseHttps} << u"ok"_s;
+        QTest::newRow("pagina de error en https")
+            << true << QStringList{pagina502} << QStringList{BaseHttps} << pagina502;
+        QTest::newRow("error en https") << true << QStringList{u"error"_s, u"ok"_s}
+                                        << QStringList{BaseHttps, BaseHttp} << u"ok"_s;
+        QTest::newRow("nada en https")
+            << true << QStringList{u""_s, u"ok"_s} << QStringList{BaseHttps, BaseHttp} << u"ok"_s;
+        QTest::newRow("falla tambien en http") << true << QStringList{u"error"_s, u"error"_s}
+                                               << QStringList{BaseHttps, BaseHttp} << u"error"_s;
+        QTest::newRow("nada tampoco en http")
+            << true << QStringList{u"error"_s, u""_s} << QStringList{BaseHttps, BaseHttp} << u""_s;
+        QTest::newRow("error ya en http")
+            << false << QStringList{u"error"_s} << QStringList{BaseHttp} << u"error"_s;
+        QTest::newRow("nada ya en http")
+            << false << QStringList{u""_s} << QStringList{BaseHttp} << u""_s;
     }
-    void PeticionServidorPasaAHttpUnaVez() {
-        QFETCH(bool, asincrona);
+    void PasaAHttpUnaVez() {
         QFETCH(bool, empiezaEnHttps);
         QFETCH(QStringList, respuestas);
         QFETCH(QStringList, bases);
@@ -240,7 +227,7 @@ private slots:
         ClienteBackend cliente(estado, reloj, winInet, inet);
 
         const QString ruta = u"pedidosgprs/pedidosnuevos?restid=7"_s;
-        QCOMPARE(Pedir(cliente, ruta, asincrona), resultado);
+        QCOMPARE(PedirAsincrona(cliente, ruta).texto, resultado);
 
         QStringList esperadas;
         for (const QString& base : bases) {
@@ -250,33 +237,39 @@ private slots:
         QCOMPARE(estado.URLBase, bases.last());
     }
 
-    void PeticionServidorNoReintentaSiOtraYaPasoAHttp() {
-        // A request sent from an event while this one waited has already switched: the
-        // failure is returned as it is.
+    void NoReintentaSiOtraYaPasoAHttp() {
+        // Two requests on their way over HTTPS both fail. The first to end switches to HTTP and
+        // is sent there once more; the other finds the desk already on HTTP and its failure is
+        // returned as it is.
         Estado estado(BaseHttps, BaseHttp);
         RelojFijo reloj;
         TransporteGuionado winInet;
         TransporteGuionado inet;
         ClienteBackend cliente(estado, reloj, winInet, inet);
-        QString anidada;
-        winInet.ResponderCon([&](const QString& url) {
-            if (url.contains(u"externa")) {
-                anidada = cliente.PeticionServidor(u"anidada?a=2"_s);
-                return Respuesta(u"error"_s);
-            }
+        winInet.ResponderCon([](const QString& url) {
             return Respuesta(url.startsWith(BaseHttps) ? u"error"_s : u"ok"_s);
         });
+        QObject contexto;
+        QStringList fines;
+        const auto anotar = [&fines](const QString& nombre) {
+            return [&fines, nombre](const ClienteBackend::Respuesta& r) {
+                fines.append(nombre + u' ' + r.texto);
+            };
+        };
 
-        QCOMPARE(cliente.PeticionServidor(u"externa?a=1"_s), u"error"_s);
-        QCOMPARE(anidada, u"ok"_s);
-        QCOMPARE(winInet.URLs(), QStringList({BaseHttps + u"externa?a=1"_s + Sello,
-                                              BaseHttps + u"anidada?a=2"_s + Sello,
-                                              BaseHttp + u"anidada?a=2"_s + Sello}));
+        QTest::ignoreMessage(QtInfoMsg, LogAHttp);
+        cliente.PeticionAsincrona(u"primera?a=1"_s, &contexto, anotar(u"primera"_s));
+        cliente.PeticionAsincrona(u"segunda?a=2"_s, &contexto, anotar(u"segunda"_s));
+        QVERIFY(QTest::qWaitFor([&fines] { return fines.size() == 2; }, 20000));
+        QCOMPARE(fines, QStringList({u"segunda error"_s, u"primera ok"_s}));
+        QCOMPARE(winInet.URLs(), QStringList({BaseHttps + u"primera?a=1"_s + Sello,
+                                              BaseHttps + u"segunda?a=2"_s + Sello,
+                                              BaseHttp + u"primera?a=1"_s + Sello}));
     }
 
     // While on HTTP the HTTPS form is tried again every 5 minutes, never during an answer to an
-    // order nor from a request sent while another waits, and the first answer takes the desk
-    // back to it. Each step: what the transport was asked for.
+    // order (nor while another request is on its way: see VuelveAHttpsAsincrona), and the first
+    // answer takes the desk back to it. Each step: what the transport was asked for.
     void VuelveAHttpsSegunElPlazo() {
         Estado estado(BaseHttps, BaseHttp);
         estado.Credenciales.idEstablecimiento = 7;
@@ -287,64 +280,53 @@ private slots:
         ClienteBackend cliente(estado, reloj, winInet, inet);
         const CambiosConexion cambios(estado);
         bool httpsResponde = false;
-        bool anidar = false; // the next try sends a request while it waits
-        QString anidada;
         winInet.ResponderCon([&](const QString& url) {
-            if (url.contains(RutaSonda) && anidar) {
-                anidar = false;
-                anidada = cliente.PeticionServidor(u"anidada?x=1"_s);
-            }
-            if (url.startsWith(BaseHttps) && !httpsResponde) {
-                return Respuesta(u"error"_s);
-            }
-            return Respuesta(u"ok"_s);
+            return Respuesta(url.startsWith(BaseHttps) && !httpsResponde ? u"error"_s : u"ok"_s);
         });
         const QString sonda =
             BaseHttps + RutaSonda + u"?idEstablecimiento=7&passwordconfig=a%26b"_s;
         URLsNuevas nuevas(winInet);
 
         QTest::ignoreMessage(QtInfoMsg, LogAHttp);
-        QCOMPARE(cliente.PeticionServidor(u"a?x=1"_s), u"ok"_s);
+        QCOMPARE(PedirAsincrona(cliente, u"a?x=1"_s).texto, u"ok"_s);
         QCOMPARE(nuevas(), QStringList({BaseHttps + u"a?x=1"_s, BaseHttp + u"a?x=1"_s}));
 
         reloj.AvanzarSegundos(ClienteBackend::ReintentoHttpsSegundos - 1);
-        cliente.PeticionServidor(u"b?x=1"_s);
+        PedirAsincrona(cliente, u"b?x=1"_s);
         QCOMPARE(nuevas(), QStringList({BaseHttp + u"b?x=1"_s}));
 
         // Due, HTTPS still fails: the desk stays on HTTP and waits 5 minutes more.
         reloj.AvanzarSegundos(1);
-        QCOMPARE(cliente.PeticionServidor(u"c?x=1"_s), u"ok"_s);
+        QCOMPARE(PedirAsincrona(cliente, u"c?x=1"_s).texto, u"ok"_s);
         QCOMPARE(nuevas(), QStringList({sonda, BaseHttp + u"c?x=1"_s}));
         QVERIFY(!estado.UsandoHttps());
         reloj.AvanzarSegundos(ClienteBackend::ReintentoHttpsSegundos - 1);
-        cliente.PeticionServidor(u"d?x=1"_s);
+        PedirAsincrona(cliente, u"d?x=1"_s);
         QCOMPARE(nuevas(), QStringList({BaseHttp + u"d?x=1"_s}));
 
         // HTTPS works again, but an answer to an order is on its way: no try.
         httpsResponde = true;
         reloj.AvanzarSegundos(1);
         estado.EmpezarRespuesta();
-        cliente.PeticionServidor(u"respuesta?x=1"_s);
+        PedirAsincrona(cliente, u"respuesta?x=1"_s);
         estado.TerminarRespuesta();
         QCOMPARE(nuevas(), QStringList({BaseHttp + u"respuesta?x=1"_s}));
 
-        // The try answers; a request sent while it waited goes to HTTP without a try of its
-        // own, and the request that made the try goes to HTTPS.
-        anidar = true;
+        // The try answers, and the request that made it goes to HTTPS.
         QTest::ignoreMessage(QtInfoMsg, LogAHttps);
-        QCOMPARE(cliente.PeticionServidor(u"e?x=1"_s), u"ok"_s);
-        QCOMPARE(anidada, u"ok"_s);
-        QCOMPARE(nuevas(),
-                 QStringList({sonda, BaseHttp + u"anidada?x=1"_s, BaseHttps + u"e?x=1"_s}));
+        const ClienteBackend::Respuesta e = PedirAsincrona(cliente, u"e?x=1"_s);
+        QCOMPARE(e.texto, u"ok"_s);
+        QVERIFY(e.porHttps);
+        QCOMPARE(nuevas(), QStringList({sonda, BaseHttps + u"e?x=1"_s}));
         QVERIFY(estado.UsandoHttps());
 
         // Another failure, then the clock is put back an hour: that counts as due.
         httpsResponde = false;
         QTest::ignoreMessage(QtInfoMsg, LogAHttp);
-        cliente.PeticionServidor(u"f?x=1"_s);
+        PedirAsincrona(cliente, u"f?x=1"_s);
         QCOMPARE(nuevas(), QStringList({BaseHttps + u"f?x=1"_s, BaseHttp + u"f?x=1"_s}));
         reloj.AvanzarSegundos(-3600);
-        cliente.PeticionServidor(u"g?x=1"_s);
+        PedirAsincrona(cliente, u"g?x=1"_s);
         QCOMPARE(nuevas(), QStringList({sonda, BaseHttp + u"g?x=1"_s}));
 
         // Only the two fallbacks showed the connection down, as they always did; the failed
@@ -352,9 +334,9 @@ private slots:
         QCOMPARE(cambios.vistos.count(u"caida"_s), 2);
     }
 
-    // The asynchronous form tries HTTPS again as the waiting one does: a probe when due, never
-    // while another request of the client is on its way (the probe itself counts), nor while an
-    // answer is; a request whose context went before its end no longer counts as on its way.
+    // A probe when due, never while another request of the client is on its way (the probe
+    // itself counts), nor while an answer is; a request whose context went before its end no
+    // longer counts as on its way.
     void VuelveAHttpsAsincrona() {
         Estado estado(BaseHttps, BaseHttp);
         estado.Credenciales.idEstablecimiento = 7;
@@ -445,11 +427,11 @@ private slots:
             return Respuesta(url.startsWith(BaseHttps) && !httpsResponde ? u"error"_s : u"ok"_s);
         });
         QTest::ignoreMessage(QtInfoMsg, LogAHttp);
-        cliente.PeticionServidor(u"a?x=1"_s);
+        PedirAsincrona(cliente, u"a?x=1"_s);
         QVERIFY(!estado.UsandoHttps());
 
-        ClienteBackend::Respuesta r =
-            cliente.Peticion(u"c?x=1"_s, ClienteBackend::ReintentoHttps::Ahora);
+        constexpr auto Ahora = ClienteBackend::ReintentoHttps::Ahora;
+        ClienteBackend::Respuesta r = PedirAsincrona(cliente, u"c?x=1"_s, Ahora);
         QCOMPARE(r.texto, u"ok"_s);
         QVERIFY(!r.porHttps);
         QCOMPARE(winInet.URLs().mid(2),
@@ -457,13 +439,13 @@ private slots:
 
         httpsResponde = true;
         estado.EmpezarRespuesta();
-        r = cliente.Peticion(u"d?x=1"_s, ClienteBackend::ReintentoHttps::Ahora);
+        r = PedirAsincrona(cliente, u"d?x=1"_s, Ahora);
         estado.TerminarRespuesta();
         QVERIFY(!r.porHttps);
         QCOMPARE(winInet.URLs().mid(4), QStringList({BaseHttp + u"d?x=1"_s + Sello}));
 
         QTest::ignoreMessage(QtInfoMsg, LogAHttps);
-        r = cliente.Peticion(u"e?x=1"_s, ClienteBackend::ReintentoHttps::Ahora);
+        r = PedirAsincrona(cliente, u"e?x=1"_s, Ahora);
         QVERIFY(r.porHttps);
         QCOMPARE(winInet.URLs().mid(5), QStringList({BaseHttps + u"e?x=1"_s + Sello}));
         QVERIFY(estado.UsandoHttps());
@@ -478,10 +460,10 @@ private slots:
         TransporteGuionado inet;
         winInet.ResponderCon([](const QString&) { return Respuesta(u"ok"_s); });
         ClienteBackend cliente(estado, reloj, winInet, inet);
-        cliente.PeticionServidor(u"a?x=1"_s);
+        PedirAsincrona(cliente, u"a?x=1"_s);
         reloj.AvanzarSegundos(3 * ClienteBackend::ReintentoHttpsSegundos);
-        cliente.PeticionServidor(u"b?x=1"_s);
-        cliente.Peticion(u"c?x=1"_s, ClienteBackend::ReintentoHttps::Ahora);
+        PedirAsincrona(cliente, u"b?x=1"_s);
+        PedirAsincrona(cliente, u"c?x=1"_s, ClienteBackend::ReintentoHttps::Ahora);
         QCOMPARE(winInet.URLs().size(), 3);
     }
 
@@ -536,20 +518,23 @@ private slots:
         };
 
         QTest::ignoreMessage(QtInfoMsg, LogAHttp);
-        QCOMPARE(cliente.PeticionServidor(ruta), u"#0#"_s);
+        QCOMPARE(PedirAsincrona(cliente, ruta).texto, u"#0#"_s);
         QCOMPARE(estado.URLBase, plano.URLHttp());
         reloj.AvanzarSegundos(60);
-        QCOMPARE(cliente.PeticionServidor(ruta), u"#0#"_s);
+        QCOMPARE(PedirAsincrona(cliente, ruta).texto, u"#0#"_s);
         QCOMPARE(rutas(seguro), QStringList({sondeo}));
         QCOMPARE(rutas(plano), QStringList({sondeo, sondeo}));
 
-        // The try is due, but the order's rejection is on its way; a poll sent while it waits
-        // must not try either.
+        // The try is due, but the order's rejection is on its way; a poll sent meanwhile must not
+        // try either. The rejection's answer is held until the poll has ended.
         reloj.AvanzarSegundos(ClienteBackend::ReintentoHttpsSegundos);
         QString anidado;
-        QTimer::singleShot(0, [&] {
-            anidado = cliente.PeticionServidor(ruta);
-            plano.Soltar(respuestas);
+        QObject contexto;
+        QTimer::singleShot(0, &contexto, [&] {
+            cliente.PeticionAsincrona(ruta, &contexto, [&](const ClienteBackend::Respuesta& r) {
+                anidado = r.texto;
+                plano.Soltar(respuestas);
+            });
         });
         QVERIFY(EsperarRespuesta([&](std::function<void(bool)> fin) {
             RechazarPedidoAsincrono(estado, cliente, dialogos, ganchos, estado.Pedido, u"Cerrado"_s,
@@ -564,9 +549,9 @@ private slots:
 
         // The next request tries HTTPS, which answers: it and everything after go there.
         QTest::ignoreMessage(QtInfoMsg, LogAHttps);
-        QCOMPARE(cliente.PeticionServidor(ruta), u"#0#"_s);
+        QCOMPARE(PedirAsincrona(cliente, ruta).texto, u"#0#"_s);
         QCOMPARE(estado.URLBase, seguro.URLHttpsConfiable());
-        QCOMPARE(cliente.PeticionServidor(ruta), u"#0#"_s);
+        QCOMPARE(PedirAsincrona(cliente, ruta).texto, u"#0#"_s);
         QCOMPARE(rutas(seguro), QStringList({sondeo, RutaSonda, sondeo, sondeo}));
         QCOMPARE(seguro.Consultas(RutaSonda),
                  QStringList({u"idEstablecimiento=7&passwordconfig=pw&fha=2022080591303"_s}));
@@ -612,8 +597,8 @@ private slots:
         mensajesCapturados = &mensajes;
         QLoggingCategory::setFilterRules(u"desk.backend.debug=true"_s);
         const QtMessageHandler anterior = qInstallMessageHandler(CapturarMensaje);
-        cliente.PeticionServidor(u"a?idEstablecimiento=5&passwordconfig=Clave1&p=Clave2"_s
-                                 u"&password=Clave3"_s);
+        PedirAsincrona(cliente,
+                       u"a?idEstablecimiento=5&passwordconfig=Clave1&p=Clave2&password=Clave3"_s);
         qInstallMessageHandler(anterior);
         QLoggingCategory::setFilterRules(QString());
         mensajesCapturados = nullptr;
@@ -627,16 +612,12 @@ private slots:
     void PasaAHttpSobreTransportesReales_data() {
         QTest::addColumn<int>("metcon");
         QTest::addColumn<bool>("agenteWinInet");
-        QTest::addColumn<bool>("asincrona");
-        QTest::newRow("wininet") << 0 << true << false;
-        QTest::newRow("inet") << 1 << false << false;
-        QTest::newRow("wininet, asincrona") << 0 << true << true;
-        QTest::newRow("inet, asincrona") << 1 << false << true;
+        QTest::newRow("wininet") << 0 << true;
+        QTest::newRow("inet") << 1 << false;
     }
     void PasaAHttpSobreTransportesReales() {
         QFETCH(int, metcon);
         QFETCH(bool, agenteWinInet);
-        QFETCH(bool, asincrona);
         BackendFalso backend;
         backend.Responder(u"pedidosgprs/pedidosnuevos"_s, "#0#");
         Estado estado(backend.URLHttpsQueFalla(), backend.URLHttp());
@@ -649,13 +630,13 @@ private slots:
 
         const QString ruta =
             u"pedidosgprs/pedidosnuevos?restid=7&password=x&texto="_s + CodificarURL(u"Mesa 1 ñ"_s);
-        QCOMPARE(Pedir(cliente, ruta, asincrona), u"#0#"_s);
+        QCOMPARE(PedirAsincrona(cliente, ruta).texto, u"#0#"_s);
         QCOMPARE(estado.URLBase, backend.URLHttp());
         QCOMPARE(cambios.vistos, QStringList({u"caida"_s, u"en linea"_s}));
 
         // From now on straight to HTTP.
         reloj.Poner(QDateTime(QDate(2022, 8, 5), QTime(14, 7, 3)));
-        QCOMPARE(Pedir(cliente, ruta, asincrona), u"#0#"_s);
+        QCOMPARE(PedirAsincrona(cliente, ruta).texto, u"#0#"_s);
         QCOMPARE(cambios.vistos, QStringList({u"caida"_s, u"en linea"_s, u"en linea"_s}));
         QVERIFY(!estado.UsandoHttps());
 
@@ -689,11 +670,11 @@ private slots:
         ClienteBackend cliente(estado, reloj, winInet, inet);
 
         // HTTPS fails, the one retry over HTTP times out, and that is the answer.
-        QCOMPARE(cliente.PeticionServidor(u"lenta?a=1"_s), u"error"_s);
+        QCOMPARE(PedirAsincrona(cliente, u"lenta?a=1"_s).texto, u"error"_s);
         QCOMPARE(backend.Peticiones().size(), 1);
         QCOMPARE(estado.Conexion(), Estado::EstadoConexion::SinConexion);
 
-        QCOMPARE(cliente.PeticionServidor(u"lenta?a=2"_s), u"error"_s);
+        QCOMPARE(PedirAsincrona(cliente, u"lenta?a=2"_s).texto, u"error"_s);
         QCOMPARE(backend.Peticiones().size(), 2);
         QCOMPARE(estado.URLBase, backend.URLHttp());
     }
@@ -702,15 +683,11 @@ private slots:
     // 2 MiB is a failure; the same body is fine where answers are large (the configuration).
     void TopesPorTipoDeRespuesta_data() {
         QTest::addColumn<int>("metcon");
-        QTest::addColumn<bool>("asincrona");
-        QTest::newRow("wininet") << 0 << false;
-        QTest::newRow("inet") << 1 << false;
-        QTest::newRow("wininet, asincrona") << 0 << true;
-        QTest::newRow("inet, asincrona") << 1 << true;
+        QTest::newRow("wininet") << 0;
+        QTest::newRow("inet") << 1;
     }
     void TopesPorTipoDeRespuesta() {
         QFETCH(int, metcon);
-        QFETCH(bool, asincrona);
         BackendFalso backend;
         const QByteArray grande(2 * 1024 * 1024, 'x');
         backend.Responder(u"pedidosgprs/pedidosnuevos"_s, grande);
@@ -723,25 +700,18 @@ private slots:
         PeticionInet inet;
         ClienteBackend cliente(estado, reloj, winInet, inet);
 
-        QCOMPARE(Pedir(cliente, u"pedidosgprs/pedidosnuevos?restid=7"_s, asincrona), u"error"_s);
-        QCOMPARE(Pedir(cliente, u"pedidosgprs/obtenerEstadoPedido?a=1"_s, asincrona), u"error"_s);
-        QCOMPARE(Pedir(cliente, u"pedidosgprs/obtenerConfiguracionV2?a=1"_s, asincrona).size(),
+        QCOMPARE(PedirAsincrona(cliente, u"pedidosgprs/pedidosnuevos?restid=7"_s).texto,
+                 u"error"_s);
+        QCOMPARE(PedirAsincrona(cliente, u"pedidosgprs/obtenerEstadoPedido?a=1"_s).texto,
+                 u"error"_s);
+        QCOMPARE(PedirAsincrona(cliente, u"pedidosgprs/obtenerConfiguracionV2?a=1"_s).texto.size(),
                  grande.size());
     }
 
     // Update data never comes over the HTTP form: with HTTPS failing, the request does not go to
     // HTTP, and the desk stays on the form it was on.
-    void SoloHttpsNuncaPasaAHttp_data() {
-        QTest::addColumn<bool>("asincrona");
-        QTest::newRow("esperando") << false;
-        QTest::newRow("asincrona") << true;
-    }
     void SoloHttpsNuncaPasaAHttp() {
-        QFETCH(bool, asincrona);
-        const auto pedir = [asincrona](ClienteBackend& cliente, const QString& ruta) {
-            if (!asincrona) {
-                return cliente.PeticionSoloHttps(ruta);
-            }
+        const auto pedir = [](ClienteBackend& cliente, const QString& ruta) {
             QObject contexto;
             std::optional<ClienteBackend::Respuesta> r;
             cliente.PeticionSoloHttpsAsincrona(

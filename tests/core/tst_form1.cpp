@@ -30,6 +30,7 @@
 #include <QtTest/qtestspontaneevent.h>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -413,12 +414,20 @@ void PruebaForm1::lineaRojaMientrasNoSeGuarda() {
 
 void PruebaForm1::conexionTrasPeticionesReales() {
     Form1& form = e->form;
+    const auto pedir = [this](const QString& ruta) {
+        QObject contexto;
+        std::optional<QString> texto;
+        e->cliente.PeticionAsincrona(
+            ruta, &contexto, [&texto](const ClienteBackend::Respuesta& r) { texto = r.texto; });
+        return QTest::qWaitFor([&texto] { return texto.has_value(); }, 20000) ? *texto
+                                                                              : u"sin fin"_s;
+    };
     e->backend.Responder(u"prueba/eco"_s, "hola");
-    QCOMPARE(e->cliente.PeticionServidor(u"prueba/eco?a=1"_s), u"hola"_s);
+    QCOMPARE(pedir(u"prueba/eco?a=1"_s), u"hola"_s);
     QCOMPARE(form.TextEstadoConexion().text(), u"En línea"_s);
 
     e->backend.CerrarConexion(u"prueba/caida"_s);
-    QCOMPARE(e->cliente.PeticionServidor(u"prueba/caida?a=1"_s), u"error"_s);
+    QCOMPARE(pedir(u"prueba/caida?a=1"_s), u"error"_s);
     QCOMPARE(form.TextEstadoConexion().text(), u"Sin conexión"_s);
     QCOMPARE(form.TextEstadoApertura().text(), u"??"_s);
 }

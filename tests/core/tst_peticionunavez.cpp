@@ -243,13 +243,11 @@ private slots:
         QCOMPARE(backend.Consultas(u"destino"_s), QStringList{u"x=1"_s});
     }
 
-    // The Qt transport's answers go this way, waiting and not.
+    // The Qt transport's requests go this way.
     void TransporteInetNoRepite() {
         BackendFalso backend;
         backend.CerrarConexion(u"cerrada"_s);
         PeticionInet inet;
-        const RespuestaTransporte espera = inet.ObtenerUnaVez(backend.URLHttp() + u"cerrada?a=1"_s);
-        QCOMPARE(espera.destino, DestinoPeticion::Incierta);
         std::optional<RespuestaTransporte> asincrona;
         inet.ObtenerAsincrono(backend.URLHttp() + u"cerrada?a=2"_s, this,
                               [&](const RespuestaTransporte& r) { asincrona = r; });
@@ -257,7 +255,7 @@ private slots:
         QTRY_VERIFY(asincrona.has_value());
         QCOMPARE(asincrona->destino, DestinoPeticion::Incierta);
         QTest::qWait(200);
-        QCOMPARE(backend.Consultas(u"cerrada"_s), (QStringList{u"a=1"_s, u"a=2"_s}));
+        QCOMPARE(backend.Consultas(u"cerrada"_s), QStringList{u"a=2"_s});
     }
 };
 

@@ -4,11 +4,10 @@
 #include "core/Texto1252.h"
 #include "support/BackendFalso.h"
 
-#include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +20,24 @@ std::unique_ptr<Transporte> CrearTransporte(const QString& nombre, LimitesPetici
         return std::make_unique<PeticionWinInet>(limites);
     }
     return std::make_unique<PeticionInet>(limites);
+}
+
+// One request, waited for here. Its end must come from the event loop, never from inside the
+// call.
+RespuestaTransporte Obtener(Transporte& transporte, const QString& url) {
+    QObject contexto;
+    std::optional<RespuestaTransporte> respuesta;
+    transporte.ObtenerAsincrono(url, &contexto,
+                                [&respuesta](const RespuestaTransporte& r) { respuesta = r; });
+    if (respuesta) {
+        QTest::qFail("the request ended inside the call", __FILE__, __LINE__);
+        return {};
+    }
+    if (!QTest::qWaitFor([&respuesta] { return respuesta.has_value(); }, 20000)) {
+        QTest::qFail("the request never ended", __FILE__, __LINE__);
+        return {};
+    }
+    return *respuesta;
 }
 
 // A body whose every position is told apart from its neighbours.
@@ -122,7 +139,7 @@ private slots:
         BackendFalso backend;
         backend.Responder(u"pedidosgprs/x"_s, cuerpo, estadoHttp);
         const auto t = CrearTransporte(transporte);
-        const RespuestaTransporte r = t->Obtener(backend.URLHttp() + u"pedidosgprs/x?a=1"_s);
+        const RespuestaTransporte r = Obtener(*t, backend.URLHttp() + u"pedidosgprs/x?a=1"_s);
         QCOMPARE(r.texto, texto);
         QCOMPARE(r.efecto, efecto);
         QCOMPARE(backend.Peticiones().size(), 1);
@@ -134,7 +151,7 @@ private slots:
         QFETCH(QString, transporte);
         BackendFalso backend;
         const auto t = CrearTransporte(transporte);
-        const RespuestaTransporte r = t->Obtener(backend.URLHttp() + u"nada?a=1"_s);
+        const RespuestaTransporte r = Obtener(*t, backend.URLHttp() + u"nada?a=1"_s);
         QCOMPARE(r.texto, QString());
         QCOMPARE(r.efecto,
                  transporte == u"wininet" ? EfectoConexion::EnLinea : EfectoConexion::SinConexion);
@@ -175,7 +192,7 @@ private slots:
         limites.totalMs = 400;
         limites.maxBytes = 4096;
         const auto t = CrearTransporte(transporte, limites);
-        const RespuestaTransporte r = t->Obtener(base + caso + u"?a=1"_s);
+        const RespuestaTransporte r = Obtener(*t, base + caso + u"?a=1"_s);
         QCOMPARE(r.texto, u"error"_s);
         QCOMPARE(r.efecto, EfectoConexion::SinConexion);
         if (caso == u"autofirmado") {
@@ -191,44 +208,36 @@ private slots:
         LimitesPeticion limites;
         limites.maxBytes = 4096;
         const auto t = CrearTransporte(transporte, limites);
-        QCOMPARE(t->Obtener(backend.URLHttp() + u"x?a=1"_s).texto, DesdeWindows1252(Patron(4096)));
+        QCOMPARE(Obtener(*t, backend.URLHttp() + u"x?a=1"_s).texto, DesdeWindows1252(Patron(4096)));
     }
 
-    void EnviaLaURLComoSeDio_data() {
-        QTest::addColumn<QString>("transporte");
-        QTest::addColumn<QString>("consulta");
-        const QString sinNormalizar = u"n=%F1%20a&m=Mesa+1+%F1&g=a%2Db&fha=2022080590703"_s;
-        QTest::newRow("wininet") << u"wininet"_s << sinNormalizar;
-        // Qt Network writes escapes of unreserved characters decoded (see PeticionInet.h).
-        QTest::newRow("inet") << u"inet"_s << u"n=%F1%20a&m=Mesa+1+%F1&g=a-b&fha=2022080590703"_s;
-    }
+    // Escapes of unreserved characters ("%2D" for "-") are not decoded either.
+    void EnviaLaURLComoSeDio_data() { ColumnaTransporte(); }
     void EnviaLaURLComoSeDio() {
         QFETCH(QString, transporte);
-        QFETCH(QString, consulta);
         BackendFalso backend;
         backend.Responder(u"pedidosgprs/eco"_s, "ok");
         const auto t = CrearTransporte(transporte);
         const QString url = u"  "_s + backend.URLHttp() +
                             u"pedidosgprs/eco?n=ñ a&m=Mesa+1+%F1&g=a%2Db&fha=2022080590703 "_s;
-        QCOMPARE(t->Obtener(url).texto, u"ok"_s);
+        QCOMPARE(Obtener(*t, url).texto, u"ok"_s);
         const auto peticiones = backend.Peticiones();
         QCOMPARE(peticiones.size(), 1);
         QCOMPARE(peticiones[0].ruta, u"pedidosgprs/eco"_s);
-        QCOMPARE(peticiones[0].consulta, consulta);
+        QCOMPARE(peticiones[0].consulta, u"n=%F1%20a&m=Mesa+1+%F1&g=a%2Db&fha=2022080590703"_s);
     }
 
     // A redirection is followed within HTTP and from HTTP to HTTPS, never from HTTPS down to
-    // plain HTTP: the request to the HTTP address is not made. The answers' own request (the
-    // Qt transport's once-only GET) follows the same rule and gives back the refused
-    // redirection itself.
+    // plain HTTP: the request to the HTTP address is not made. The Qt transport gives back the
+    // refused redirection itself.
     void Redirecciones_data() {
         QTest::addColumn<QString>("transporte");
         QTest::addColumn<bool>("desdeHttps");
         QTest::addColumn<QString>("texto");
-        for (const QString& t : {u"wininet"_s, u"inet"_s, u"inet una vez"_s}) {
+        for (const QString& t : {u"wininet"_s, u"inet"_s}) {
             QTest::addRow("%s: dentro de HTTP", qPrintable(t)) << t << false << u"destino"_s;
             QTest::addRow("%s: de HTTPS a HTTP", qPrintable(t))
-                << t << true << (t == u"inet una vez"_s ? QString() : u"error"_s);
+                << t << true << (t == u"inet"_s ? QString() : u"error"_s);
         }
     }
     void Redirecciones() {
@@ -251,14 +260,12 @@ private slots:
             inet->ConfiarAutoridades(backend.CertificadoAutoridad());
             t = std::move(inet);
         }
-        const QString url = base + u"origen?a=1"_s;
-        const RespuestaTransporte r =
-            transporte == u"inet una vez" ? t->ObtenerUnaVez(url) : t->Obtener(url);
+        const RespuestaTransporte r = Obtener(*t, base + u"origen?a=1"_s);
         QCOMPARE(r.texto, texto);
         QCOMPARE(backend.Consultas(u"origen"_s), QStringList{u"a=1"_s});
         QCOMPARE(backend.Consultas(u"destino"_s),
                  desdeHttps ? QStringList() : QStringList{u"b=2"_s});
-        if (transporte == u"inet una vez" && desdeHttps) {
+        if (transporte == u"inet" && desdeHttps) {
             QCOMPARE(r.estadoHttp, 302);
         }
     }
@@ -267,87 +274,44 @@ private slots:
         BackendFalso backend;
         backend.Responder(u"x"_s, "ok");
         PeticionWinInet t;
-        QCOMPARE(t.Obtener(backend.URLHttp() + u"x?a=1"_s).texto, u"ok"_s);
+        QCOMPARE(Obtener(t, backend.URLHttp() + u"x?a=1"_s).texto, u"ok"_s);
         QCOMPARE(backend.Peticiones().value(0).agente, u"API-Guide test program"_s);
     }
 
-    void WinInetAtiendeEventosMientrasEspera() {
-        // A tick during a pending answer runs, and may send its own request, before the pending
-        // one returns. The first answer is held until the tick has done its work.
-        BackendFalso backend;
-        backend.ResponderAlSoltar(u"retenida"_s, "primera");
-        backend.ResponderTarde(u"tardia"_s, "segunda", 50);
-        PeticionWinInet t;
-        QStringList orden;
-        RespuestaTransporte anidada;
-        QTimer::singleShot(0, [&] {
-            orden << u"tic"_s;
-            anidada = t.Obtener(backend.URLHttp() + u"tardia?a=2"_s);
-            orden << u"anidada"_s;
-            backend.Soltar(u"retenida"_s);
-        });
-        const RespuestaTransporte externa = t.Obtener(backend.URLHttp() + u"retenida?a=1"_s);
-        orden << u"externa"_s;
-
-        QCOMPARE(orden, QStringList({u"tic"_s, u"anidada"_s, u"externa"_s}));
-        QCOMPARE(anidada.texto, u"segunda"_s);
-        QCOMPARE(externa.texto, u"primera"_s);
-        QCOMPARE(externa.efecto, EfectoConexion::EnLinea);
-    }
-
-    void InetPasaAInet2SiInet1SigueOcupado() {
-        // The first two answers are held until the third request has been tried, so each tick
-        // surely fires while the earlier fetches wait.
+    // Requests that overlap on one transport share nothing: none is refused or held back for
+    // another being on its way, and each ends with its own answer, a later one first when the
+    // earlier ones are held at the server.
+    void PeticionesQueSeSolapan_data() { ColumnaTransporte(); }
+    void PeticionesQueSeSolapan() {
+        QFETCH(QString, transporte);
         BackendFalso backend;
         backend.ResponderAlSoltar(u"primera"_s, "uno");
         backend.ResponderAlSoltar(u"segunda"_s, "dos");
-        backend.Responder(u"otra"_s, "tres");
-        PeticionInet t;
-        QSignalSpy inet1(&t.Inet1(), &ControlInet::PeticionIniciada);
-        QSignalSpy inet2(&t.Inet2(), &ControlInet::PeticionIniciada);
+        backend.Responder(u"tercera"_s, "tres");
+        const auto t = CrearTransporte(transporte);
         const QString base = backend.URLHttp();
+        QObject contexto;
+        QStringList fines;
+        const auto anotar = [&fines](const QString& nombre) {
+            return [&fines, nombre](const RespuestaTransporte& r) {
+                const bool enLinea = r.efecto == EfectoConexion::EnLinea;
+                fines.append(nombre + u' ' + r.texto + (enLinea ? u""_s : u" (sin efecto)"_s));
+            };
+        };
 
-        bool inet1Ocupado = false;
-        bool ambosOcupados = false;
-        RespuestaTransporte segunda;
-        RespuestaTransporte tercera{u"sin pedir"_s, EfectoConexion::EnLinea};
-        QTimer::singleShot(0, [&] {
-            inet1Ocupado = t.Inet1().Ocupado();
-            QTimer::singleShot(0, [&] {
-                ambosOcupados = t.Inet1().Ocupado() && t.Inet2().Ocupado();
-                tercera = t.Obtener(base + u"otra?a=3"_s);
-                backend.Soltar(u"primera"_s);
-                backend.Soltar(u"segunda"_s);
-            });
-            segunda = t.Obtener(base + u"segunda?a=2"_s);
-        });
-        const RespuestaTransporte primera = t.Obtener(base + u"primera?a=1"_s);
+        t->ObtenerAsincrono(base + u"primera?a=1"_s, &contexto, anotar(u"primera"_s));
+        t->ObtenerAsincrono(base + u"segunda?a=2"_s, &contexto, anotar(u"segunda"_s));
+        t->ObtenerAsincrono(base + u"tercera?a=3"_s, &contexto, anotar(u"tercera"_s));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return fines.size() == 1 && backend.Peticiones().size() == 3; }, 20000));
+        QCOMPARE(fines, QStringList{u"tercera tres"_s});
 
-        QVERIFY(inet1Ocupado);
-        QVERIFY(ambosOcupados);
-        QCOMPARE(primera.texto, u"uno"_s);
-        QCOMPARE(primera.efecto, EfectoConexion::EnLinea);
-        QCOMPARE(segunda.texto, u"dos"_s);
-        QCOMPARE(segunda.efecto, EfectoConexion::EnLinea);
-        // Never sent: a failure, never an empty answer that an order's answer would take as
-        // delivered, and no word on the connection.
-        QCOMPARE(tercera.texto, u"error"_s);
-        QVERIFY(tercera.noEnviada);
-        QVERIFY(RespuestaNoLlego(tercera.texto));
-        QCOMPARE(tercera.efecto, EfectoConexion::SinCambio);
-        QCOMPARE(inet1.size(), 1);
-        QCOMPARE(inet2.size(), 1);
-        QStringList rutas;
-        for (const auto& p : backend.Peticiones()) {
-            rutas << p.ruta;
-        }
-        rutas.sort();
-        QCOMPARE(rutas, QStringList({u"primera"_s, u"segunda"_s}));
-
-        // Both free again: the next fetch is Inet1's.
-        QCOMPARE(t.Obtener(base + u"otra?a=4"_s).texto, u"tres"_s);
-        QCOMPARE(inet1.size(), 2);
-        QCOMPARE(inet2.size(), 1);
+        backend.Soltar(u"segunda"_s);
+        QVERIFY(QTest::qWaitFor([&fines] { return fines.size() == 2; }, 20000));
+        backend.Soltar(u"primera"_s);
+        QVERIFY(QTest::qWaitFor([&fines] { return fines.size() == 3; }, 20000));
+        QCOMPARE(fines, QStringList({u"tercera tres"_s, u"segunda dos"_s, u"primera uno"_s}));
+        QCOMPARE(backend.Peticiones().size(), 3);
     }
 };
 

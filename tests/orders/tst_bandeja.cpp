@@ -119,8 +119,7 @@ private slots:
         QTest::addColumn<EstadoEntrada>("destino");
         const auto r = [](const char* texto, int http,
                           DestinoPeticion d = DestinoPeticion::Respondida) {
-            return RespuestaTransporte{QString::fromUtf8(texto), EfectoConexion::EnLinea, false,
-                                       http, d};
+            return RespuestaTransporte{QString::fromUtf8(texto), EfectoConexion::EnLinea, http, d};
         };
         QTest::newRow("200 ok") << r("\"ok\"", 200) << EstadoEntrada::Entregada;
         QTest::newRow("200 empty") << r("", 200) << EstadoEntrada::Entregada;
@@ -404,9 +403,14 @@ private slots:
         PeticionInet inet;
         ClienteBackend cliente(estado, reloj, winInet, inet);
         backend.Responder(RutaRespuesta, "\"ok\"");
-        const RespuestaTransporte r = cliente.EnviarRespuesta(RutaRespuesta + u"?a=1"_s);
-        QCOMPARE(r.estadoHttp, 200);
-        QCOMPARE(DestinoDeEnvio(r), EstadoEntrada::Entregada);
+        QObject contexto;
+        std::optional<RespuestaTransporte> r;
+        cliente.EnviarRespuestaAsincrona(RutaRespuesta + u"?a=1"_s, &contexto,
+                                         [&r](const RespuestaTransporte& dada) { r = dada; });
+        QVERIFY(!r);
+        QVERIFY(QTest::qWaitFor([&r] { return r.has_value(); }, 20000));
+        QCOMPARE(r->estadoHttp, 200);
+        QCOMPARE(DestinoDeEnvio(*r), EstadoEntrada::Entregada);
         QCOMPARE(backend.Consultas(RutaRespuesta).size(), 1);
         QVERIFY(!estado.UsandoHttps());
     }

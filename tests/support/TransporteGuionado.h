@@ -8,7 +8,7 @@
 #include <functional>
 
 // An in-memory transport for tests of pure logic: answers from a script and records every URL
-// it was asked for, in order.
+// it answered, in order.
 class TransporteGuionado final : public Transporte {
 public:
     using Responder = std::function<RespuestaTransporte(const QString& url)>;
@@ -19,11 +19,16 @@ public:
     // {"error", SinConexion}, as a transport that cannot connect.
     void ResponderCon(Responder responder);
 
-    RespuestaTransporte Obtener(const QString& url) override;
+    // Answers from a queued call, in the order the requests were made: the URL is recorded and
+    // the answer taken from the script then. Neither happens once contexto is gone.
+    void ObtenerAsincrono(const QString& url, QObject* contexto, FinPeticion fin,
+                          qint64 maxBytes = 0) override;
 
     const QStringList& URLs() const { return urls; }
 
 private:
+    RespuestaTransporte Siguiente(const QString& url);
+
     QList<RespuestaTransporte> cola;
     Responder responder;
     QStringList urls;
