@@ -5,13 +5,10 @@
 #include "printing/ImprimirPedido.h"
 #include "printing/TrabajadorImpresora.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QLoggingCategory>
 #include <QTimer>
 
 #include <algorithm>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -430,16 +427,4 @@ void ColaImpresion::DescartarTodos() {
     }
     noImpresos.clear();
     emit NoImpresosCambiados(0);
-}
-
-bool ColaImpresion::EsperarVacia(int milisegundos) {
-    const QDeadlineTimer plazo(milisegundos);
-    while (!enCurso.empty() && !plazo.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (!enCurso.empty()) {
-            QCoreApplication::sendPostedEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    return enCurso.empty();
 }

@@ -124,9 +124,8 @@ public:
     bool Descartar(quint64 id);
     void DescartarTodos();
 
-    // Processes events until no ticket is queued or being sent, or the time is up; true when the
-    // queue is empty. For tools, tests and the end of the program.
-    bool EsperarVacia(int milisegundos);
+    // No ticket is queued or being sent.
+    bool Vacia() const { return enCurso.empty(); }
 
     QString RutaArchivo() const { return archivo.Ruta(); }
     // The list's file, for its writes' outcome (Escrito).

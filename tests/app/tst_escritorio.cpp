@@ -18,6 +18,7 @@
 #include "printing/ColaImpresion.h"
 #include "support/BackendFalso.h"
 #include "support/CarpetaPrograma.h"
+#include "support/EsperarCola.h"
 #include "support/EsperarPeticion.h"
 #include "support/EsperarRespuesta.h"
 #include "support/Mostrador.h"
@@ -394,7 +395,7 @@ private slots:
 
         // One accepted customer ticket reached the printer: initialised, with the order and
         // its products, and cut.
-        QVERIFY(m.escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m.escritorio->Cola(), 10000));
         const QByteArray ticket = LeerArchivo(impresora);
         QVERIFY(ticket.startsWith("\x1b@"));
         QVERIFY(ticket.contains("8003"));

@@ -21,6 +21,7 @@
 #include "printing/ui/PanelImpresoras.h"
 #include "settings/ui/FormImpresoras.h"
 #include "settings/ui/PestannaImpresora.h"
+#include "support/EsperarCola.h"
 #include "support/EsperarHistorial.h"
 #include "support/EsperarPeticion.h"
 #include "support/EsperarRespuesta.h"
@@ -135,7 +136,7 @@ private slots:
         QTRY_COMPARE(buena->Trabajos().size(), 1);
         QVERIFY2(buena->Trabajos().first().contains(u"8301"_s), qPrintable(buena->Trabajos()[0]));
         QVERIFY(!buena->Trabajos().first().contains(u"8302"_s));
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         const QList<TicketEnCola> noImpresos = m->escritorio->Cola().NoImpresos();
         QCOMPARE(noImpresos.size(), 1);
         QCOMPARE(noImpresos.first().numeroPedido, u"8301"_s);
@@ -170,7 +171,7 @@ private slots:
         Anunciar(TextoPedido(u"8311"_s));
         QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
         QVERIFY(EsperarSinRespuesta(m->estado));
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QCOMPARE(m->escritorio->Cola().NoImpresos().size(), 1);
 
         QTest::mouseClick(&m->Principal().butTicketsNoImpresos(), Qt::LeftButton);
@@ -189,7 +190,7 @@ private slots:
         QTest::mouseClick(lista.findChild<QPushButton*>(u"butReintentarTodos"_s), Qt::LeftButton);
         QCOMPARE(lista.Lista().topLevelItemCount(), 0);
         QVERIFY(!m->Principal().butTicketsNoImpresos().isVisible());
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QCOMPARE(m->escritorio->Cola().NoImpresos().size(), 1);
         QCOMPARE(lista.Lista().topLevelItemCount(), 1);
         QVERIFY(m->Principal().butTicketsNoImpresos().isVisible());
@@ -284,7 +285,7 @@ private slots:
         QVERIFY(Respuestas().first().contains(u"&ak=Accepted&m=15_Minutos&"_s));
         QVERIFY(!m->estado.RespuestaEnCurso());
         QVERIFY(!m->estado.PedidoPendiente());
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QCOMPARE(buena->Trabajos().size(), 1);
         QVERIFY(buena->Trabajos().first().contains(u"Aceptado"_s));
         QVERIFY(m->dialogos.Cajas().isEmpty());
@@ -304,7 +305,7 @@ private slots:
         QCOMPARE(Respuestas().size(), 1);
         QVERIFY(!m->estado.PedidoPendiente());
         QVERIFY(!Visible<FormPedidoNuevo>());
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QCOMPARE(buena->Trabajos().size(), 1);
         QVERIFY(m->dialogos.Cajas().isEmpty());
     }
@@ -335,13 +336,13 @@ private slots:
         QVERIFY(!m->estado.PedidoPendiente());
         QVERIFY(!Visible<FormPedidoNuevo>());
         QVERIFY(!Visible<FormAceptarPedido>());
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QCOMPARE(buena->Trabajos().size(), 1);
         QVERIFY(buena->Trabajos().first().contains(u"8521"_s));
         m->Principal().TimerPedActualizado_Timer();
         QVERIFY(EsperarComprobacion(m->escritorio->Seguimiento()));
         QVERIFY(m->Sondear());
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QCOMPARE(buena->Trabajos().size(), 1);
         QCOMPARE(Respuestas().size(), 1);
         const QString info = m->Principal().findChild<QLabel*>(u"LabelInfo"_s)->text();
@@ -369,7 +370,7 @@ private slots:
         backend->Responder(RutaPedido, PedidoAceptado(u"8531"_s));
         backend->OlvidarPeticiones();
         Arrancar();
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QTRY_COMPARE(buena->Trabajos().size(), 1);
         QVERIFY(buena->Trabajos().first().contains(u"8531"_s));
         QVERIFY(buena->Trabajos().first().contains(u"30"_s)); // its own minutes
@@ -384,7 +385,7 @@ private slots:
         QVERIFY2(!rutas.isEmpty() && rutas.first() == RutaEstadoPedido,
                  qPrintable(rutas.join(u' ')));
         QCOMPARE(rutas.count(RutaEstadoPedido), 1);
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QCOMPARE(buena->Trabajos().size(), 1);
         QVERIFY(Respuestas().isEmpty()); // nothing sent again since the restart
         QVERIFY(m->dialogos.Cajas().isEmpty());
@@ -484,7 +485,7 @@ private slots:
         backend->ResponderEnCola(RutaAceptados, aceptado);
         backend->Responder(RutaAceptados, "sin novedad");
         Arrancar();
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QCOMPARE(m->estado.PedidosImpresos, u"8601"_s);
         QCOMPARE(LeerArchivo(carpeta->Archivo(u"ultpedim.txt"_s)), QByteArray("8601"));
         QCOMPARE(buena->Trabajos().size(), 1);
@@ -500,7 +501,7 @@ private slots:
         QVERIFY(m->Sondear());
         const QStringList polls = backend->Consultas(RutaAceptados);
         QVERIFY(polls.last().contains(u"&pedexec=8601&"_s));
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QCOMPARE(buena->Trabajos().size(), 1);
         QVERIFY(m->dialogos.Cajas().isEmpty());
     }
@@ -518,12 +519,12 @@ private slots:
         backend->ResponderEnCola(RutaAceptados, PedidoAceptado(u"8651"_s));
         backend->Responder(RutaAceptados, "sin novedad");
         Arrancar();
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QCOMPARE(m->estado.PedidosImpresos, u"8651"_s);
         QCOMPARE(LeerArchivo(carpeta->Archivo(u"ultpedim.txt"_s)), QByteArray("8651"));
         QVERIFY(m->Sondear());
         QVERIFY(backend->Consultas(RutaAceptados).last().contains(u"&pedexec=8651&"_s));
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QTRY_COMPARE(caja.Trabajos().size(), 1);
         QCOMPARE(buena->Trabajos().size(), 1);
         QVERIFY(m->escritorio->Cola().NoImpresos().isEmpty());
@@ -538,7 +539,7 @@ private slots:
         Anunciar(TextoPedido(u"8321"_s));
         QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
         QVERIFY(EsperarSinRespuesta(m->estado));
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QCOMPARE(m->escritorio->Cola().NoImpresos().size(), 1);
 
         m->estado.ImpresorasConfiguradas[1].EPConexion = buena->Conexion();
@@ -549,7 +550,7 @@ private slots:
                  qPrintable(lista.Lista().topLevelItem(0)->text(5)));
         lista.Lista().topLevelItem(0)->setSelected(true);
         QTest::mouseClick(lista.findChild<QPushButton*>(u"butReintentar"_s), Qt::LeftButton);
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QVERIFY(m->escritorio->Cola().NoImpresos().isEmpty());
         QTRY_COMPARE(buena->Trabajos().size(), 1);
         QVERIFY(buena->Trabajos().first().contains(u"8321"_s));
@@ -565,7 +566,7 @@ private slots:
         uno.findChild<QLineEdit*>(u"txtConexion"_s)->setText(buena->Conexion());
         uno.findChild<QLineEdit*>(u"txtNColumnas"_s)->setText(u"42"_s);
         uno.findChild<QPushButton*>(u"TestImprimirESCPOS"_s)->click();
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QTRY_COMPARE(buena->Trabajos().size(), 1);
         QVERIFY(buena->Trabajos().first().contains(u"1234567890"_s));
         QVERIFY(m->dialogos.Cajas().isEmpty());
@@ -578,7 +579,7 @@ private slots:
         QVERIFY(tiempo.elapsed() < 1000); // the port's limit is 3 s
         QCOMPARE(m->escritorio->Cola().EnCurso(), 1);
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QTRY_COMPARE(m->dialogos.Cajas().size(), 1);
         QVERIFY(m->dialogos.Textos().first().contains(u"Se ha producido un error"_s));
         QVERIFY(m->escritorio->Cola().NoImpresos().isEmpty());
@@ -592,7 +593,7 @@ private slots:
         Anunciar(TextoPedido(u"8331"_s));
         QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
         QVERIFY(EsperarSinRespuesta(m->estado));
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         PanelImpresoras& panel = m->escritorio->Panel();
         QToolButton* barra = panel.Indicador(1);
         QToolButton* caja = panel.Indicador(2);
@@ -692,7 +693,7 @@ private slots:
         QVERIFY(!m->estado.PedidoPendiente());
         QVERIFY(!Visible<FormPedidoNuevo>());
         QVERIFY(!Visible<FormAceptarPedido>());
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         QTRY_COMPARE(buena->Trabajos().size(), 1);
         QVERIFY(buena->Trabajos().first().contains(u"8801"_s));
         QCOMPARE(cola.NoImpresos().size(), 1);
@@ -903,7 +904,7 @@ private slots:
         m->escritorio->PonerPaginaDriver(std::move(pagina));
         QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
         QVERIFY(EsperarSinRespuesta(m->estado));
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QVERIFY(grabada.Terminada());
         QVERIFY(grabada.Textos().join(u'\n').contains(u"8801"_s));
         QVERIFY(m->escritorio->Cola().NoImpresos().isEmpty());

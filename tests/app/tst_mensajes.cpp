@@ -11,6 +11,7 @@
 #include "orders/ui/FormRechazarPedido.h"
 #include "printing/ColaImpresion.h"
 #include "printing/EstadoESCPOS.h"
+#include "support/EsperarCola.h"
 #include "support/EsperarHistorial.h"
 #include "support/EsperarPeticion.h"
 #include "support/EsperarRespuesta.h"
@@ -246,7 +247,7 @@ private slots:
         QVERIFY(!rechazo->isVisible());
         QVERIFY(m.Principal().TimerPedidos().isActive());
 
-        QVERIFY(m.escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m.escritorio->Cola(), 10000));
         const QList<QByteArray> conexiones = pizzas.Conexiones();
         QCOMPARE(conexiones.size(), 1);
         const QByteArray& ticket = conexiones.constFirst();

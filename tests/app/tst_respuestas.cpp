@@ -10,6 +10,7 @@
 #include "orders/ui/FormRechazarPedido.h"
 #include "printing/ColaImpresion.h"
 #include "printing/DecodificadorESCPOS.h"
+#include "support/EsperarCola.h"
 #include "support/EsperarPeticion.h"
 #include "support/EsperarRespuesta.h"
 #include "support/ImpresoraPrueba.h"
@@ -110,7 +111,7 @@ private slots:
         FormAceptarPedido& aceptar = AbrirAceptar();
         qsizetype impresosDuranteEnvio = -1;
         QTimer::singleShot(0, &aceptar, [&] {
-            QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+            QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
             impresosDuranteEnvio = impresora->Trabajos().size();
             backend->Soltar(RutaRespuesta);
         });
@@ -120,7 +121,7 @@ private slots:
         QCOMPARE(Respuestas(), QStringList{Aceptacion(u"8201"_s, 15)});
         QCOMPARE(impresosDuranteEnvio, imprimirAntes ? 2 : 0);
         ComprobarRespondido();
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         const QStringList trabajos = impresora->Trabajos();
         QCOMPARE(trabajos.size(), 2);
         for (const QString& ticket : trabajos) {
@@ -152,7 +153,7 @@ private slots:
         QVERIFY(aceptar.isVisible());
         QVERIFY(m->estado.PedidoPendiente());
         QVERIFY(!m->Principal().TimerPedidos().isActive());
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QCOMPARE(impresora->Trabajos().size(), 2);
 
         backend->Responder(RutaRespuesta, "ok");
@@ -162,7 +163,7 @@ private slots:
         QCOMPARE(Respuestas(), QStringList{Aceptacion(u"8202"_s, 15)});
         ComprobarRespondido();
         // Printed once, before the first try: the retry does not print the tickets again.
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QCOMPARE(impresora->Trabajos().size(), 2);
         QCOMPARE(m->dialogos.Cajas().size(), 1);
     }
@@ -188,14 +189,14 @@ private slots:
         QVERIFY(aceptar.isVisible());
         QVERIFY(m->estado.PedidoPendiente());
         QVERIFY(!m->Principal().TimerPedidos().isActive());
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QVERIFY(impresora->Trabajos().isEmpty());
 
         QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
         QVERIFY(EsperarSinRespuesta(m->estado));
         QCOMPARE(Respuestas().size(), 2);
         ComprobarRespondido();
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QCOMPARE(impresora->Trabajos().size(), 2);
     }
 
@@ -253,7 +254,7 @@ private slots:
 
         QCOMPARE(Respuestas(), QStringList{Aceptacion(u"8203"_s, minutos, re)});
         ComprobarRespondido();
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QCOMPARE(impresora->Trabajos().size(), 2);
         QVERIFY(m->dialogos.Cajas().isEmpty());
     }
@@ -300,7 +301,7 @@ private slots:
         QCOMPARE(leida, esperada);
         QVERIFY(!rechazar.isVisible());
         ComprobarRespondido();
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         const QStringList trabajos = impresora->Trabajos();
         QCOMPARE(trabajos.size(), 1);
         QVERIFY2(trabajos[0].contains(u"8301"_s) && trabajos[0].contains(u"Rechazado"_s),
@@ -325,7 +326,7 @@ private slots:
         QVERIFY(Respuestas().isEmpty());
         QVERIFY(rechazar.isVisible());
         QVERIFY(m->estado.PedidoPendiente());
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QVERIFY(impresora->Trabajos().isEmpty());
     }
 
@@ -363,7 +364,7 @@ private slots:
         QVERIFY(!m->Principal().TimerPedActualizado().isActive());
         ComprobarRespondido();
         QVERIFY(Respuestas().isEmpty());
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QVERIFY(impresora->Trabajos().isEmpty());
         QVERIFY(m->dialogos.Cajas().isEmpty());
     }
@@ -409,7 +410,7 @@ private slots:
             QCOMPARE(respuestas.first(), Aceptacion(numero, 15));
         }
         ComprobarRespondido();
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QCOMPARE(impresora->Trabajos().size(), tickets);
     }
 

@@ -11,6 +11,7 @@
 #include "orders/ui/FormAceptarPedido.h"
 #include "orders/ui/FormPedidoNuevo.h"
 #include "printing/ColaImpresion.h"
+#include "support/EsperarCola.h"
 #include "support/EsperarPeticion.h"
 #include "support/EsperarRespuesta.h"
 #include "support/ImpresoraPrueba.h"
@@ -245,7 +246,7 @@ private slots:
 
         m->reloj.AvanzarSegundos(120);
         avisos.Tick();
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QTRY_COMPARE(impresoraCocina->Trabajos().size(), 1);
         const QString ticket = impresoraCocina->Trabajos().constFirst();
         QVERIFY2(ticket.simplified().contains(u"PEDIDO 8301 ESPERANDO RESPUESTA EN EL MOSTRADOR"_s),
@@ -256,7 +257,7 @@ private slots:
         // Later ticks print no second slip; the customer printer never gets one.
         m->reloj.AvanzarSegundos(600);
         avisos.Tick();
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QCOMPARE(impresoraCocina->Trabajos().size(), 1);
         QVERIFY(impresoraCliente->Trabajos().isEmpty());
         QCOMPARE(m->Principal().windowTitle(), u"Brinzola - Pedido 8301 esperando 13 min"_s);
@@ -291,7 +292,7 @@ private slots:
 
         m->reloj.AvanzarSegundos(600);
         m->escritorio->Avisos()->Tick();
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         for (const QString& ticket : impresoraCocina->Trabajos()) {
             QVERIFY2(!ticket.contains(u"ESPERANDO"_s), qPrintable(ticket));
         }
@@ -334,7 +335,7 @@ private slots:
         m->escritorio->Avisos()->Tick();
         m->reloj.AvanzarSegundos(120);
         m->escritorio->Avisos()->Tick();
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QTRY_COMPARE(impresoraCocina->Trabajos().size(), 1);
         QTest::qWait(200);
         const QString texto = u"Las notificaciones del escritorio no están disponibles: los "

@@ -7,6 +7,7 @@
 #include "platform/PuertoImpresoraLinux.h"
 #include "printing/ColaImpresion.h"
 #include "printing/DecodificadorESCPOS.h"
+#include "support/EsperarCola.h"
 #include "support/ImpresoraPrueba.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
@@ -145,7 +146,7 @@ private slots:
         QCOMPARE(
             EncolarTicketAviso(cola, tabla, AjustesAvisos{}, espera, reloj, dialogos, &errores), 2);
         QVERIFY(errores.isEmpty());
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         QTRY_COMPARE(impresora.Trabajos().size(), 1);
         const QString ticket = impresora.Trabajos().constFirst();
         QVERIFY2(ticket.startsWith(u"[INICIO][TABLA 16][GRANDE]"_s), qPrintable(ticket));

@@ -13,6 +13,7 @@
 #include "orders/ui/FormRechazarPedido.h"
 #include "printing/ColaImpresion.h"
 #include "printing/DecodificadorESCPOS.h"
+#include "support/EsperarCola.h"
 #include "support/EsperarHistorial.h"
 #include "support/EsperarRespuesta.h"
 #include "support/ImpresoraPrueba.h"
@@ -157,7 +158,7 @@ private slots:
         } else {
             Pulsar(VerPedido(historial), boton);
         }
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         const QStringList enHorno = horno->Trabajos();
         const QStringList enBarra = barra->Trabajos();
         QTEST(int(enHorno.size()), "enHorno");
@@ -198,7 +199,7 @@ private slots:
         QCOMPARE(rechazos.size(), 1);
         QVERIFY2(rechazos[0].startsWith(u"a=31&o=77&ak=Rejected&m=Cerrado&dt=nousado&"_s),
                  qPrintable(rechazos[0]));
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         const QStringList enHorno = horno->Trabajos();
         QCOMPARE(enHorno.size(), 1);
         QVERIFY2(enHorno[0].contains(u"SE HA CANCELADO EL PEDIDO 77"_s), qPrintable(enHorno[0]));
@@ -258,7 +259,7 @@ private slots:
         QCOMPARE(respuestas.size(), 1);
         QVERIFY2(respuestas[0].startsWith(u"a=31&o=90&ak=Accepted&m=15_Minutos&"_s),
                  qPrintable(respuestas[0]));
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         const QStringList enBarra = barra->Trabajos();
         QCOMPARE(enBarra.size(), 1);
         QVERIFY2(enBarra[0].contains(u"Ped. Nº: 90"_s), qPrintable(enBarra[0]));

@@ -6,6 +6,7 @@
 #include "platform/PuertoImpresoraLinux.h"
 #include "printing/ArchivoNoImpresos.h"
 #include "printing/ColaImpresion.h"
+#include "support/EsperarCola.h"
 #include "support/ImpresoraPrueba.h"
 #include "support/RelojFijo.h"
 #include "support/SinPrivilegios.h"
@@ -74,7 +75,7 @@ void Rechazados(ColaImpresion& cola, int desde, int hasta) {
     for (int i = desde; i <= hasta; ++i) {
         cola.Encolar(Ticket(apagada, u"ticket %1"_s.arg(i), QString::number(i)));
     }
-    QVERIFY(cola.EsperarVacia(10000));
+    QVERIFY(EsperarVacia(cola, 10000));
     QVERIFY(cola.Archivo().EsperarEscrito(10000));
 }
 
@@ -108,7 +109,7 @@ private slots:
         const qint64 tamano = QFileInfo(ruta).size();
 
         cola.Encolar(Ticket(buena.Conexion(), QString(1000, u'y'), u"bueno"_s));
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         QVERIFY(cola.Archivo().EsperarEscrito(10000));
         QCOMPARE(buena.Trabajos().size(), 1);
         QCOMPARE(Nodo(ruta), nodo);

@@ -4,6 +4,7 @@
 
 #include "platform/PuertoImpresoraLinux.h"
 #include "printing/ColaImpresion.h"
+#include "support/EsperarCola.h"
 #include "support/ImpresoraPrueba.h"
 #include "support/RelojFijo.h"
 
@@ -51,7 +52,7 @@ private slots:
         for (int i = 1; i <= 5; ++i) {
             cola.Encolar(Ticket(impresora.Conexion(), u"ticket %1"_s.arg(i)));
         }
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         QCOMPARE(impresos.size(), 5);
         const QStringList trabajos = impresora.Trabajos();
         QCOMPARE(trabajos.size(), 5);
@@ -98,7 +99,7 @@ private slots:
         const QString apagada = ConexionRechazada();
         cola.Encolar(Ticket(apagada, u"uno"_s));
         cola.Encolar(Ticket(apagada, u"dos"_s));
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         QCOMPARE(cola.NoImpresos().size(), 2);
 
         // The printer was moved: its tickets go to the new address once retried.
@@ -114,7 +115,7 @@ private slots:
         QVERIFY(cola.Reintentar(uno.id));
         QVERIFY(!cola.Reintentar(uno.id));
         QVERIFY(cola.NoImpresos().isEmpty());
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         QCOMPARE(cola.NoImpresos().size(), 1); // still refused: back in the list, once
         QVERIFY(impresora.Trabajos().isEmpty());
     }
@@ -129,7 +130,7 @@ private slots:
         ticket.bytes.reserve(8192);
         cola.Encolar(ticket);
         ticket = {};
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         QCOMPARE(cola.NoImpresos().size(), 1);
         const QByteArray& retenidos = cola.NoImpresos().constFirst().bytes;
         QCOMPARE(retenidos, QByteArray("uno\n"));
@@ -147,7 +148,7 @@ private slots:
             PuertoImpresoraLinux puerto(std::chrono::milliseconds(300));
             ColaImpresion cola(puerto, reloj, ruta);
             cola.Encolar(Ticket(ConexionRechazada(), u"rechazado"_s, u"5"_s));
-            QVERIFY(cola.EsperarVacia(10000));
+            QVERIFY(EsperarVacia(cola, 10000));
             cola.Encolar(Ticket(colgada.Conexion(), u"en camino"_s, u"6"_s));
             QTRY_VERIFY(QFile::exists(ruta));
             QCOMPARE(QFile::permissions(ruta),
@@ -260,7 +261,7 @@ private slots:
         b.bytes = QByteArray(256 * 1024, 'B');
         cola.Encolar(a);
         cola.Encolar(b);
-        QVERIFY(cola.EsperarVacia(20000));
+        QVERIFY(EsperarVacia(cola, 20000));
         lector.join();
         QCOMPARE(leido.size(), 2 * 256 * 1024);
         QCOMPARE(leido, a.bytes + b.bytes);
@@ -274,7 +275,7 @@ private slots:
         ColaImpresion cola(puerto, reloj, QString());
         const QString antigua = ConexionRechazada();
         cola.Encolar(Ticket(antigua, u"uno"_s));
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         QCOMPARE(cola.NoImpresos().size(), 1);
 
         ImpresoraTcp nueva;
@@ -284,7 +285,7 @@ private slots:
         const TicketEnCola t = cola.NoImpresos().first();
         QCOMPARE(cola.ConexionActual(t), nueva.Conexion());
         QVERIFY(cola.Reintentar(t.id));
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         QVERIFY(cola.NoImpresos().isEmpty());
         QTRY_COMPARE(nueva.Trabajos().size(), 1);
         QVERIFY(nueva.Trabajos().first().contains(u"uno"_s));

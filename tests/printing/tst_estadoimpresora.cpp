@@ -7,6 +7,7 @@
 #include "platform/PuertoImpresoraLinux.h"
 #include "printing/ColaImpresion.h"
 #include "printing/EstadoESCPOS.h"
+#include "support/EsperarCola.h"
 #include "support/ImpresoraPrueba.h"
 #include "support/RelojFijo.h"
 
@@ -304,7 +305,7 @@ private slots:
         cola.PonerTiempos(std::chrono::milliseconds(200), std::chrono::milliseconds(1000));
         QSignalSpy impresos(&cola, &ColaImpresion::TicketImpreso);
         cola.Encolar(Ticket(impresora.Conexion(), u"uno"_s));
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         QCOMPARE(impresos.size(), 1);
         QCOMPARE(cola.Estado(impresora.Conexion()).nivel, EstadoImpresora::Nivel::Lista);
         // On paper before the printer changes: it writes a ticket once its connection ends.
@@ -313,7 +314,7 @@ private slots:
         QVERIFY(impresora.Poner(estado));
         cola.Encolar(Ticket(impresora.Conexion(), u"dos"_s, u"12"_s));
         cola.Encolar(Ticket(impresora.Conexion(), u"tres"_s, u"13"_s));
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         QTRY_COMPARE(cola.NoImpresos().size(), 2);
         for (const TicketEnCola& t : cola.NoImpresos()) {
             QVERIFY(t.retenido);
@@ -351,7 +352,7 @@ private slots:
         QVERIFY(impresora.Poner(u"poco-papel"_s));
         cola.Encolar(Ticket(impresora.Conexion(), u"uno"_s));
         cola.Encolar(Ticket(impresora.Conexion(), u"dos"_s));
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         QVERIFY(cola.NoImpresos().isEmpty());
         QTRY_COMPARE(impresora.Tickets().size(), 2);
         QCOMPARE(cola.Estado(impresora.Conexion()).nivel, EstadoImpresora::Nivel::Aviso);
@@ -368,11 +369,11 @@ private slots:
         cola.PonerTiempos(std::chrono::milliseconds(200), std::chrono::milliseconds(1000));
         QCOMPARE(cola.LimiteRetenidos(), std::chrono::seconds(15 * 60));
         cola.Encolar(Ticket(impresora.Conexion(), u"primero"_s));
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         QTRY_COMPARE(impresora.Tickets().size(), 1);
         QVERIFY(impresora.Poner(u"sin-papel"_s));
         cola.Encolar(Ticket(impresora.Conexion(), u"viejo"_s, u"1"_s));
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         reloj.AvanzarSegundos(10 * 60);
         cola.Encolar(Ticket(impresora.Conexion(), u"nuevo"_s, u"2"_s));
         QTRY_COMPARE(cola.NoImpresos().size(), 2);
@@ -389,7 +390,7 @@ private slots:
         QCOMPARE(cola.NoImpresos().size(), 1);
 
         QVERIFY(cola.Reintentar(viejo.id));
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         QTRY_COMPARE(impresora.Tickets().size(), 3);
         QVERIFY(impresora.Tickets().at(1).contains(u"nuevo"_s));
         QVERIFY(impresora.Tickets().at(2).contains(u"viejo"_s));
@@ -405,12 +406,12 @@ private slots:
         cola.PonerTiempos(std::chrono::milliseconds(200), std::chrono::milliseconds(1000));
         QSignalSpy avisos(&cola, &ColaImpresion::Aviso);
         cola.Encolar(Ticket(impresora.Conexion(), u"primero"_s));
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         QTRY_COMPARE(impresora.Tickets().size(), 1);
         QVERIFY(impresora.Poner(u"sin-papel"_s));
         cola.Encolar(Ticket(impresora.Conexion(), u"pizza"_s, u"77"_s, u"Cocina"_s));
         cola.Encolar(Ticket(impresora.Conexion(), u"cliente 77"_s, u"77"_s));
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         QTRY_COMPARE(cola.NoImpresos().size(), 2);
 
         cola.PedidoCancelado(u"77"_s);
@@ -429,7 +430,7 @@ private slots:
         // A kitchen ticket of that order that failed otherwise is not retried either.
         const QString apagada = ConexionRechazada();
         cola.Encolar(Ticket(apagada, u"pizza"_s, u"78"_s, u"Cocina"_s));
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         QCOMPARE(cola.NoImpresos().size(), 1);
         cola.PedidoCancelado(u"78"_s);
         QVERIFY(cola.NoImpresos().isEmpty());
@@ -448,11 +449,11 @@ private slots:
         QElapsedTimer tiempo;
         tiempo.start();
         cola.Encolar(Ticket(impresora.Conexion(), u"uno"_s));
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         QCOMPARE(impresos.size(), 1);
 
         cola.Encolar(Ticket(impresora.Conexion(), u"dos"_s));
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         QVERIFY(tiempo.elapsed() < 8000);
         QCOMPARE(impresos.size(), 1);
         QCOMPARE(cola.NoImpresos().size(), 1);
@@ -481,7 +482,7 @@ private slots:
         QElapsedTimer tiempo;
         tiempo.start();
         cola.Encolar(Ticket(impresora.Conexion(), u"uno"_s, u"5"_s));
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         QVERIFY(tiempo.elapsed() < 5000);
         QCOMPARE(impresos.size(), 0);
         QCOMPARE(cola.NoImpresos().size(), 1);
@@ -492,7 +493,7 @@ private slots:
 
         // Nor the next one: a printer is learned without status only once it has read a ticket.
         cola.Encolar(Ticket(impresora.Conexion(), u"dos"_s, u"6"_s));
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         QCOMPARE(impresos.size(), 0);
         QCOMPARE(cola.NoImpresos().size(), 2);
     }
@@ -510,7 +511,7 @@ private slots:
         cola.PonerTiempos(std::chrono::milliseconds(200), std::chrono::milliseconds(1000));
         QSignalSpy impresos(&cola, &ColaImpresion::TicketImpreso);
         cola.Encolar(Ticket(impresora.Conexion(), u"uno"_s, u"9"_s));
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         QTRY_COMPARE(cola.NoImpresos().size(), 1);
         QVERIFY(cola.NoImpresos().first().retenido);
         QCOMPARE(cola.NoImpresos().first().error, TextoSinPapel());
@@ -536,7 +537,7 @@ private slots:
         const TicketEnCola dos = Ticket(impresora.Conexion(), u"dos"_s);
         cola.Encolar(uno);
         cola.Encolar(dos);
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         QCOMPARE(impresos.size(), 2);
         QVERIFY(cola.NoImpresos().isEmpty());
         QCOMPARE(cola.Estado(impresora.Conexion()).nivel, EstadoImpresora::Nivel::SinEstado);
@@ -566,7 +567,7 @@ private slots:
         ColaImpresion cola(puerto, reloj, QString());
         const TicketEnCola t = Ticket(u"file:"_s + fifo, u"uno"_s);
         cola.Encolar(t);
-        QVERIFY(cola.EsperarVacia(10000));
+        QVERIFY(EsperarVacia(cola, 10000));
         lector.join();
         QCOMPARE(leido, t.bytes);
         QCOMPARE(cola.Estado(fifo).nivel, EstadoImpresora::Nivel::SinEstado);

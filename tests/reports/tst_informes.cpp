@@ -7,6 +7,7 @@
 #include "printing/PaginaGrabada.h"
 #include "reports/ui/FormInformes.h"
 #include "support/EsperarAjustes.h"
+#include "support/EsperarCola.h"
 #include "support/Mostrador.h"
 
 #include <QDateEdit>
@@ -97,7 +98,7 @@ private slots:
         QCOMPARE(ventana->DTHastaInf().date(), QDate(2022, 8, 5));
 
         Pulsar(u"butHoy"_s);
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         const QString impreso = DecodificarESCPOS(LeerArchivoImpresora(impresora));
         QVERIFY2(impreso.startsWith(u"[INICIO][TABLA 16][GRANDE]RESUMEN VENTAS\n[NORMAL]Hora: "
                                     "05/08/2022 9:07:03\nPeriodo: Hoy (05/08/2022 12:00:00)\n"_s),
@@ -118,7 +119,7 @@ private slots:
         QCOMPARE(opciones,
                  (QStringList{u"0"_s + fijo, u"1"_s + fijo, u"4"_s + fijo, u"5"_s + fijo,
                               u"2"_s + fijo + u"&fechaini=01082022&fechafin=05082022"_s}));
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QCOMPARE(DecodificarESCPOS(LeerArchivoImpresora(impresora)).count(u"RESUMEN VENTAS"_s), 5);
         QVERIFY(m->dialogos.Cajas().isEmpty());
 
@@ -143,7 +144,7 @@ private slots:
 
         QTest::mouseClick(m->Principal().findChild<QPushButton*>(u"butInformes"_s), Qt::LeftButton);
         Pulsar(u"butUltimaSesion"_s);
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QVERIFY(grabada.Terminada());
         const QStringList textos = grabada.Textos();
         QCOMPARE(textos.mid(0, 2),
@@ -171,7 +172,7 @@ private slots:
         QCOMPARE(consultas.size(), 2);
         QVERIFY(consultas[0].contains(u"&opcion=0&"_s));
         QVERIFY(consultas[1].contains(u"&opcion=4&"_s));
-        QVERIFY(m->escritorio->Cola().EsperarVacia(10000));
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         const QString impreso = DecodificarESCPOS(LeerArchivoImpresora(impresora));
         QVERIFY(impreso.contains(u"Periodo: Hoy (05/08/2022 12:00:00)\n"_s));
         QVERIFY(impreso.contains(
