@@ -79,10 +79,8 @@ void Escritorio::ConectarAgotados() {
     QTreeWidget& lista = principal.ListViewProductosNoIngredientes();
     listaAgotados = new ListaProductosAgotados(lista, AnchoListaPrincipalTwips, productos,
                                                servicios.dialogos, &lista);
-    productos.Ganchos().MostrarListaAgotados =
-        [this](const std::optional<QList<FilaListaProducto>>& filas) {
-            listaAgotados->Rellenar(filas);
-        };
+    QObject::connect(&productos, &ProductosAgotados::ListaAgotadosRecibida, listaAgotados,
+                     &ListaProductosAgotados::Rellenar);
 
     GanchosForm1& ganchos = principal.Ganchos();
     ganchos.PrepararListaAgotados = [this] {

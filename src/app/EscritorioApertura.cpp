@@ -24,9 +24,10 @@ void Escritorio::ConectarApertura() {
     };
     // The rows of the display rule reach the main window through Estado, as the poll's do; an
     // answer outside the rule changes the box's text alone.
-    apertura.Ganchos().MostrarTextoApertura = [this](const QString& texto) {
-        QLineEdit& caja = Principal().TextEstadoApertura();
-        caja.setText(texto);
-        caja.setCursorPosition(0);
-    };
+    QObject::connect(&apertura, &AperturaEstablecimiento::TextoAperturaRecibido, &Principal(),
+                     [this](const QString& texto) {
+                         QLineEdit& caja = Principal().TextEstadoApertura();
+                         caja.setText(texto);
+                         caja.setCursorPosition(0);
+                     });
 }

@@ -111,8 +111,8 @@ void AperturaEstablecimiento::Reabrir() {
             const QString texto = SinComillas(r.texto);
             if (const std::optional<PantallaApertura> fila = FilaTrasReabrir(texto)) {
                 Mostrar(estado, *fila);
-            } else if (ganchos.MostrarTextoApertura) {
-                ganchos.MostrarTextoApertura(texto);
+            } else {
+                emit TextoAperturaRecibido(texto);
             }
         });
 }

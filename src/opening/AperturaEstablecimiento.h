@@ -43,14 +43,6 @@ std::optional<PantallaApertura> FilaTrasReabrir(const QString& textoSinComillas)
 // "Hay un pedido o mensaje sin responder, ..."
 QString TextoCierreConPendiente();
 
-// What the open/close answers change beyond Estado. The application fills them; an empty hook
-// does nothing. A full row of the display rule goes out through Estado::EstadoAperturaRecibido,
-// like the opening state the poll reports.
-struct GanchosApertura {
-    // Replaces only the text of TextEstadoApertura: its colour and the buttons stay.
-    std::function<void(const QString& texto)> MostrarTextoApertura;
-};
-
 // Closing the establishment for a while and reopening it, as the staff ask from the main window
 // and the close window.
 //
@@ -62,11 +54,11 @@ struct GanchosApertura {
 //   nothing of the one now on screen, whose state the next poll reports.
 // - An answer of "error" is shown like any other, as the rule says: "Cerrado hasta error" after
 //   a close, "error" after a reopen; the next poll that reports the opening state corrects it.
-class AperturaEstablecimiento {
+class AperturaEstablecimiento : public QObject {
+    Q_OBJECT
+
 public:
     AperturaEstablecimiento(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos);
-
-    GanchosApertura& Ganchos() { return ganchos; }
 
     // Closes for the period of button indice. Refused with a message box while an order or a
     // message waits for an answer. True when the close was sent: its answer is shown later and
@@ -79,11 +71,16 @@ public:
     // A close or reopen request is waiting for its answer.
     bool Enviando() const { return enviando; }
 
+signals:
+    // A reopen answer outside the display rule: it replaces only the text of TextEstadoApertura
+    // (its colour and the buttons stay). A full row of the rule goes out through
+    // Estado::EstadoAperturaRecibido, like the opening state the poll reports.
+    void TextoAperturaRecibido(const QString& texto);
+
 private:
     Estado& estado;
     ClienteBackend& cliente;
     Dialogos& dialogos;
-    GanchosApertura ganchos;
     bool enviando = false;
     // Holds the requests on their way: they go (unanswered) with this object.
     QObject contexto;

@@ -76,16 +76,12 @@ void ProductosAgotados::AplicarAgotados(quint64 numero, const QString& respuesta
     aplicada = numero;
     const std::optional<QList<ProductoCarta>> agotados = LeerListaAgotados(respuesta);
     if (!agotados) {
-        if (ganchos.MostrarListaAgotados) {
-            ganchos.MostrarListaAgotados(std::nullopt);
-        }
+        emit ListaAgotadosRecibida(std::nullopt);
         return;
     }
     ultimosAgotados = *agotados;
     AplicarAgotadosACarta(estado.Carta, *agotados);
-    if (ganchos.MostrarListaAgotados) {
-        ganchos.MostrarListaAgotados(FilasAgotados(*agotados));
-    }
+    emit ListaAgotadosRecibida(FilasAgotados(*agotados));
 }
 
 void ProductosAgotados::MarcarDesmarcarProductoAgotado(qint32 idProducto, const QString& agotado,

@@ -13,13 +13,6 @@ class ClienteBackend;
 class Estado;
 struct Pedido;
 
-// What the sold-out work shows. The application fills it; an empty hook does nothing.
-struct GanchosAgotados {
-    // The main window's sold-out list is rebuilt: its three columns, then these rows; nothing
-    // when the sold-out answer could not be read (the columns only, no message).
-    std::function<void(const std::optional<QList<FilaListaProducto>>& filas)> MostrarListaAgotados;
-};
-
 // The menu cache (Estado::Carta), the sold-out list and the changes sent to the backend. A desk
 // with no establishment id yet (not configured) asks the backend for neither list: both read
 // as unreadable answers.
@@ -27,13 +20,13 @@ struct GanchosAgotados {
 // download and the sold-out downloads are numbered in the order they are sent; an answer older
 // than one already applied never undoes it (a menu that arrives after a newer sold-out list gets
 // that list's marks again).
-class ProductosAgotados {
+class ProductosAgotados : public QObject {
+    Q_OBJECT
+
 public:
     using FinFilas = std::function<void(const std::optional<QList<FilaListaProducto>>& filas)>;
 
     ProductosAgotados(Estado& estado, ClienteBackend& cliente);
-
-    GanchosAgotados& Ganchos() { return ganchos; }
 
     // Downloads the menu and, once it arrives, replaces the menu cache with it (empty when it
     // cannot be read); then fin runs.
@@ -60,6 +53,11 @@ public:
     void CargarFilasListaProductos(TipoListaProductos tipo, const Pedido* pedido, QObject* contexto,
                                    FinFilas fin);
 
+signals:
+    // A sold-out answer was applied: the main window's list is rebuilt from its three columns
+    // and these rows; nothing when the answer could not be read (the columns only, no message).
+    void ListaAgotadosRecibida(const std::optional<QList<FilaListaProducto>>& filas);
+
 private:
     // The answer for fin (an empty text for a desk without an establishment).
     void Descargar(const QString& ruta, std::function<void(const QString& respuesta)> fin);
@@ -69,7 +67,6 @@ private:
 
     Estado& estado;
     ClienteBackend& cliente;
-    GanchosAgotados ganchos;
     quint64 enviadas = 0;
     quint64 aplicada = 0;
     int enCamino = 0;

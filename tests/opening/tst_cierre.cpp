@@ -31,9 +31,8 @@ struct Entorno {
           mostrado(&estado, &Estado::EstadoAperturaRecibido) {
         estado.PasarAHttp();
         estado.IdEstablecimientoActivo = 77;
-        apertura.Ganchos().MostrarTextoApertura = [this](const QString& texto) {
-            soloTexto.append(texto);
-        };
+        QObject::connect(&apertura, &AperturaEstablecimiento::TextoAperturaRecibido,
+                         [this](const QString& texto) { soloTexto.append(texto); });
     }
 
     QStringList Consultas() const { return backend.Consultas(RutaCerrarAbrir); }

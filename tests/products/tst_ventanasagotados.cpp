@@ -294,11 +294,11 @@ private slots:
         Entorno e;
         std::optional<QList<FilaListaProducto>> mostradas;
         int veces = 0;
-        e.productos.Ganchos().MostrarListaAgotados =
-            [&](const std::optional<QList<FilaListaProducto>>& filas) {
-                mostradas = filas;
-                ++veces;
-            };
+        QObject::connect(&e.productos, &ProductosAgotados::ListaAgotadosRecibida,
+                         [&](const std::optional<QList<FilaListaProducto>>& filas) {
+                             mostradas = filas;
+                             ++veces;
+                         });
         bool cargada = false;
         e.productos.CargarCarta([&cargada] { cargada = true; });
         QVERIFY(!cargada); // nothing waits for the answer
@@ -320,10 +320,9 @@ private slots:
     void agotadosTardiosNoDeshacenLosNuevos() {
         Entorno e;
         QList<std::optional<QList<FilaListaProducto>>> mostradas;
-        e.productos.Ganchos().MostrarListaAgotados =
-            [&](const std::optional<QList<FilaListaProducto>>& filas) {
-                mostradas.append(filas);
-            };
+        QObject::connect(
+            &e.productos, &ProductosAgotados::ListaAgotadosRecibida,
+            [&](const std::optional<QList<FilaListaProducto>>& filas) { mostradas.append(filas); });
         bool cargada = false;
         e.productos.CargarCarta([&cargada] { cargada = true; });
         QTRY_VERIFY(cargada);
@@ -345,10 +344,9 @@ private slots:
     void cartaTardiaConservaLosAgotadosNuevos() {
         Entorno e;
         int mostradas = 0;
-        e.productos.Ganchos().MostrarListaAgotados =
-            [&mostradas](const std::optional<QList<FilaListaProducto>>&) {
-                ++mostradas;
-            };
+        QObject::connect(
+            &e.productos, &ProductosAgotados::ListaAgotadosRecibida,
+            [&mostradas](const std::optional<QList<FilaListaProducto>>&) { ++mostradas; });
         e.backend.ResponderAlSoltar(RutaCarta, MenuRestaurante());
         e.backend.Responder(RutaAgotados, "[]");
         bool cargada = false;
