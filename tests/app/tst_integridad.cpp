@@ -645,12 +645,8 @@ private slots:
     // the refused ticket in the unprinted list, the "still pending" status changing nothing,
     // and at most one poll, sent once nothing waited.
     void lineaTemporalDeUnaComprobacion_data() {
-        QTest::addColumn<QString>("orden");
         // S: the status response, P: a poll tick, I: a print result, C: the click.
-        QString orden = u"CIPS"_s;
-        do {
-            QTest::newRow(qPrintable(orden)) << orden;
-        } while (std::next_permutation(orden.begin(), orden.end()));
+        FilasEnCadaOrden(u"CIPS"_s);
     }
     void lineaTemporalDeUnaComprobacion() {
         QFETCH(QString, orden);
@@ -673,11 +669,9 @@ private slots:
             case 'P':
                 QVERIFY(m->Sondear());
                 break;
-            case 'I': {
-                cola.Encolar(TicketRechazado());
-                QTRY_COMPARE(cola.NoImpresos().size(), 1);
+            case 'I':
+                QVERIFY(ImprimirRechazado(cola));
                 break;
-            }
             case 'C':
                 QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
                 break;
@@ -707,12 +701,8 @@ private slots:
     // the same in each: the order announced once and left pending, its window shown, the refused
     // ticket in the unprinted list and its window, no second poll, and nothing answered.
     void lineaTemporalDeUnSondeo_data() {
-        QTest::addColumn<QString>("orden");
         // R: the poll's response, T: a status tick, I: a print result, C: the click.
-        QString orden = u"CIRT"_s;
-        do {
-            QTest::newRow(qPrintable(orden)) << orden;
-        } while (std::next_permutation(orden.begin(), orden.end()));
+        FilasEnCadaOrden(u"CIRT"_s);
     }
     void lineaTemporalDeUnSondeo() {
         QFETCH(QString, orden);
@@ -735,12 +725,10 @@ private slots:
                 QVERIFY(EsperarComprobacion(m->escritorio->Seguimiento()));
                 break;
             case 'I':
-                cola.Encolar(TicketRechazado());
-                QTRY_COMPARE(cola.NoImpresos().size(), 1);
+                QVERIFY(ImprimirRechazado(cola));
                 break;
             case 'C':
-                m->Principal().TicketsNoImpresos_Click();
-                QVERIFY(Visible<FormTicketsNoImpresos>());
+                QVERIFY(AbrirNoImpresos());
                 break;
             }
         }
@@ -765,12 +753,8 @@ private slots:
     // same in each: one close sent and shown, its window gone, the order announced once, the
     // refused ticket listed, and nothing else sent.
     void lineaTemporalDeUnCierre_data() {
-        QTest::addColumn<QString>("orden");
         // R: the close's response, P: a poll tick, I: a print result, C: the click.
-        QString orden = u"CIPR"_s;
-        do {
-            QTest::newRow(qPrintable(orden)) << orden;
-        } while (std::next_permutation(orden.begin(), orden.end()));
+        FilasEnCadaOrden(u"CIPR"_s);
     }
     void lineaTemporalDeUnCierre() {
         QFETCH(QString, orden);
@@ -797,12 +781,10 @@ private slots:
                 QVERIFY(m->Sondear());
                 break;
             case 'I':
-                cola.Encolar(TicketRechazado());
-                QTRY_COMPARE(cola.NoImpresos().size(), 1);
+                QVERIFY(ImprimirRechazado(cola));
                 break;
             case 'C':
-                m->Principal().TicketsNoImpresos_Click();
-                QVERIFY(Visible<FormTicketsNoImpresos>());
+                QVERIFY(AbrirNoImpresos());
                 break;
             }
         }
@@ -926,6 +908,27 @@ private:
         Arrancar();
         QVERIFY(m->estado.PedidoPendiente());
         QVERIFY(Visible<FormPedidoNuevo>());
+    }
+
+    // The rows of a timeline test: the events (one letter each) in every order.
+    static void FilasEnCadaOrden(QString eventos) {
+        QTest::addColumn<QString>("orden");
+        std::sort(eventos.begin(), eventos.end());
+        do {
+            QTest::newRow(qPrintable(eventos)) << eventos;
+        } while (std::next_permutation(eventos.begin(), eventos.end()));
+    }
+
+    // A timeline's print result: a ticket refused by its printer reaches the unprinted list.
+    [[nodiscard]] bool ImprimirRechazado(ColaImpresion& cola) const {
+        cola.Encolar(TicketRechazado());
+        return QTest::qWaitFor([&cola] { return cola.NoImpresos().size() == 1; }, 5000);
+    }
+
+    // A timeline's click: the staff open the unprinted tickets.
+    [[nodiscard]] bool AbrirNoImpresos() {
+        m->Principal().TicketsNoImpresos_Click();
+        return Visible<FormTicketsNoImpresos>();
     }
 
     // An earlier order's ticket for a printer that refuses it.

@@ -2,8 +2,8 @@
 
 #include "core/Estado.h"
 #include "core/ui/TextoPlano.h"
+#include "history/PedidoAnterior.h"
 #include "messages/Mensaje.h"
-#include "orders/ObtenerPedido.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -112,13 +112,10 @@ void MostrarInfoMensaje(QWidget& ventana, const Mensaje& mensaje, bool solicitud
 void ObtenerPedidoMensaje(const Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
                           const QString& numeroPedido, QObject* contexto,
                           std::function<void(const std::optional<Pedido>&)> fin) {
-    ObtenerPedidoLeidoAsincrono(
-        estado, cliente, dialogos, numeroPedido, contexto,
-        [fin = std::move(fin)](const std::optional<PedidoObtenido>& obtenido) {
-            if (!obtenido || !obtenido->completo) {
-                fin(std::nullopt);
-                return;
-            }
-            fin(obtenido->pedido);
-        });
+    // The same whole-order rule as the history's copy of a past order.
+    ObtenerPedidoAnteriorAsincrono(estado, cliente, dialogos, numeroPedido, contexto,
+                                   [fin = std::move(fin)](const std::optional<PedidoLeido>& leido) {
+                                       fin(leido ? std::optional<Pedido>(leido->pedido)
+                                                 : std::nullopt);
+                                   });
 }
