@@ -44,6 +44,11 @@ public:
         std::fprintf(stderr, "inesperado: %s\n", qPrintable(texto));
         return RespuestaDialogo::Aceptar;
     }
+    void Abrir(const QString& texto, BotonesDialogo botones, IconoDialogo icono,
+               const QString& titulo, const QObject* contexto,
+               std::function<void(RespuestaDialogo)> alCerrar) override {
+        ResponderDespues(contexto, std::move(alCerrar), Mostrar(texto, botones, icono, titulo));
+    }
 };
 
 class RelojReal final : public Reloj {

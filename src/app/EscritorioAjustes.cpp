@@ -67,7 +67,7 @@ void ImprimirTicketPrueba(const ClassConfigImpresora& valores, ColaImpresion& co
                 return;
             }
             terminar();
-            dialogos.Avisar(
+            dialogos.Informar(
                 ticket.numeroError == ErrorEjecucion::ArchivoNoEncontrado
                     ? u"La conexión indicada no se corresponde con ningún puerto de impresora."_s
                     : MensajeFalloTicket({ticket.numeroError, ticket.error},

@@ -28,7 +28,7 @@ bool ConcluirRespuestaMensaje(Estado& estado, Dialogos& dialogos,
     const EntradaBandeja& e = resultado.entrada;
     switch (resultado.fin) {
     case ResultadoEnvioRespuesta::Fin::NoGuardada:
-        dialogos.Avisar(TextoNoGuardada(e, resultado.error), IconoDialogo::Exclamacion);
+        dialogos.Informar(TextoNoGuardada(e, resultado.error), IconoDialogo::Exclamacion);
         return false;
     case ResultadoEnvioRespuesta::Fin::EnCurso:
         return false;
@@ -37,11 +37,11 @@ bool ConcluirRespuestaMensaje(Estado& estado, Dialogos& dialogos,
         break;
     }
     if (e.estado == EstadoEntrada::Desconocida || e.estado == EstadoEntrada::Enviando) {
-        dialogos.Avisar(TextoSinConfirmar(e), IconoDialogo::Exclamacion);
+        dialogos.Informar(TextoSinConfirmar(e), IconoDialogo::Exclamacion);
         return false;
     }
     if (e.estado != EstadoEntrada::Entregada) {
-        dialogos.Avisar(TextoSinConexionMensaje());
+        dialogos.Informar(TextoSinConexionMensaje());
         return false;
     }
     // A message announced while the reply waited keeps its window and its pending state.

@@ -21,17 +21,15 @@ QString ConsultaObtenerPedido(const Estado& estado, const QString& numeroPedido)
 
 namespace {
 
-std::optional<PedidoObtenido> LeerPedidoObtenido(const ConfigGeneral& config, Dialogos& dialogos,
-                                                 const QString& respuesta) {
-    // "error" and empty answers fail the framing as well.
+// The order read from the answer, or nothing when the answer is no order ("error", empty).
+std::optional<PedidoObtenido> LeerPedidoObtenido(const ConfigGeneral& config,
+                                                 const QString& respuesta, ErrorEjecucion& error) {
     if (!EsTextoPedido(respuesta)) {
         return std::nullopt;
     }
     PedidoObtenido obtenido;
     const LecturaPedido lectura = LeerPedido(respuesta, config, obtenido.pedido);
-    if (lectura.error.HayError()) {
-        dialogos.Avisar(MensajeErrorEjecucion(lectura.error));
-    }
+    error = lectura.error;
     obtenido.texto = lectura.texto;
     obtenido.completo = !lectura.error.HayError();
     return obtenido;
@@ -43,11 +41,20 @@ void ObtenerPedidoLeidoAsincrono(const Estado& estado, ClienteBackend& cliente, 
                                  const QString& numeroPedido, QObject* contexto,
                                  std::function<void(const std::optional<PedidoObtenido>&)> fin) {
     // The number is only a value: the request encodes it.
-    cliente.PeticionAsincrona(ConsultaObtenerPedido(estado, numeroPedido), contexto,
-                              [config = estado.ConfigGeneral, &dialogos,
-                               fin = std::move(fin)](const ClienteBackend::Respuesta& r) {
-                                  fin(LeerPedidoObtenido(config, dialogos, r.texto));
-                              });
+    cliente.PeticionAsincrona(
+        ConsultaObtenerPedido(estado, numeroPedido), contexto,
+        [config = estado.ConfigGeneral, &dialogos, contexto,
+         fin = std::move(fin)](const ClienteBackend::Respuesta& r) {
+            ErrorEjecucion error;
+            std::optional<PedidoObtenido> obtenido = LeerPedidoObtenido(config, r.texto, error);
+            if (!error.HayError()) {
+                fin(obtenido);
+                return;
+            }
+            // What could not be read is told first; the order follows once the box is closed.
+            dialogos.Informar(MensajeErrorEjecucion(error), IconoDialogo::Ninguno, contexto,
+                              [fin, obtenido = std::move(obtenido)] { fin(obtenido); });
+        });
 }
 
 void ObtenerPedidoAsincrono(const Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,

@@ -21,15 +21,16 @@ struct PedidoObtenido {
     ::Pedido pedido;
     // The readable text, CR LF line ends; empty when the reading failed.
     QString texto;
-    // False when the reading failed (its message box has then been shown): pedido holds only what
-    // was read before the failure.
+    // False when the reading failed (its message box has then been shown and closed): pedido
+    // holds only what was read before the failure.
     bool completo = false;
 };
 
 // Requests one order by its establishment order number without any wait. fin gets it from the
 // event loop, and not at all once contexto is gone: nothing when the request failed or the answer
-// was not an order text; otherwise the order read, whole or not. The settings that shape the
-// readable text are taken as the request is sent.
+// was not an order text; otherwise the order read, whole or not, and when not whole, only once
+// the box telling why has been closed. The settings that shape the readable text are taken as the
+// request is sent.
 void ObtenerPedidoLeidoAsincrono(
     const Estado& estado, ClienteBackend& cliente, Dialogos& dialogos, const QString& numeroPedido,
     QObject* contexto, std::function<void(const std::optional<PedidoObtenido>& obtenido)> fin);

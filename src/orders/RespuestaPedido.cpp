@@ -53,7 +53,7 @@ void Avisar(Estado& estado, Dialogos& dialogos, QuienResponde quien, const QStri
         estado.Notificar(texto);
         return;
     }
-    dialogos.Avisar(texto, icono);
+    dialogos.Informar(texto, icono);
 }
 
 EntradaBandeja EntradaDe(TipoRespuesta tipo, const Pedido& pedido, const QString& consulta) {
@@ -164,7 +164,7 @@ bool ConcluirRespuesta(Estado& estado, Dialogos& dialogos, const GanchosRespuest
                          u": no hay conexión. Se volverá a intentar en la próxima consulta."_s);
         return false;
     }
-    dialogos.Avisar(TextoSinConexionRespuesta(), icono);
+    dialogos.Informar(TextoSinConexionRespuesta(), icono);
     return false;
 }
 

@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -59,34 +58,41 @@ void AvisarActualizacionSistema(MotivoComprobacion motivo, Estado& estado, Clien
     const QString password = estado.Credenciales.password;
     cliente.PeticionAsincrona(
         ConsultaUltimaVersion(id, password), contexto,
-        [motivo, manual, &dialogos, &plataforma,
+        [motivo, manual, &dialogos, &plataforma, contexto,
          fin = std::move(fin)](const ClienteBackend::Respuesta& r) {
-            const auto terminar = qScopeGuard([&fin] { fin(); });
+            // The check ends once its box has been closed; nothing waits for the box.
+            const auto informar = [&](const QString& texto, IconoDialogo icono) {
+                dialogos.Informar(texto, icono, contexto, fin);
+            };
             const QString paquete = plataforma.PaqueteSistema();
             const QString& respuesta = r.texto;
             if (respuesta == u"error"_s) {
-                if (manual) {
-                    dialogos.Avisar(u"No se ha podido comprobar si hay actualizaciones. Por favor, "
-                                    u"compruebe su conexión a Internet."_s,
-                                    IconoDialogo::Error);
+                if (!manual) {
+                    fin();
+                    return;
                 }
+                informar(u"No se ha podido comprobar si hay actualizaciones. Por favor, "
+                         u"compruebe su conexión a Internet."_s,
+                         IconoDialogo::Error);
                 return;
             }
             if (!EsVersionDistinta(respuesta)) {
-                if (manual) {
-                    dialogos.Avisar(
-                        u"Ya tiene la última versión de BrinzolaPedidos ("_s +
-                            QLatin1String(VersionPrograma) +
-                            u"). En este equipo las nuevas versiones se instalan con las "
-                            u"actualizaciones del sistema (paquete "_s +
-                            paquete + u")."_s,
-                        IconoDialogo::Informacion);
+                if (!manual) {
+                    fin();
+                    return;
                 }
+                informar(u"Ya tiene la última versión de BrinzolaPedidos ("_s +
+                             QLatin1String(VersionPrograma) +
+                             u"). En este equipo las nuevas versiones se instalan con las "
+                             u"actualizaciones del sistema (paquete "_s +
+                             paquete + u")."_s,
+                         IconoDialogo::Informacion);
                 return;
             }
             const QString version = VersionLegible(respuesta);
             if (motivo == MotivoComprobacion::Forzada) {
                 if (YaAvisada(plataforma, version)) {
+                    fin();
                     return;
                 }
                 // Kept before the box: another "update now" while it is open stays silent. A failed
@@ -94,10 +100,10 @@ void AvisarActualizacionSistema(MotivoComprobacion motivo, Estado& estado, Clien
                 static_cast<void>(EscrituraDurable::Escribir(RutaVersionAvisada(plataforma),
                                                              version.toUtf8() + '\n'));
             }
-            dialogos.Avisar(u"Hay una nueva versión de BrinzolaPedidos: "_s + version +
-                                u". En este equipo se instala con las actualizaciones del sistema "
-                                u"(paquete "_s +
-                                paquete + u"); el programa no se actualiza solo."_s,
-                            IconoDialogo::Informacion);
+            informar(u"Hay una nueva versión de BrinzolaPedidos: "_s + version +
+                         u". En este equipo se instala con las actualizaciones del sistema "
+                         u"(paquete "_s +
+                         paquete + u"); el programa no se actualiza solo."_s,
+                     IconoDialogo::Informacion);
         });
 }

@@ -10,7 +10,6 @@
 #include "update/LanzarActualizador.h"
 
 #include <QLoggingCategory>
-#include <QScopeGuard>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -57,12 +56,10 @@ void ComprobacionActualizaciones::ComprobarActualizaciones(bool manual) {
                 cliente.PeticionSoloHttpsAsincrona(
                     ConsultaDatosActualizacion(id, password), &contexto,
                     [this, manual](const ClienteBackend::Respuesta& datos) {
-                        const auto fin = qScopeGuard([this] { comprobando = false; });
                         AtenderDatos(manual, datos.texto);
                     });
                 return;
             }
-            const auto fin = qScopeGuard([this] { comprobando = false; });
             AtenderVersion(manual, version);
         });
 }
@@ -73,19 +70,33 @@ bool ComprobacionActualizaciones::FalloSeguro(bool manual, const QString& respue
     }
     // Only the staff who asked are told; the automatic check stays silent.
     if (manual) {
-        dialogos.Avisar(MensajeSinComprobacionSegura(), IconoDialogo::Error);
+        dialogos.Informar(MensajeSinComprobacionSegura(), IconoDialogo::Error, &contexto,
+                          [this] { comprobando = false; });
+    } else {
+        comprobando = false;
     }
     return true;
+}
+
+void ComprobacionActualizaciones::PreguntarYLanzar(const QString& pregunta) {
+    dialogos.Preguntar(pregunta, &contexto, [this](bool si) {
+        comprobando = false;
+        if (si) {
+            LanzarDespues();
+        }
+    });
 }
 
 void ComprobacionActualizaciones::AtenderVersion(bool manual, const QString& version) {
     if (FalloSeguro(manual, version)) {
         return;
     }
-    if (manual && dialogos.PreguntarSiNo(u"Ya tiene la última versión, no es necesario actualizar "
-                                         u"¿desea en cualquier caso actualizar el programa?"_s)) {
-        LanzarDespues();
+    if (!manual) {
+        comprobando = false;
+        return;
     }
+    PreguntarYLanzar(u"Ya tiene la última versión, no es necesario actualizar "
+                     u"¿desea en cualquier caso actualizar el programa?"_s);
 }
 
 void ComprobacionActualizaciones::AtenderDatos(bool manual, const QString& respuesta) {
@@ -94,15 +105,16 @@ void ComprobacionActualizaciones::AtenderDatos(bool manual, const QString& respu
     }
     const std::optional<DatosActualizacion> datos =
         LeerDatosActualizacion(respuesta, CamposComprobacion);
-    if (!datos) {
+    if (!datos || datos->SinPreguntar()) {
+        comprobando = false;
+        if (datos) {
+            LanzarDespues();
+        }
         return;
     }
-    if (datos->SinPreguntar() ||
-        dialogos.PreguntarSiNo(u"Hay una nueva actualización disponible, le recomendamos "
-                               u"actualizar el programa ahora, pulse Sí para iniciar la "
-                               u"actualización."_s)) {
-        LanzarDespues();
-    }
+    PreguntarYLanzar(u"Hay una nueva actualización disponible, le recomendamos "
+                     u"actualizar el programa ahora, pulse Sí para iniciar la "
+                     u"actualización."_s);
 }
 
 void ComprobacionActualizaciones::ActualizarAhora() {
@@ -136,20 +148,20 @@ bool ComprobacionActualizaciones::Lanzar() {
     }
     // The updater would refuse every download: the desk stays as it is.
     if (ClavePublicaActualizacion().isEmpty()) {
-        dialogos.Avisar(MensajeSinClaveActualizacion(), IconoDialogo::Exclamacion);
+        dialogos.Informar(MensajeSinClaveActualizacion(), IconoDialogo::Exclamacion);
         return false;
     }
     if (estado.PedidoPendiente() || estado.MensajePendiente()) {
-        dialogos.Avisar(u"Hay un pedido o mensaje sin responder, por favor, atienda el "
-                        u"pedido/mensaje y luego cierre el programa si lo desea."_s);
+        dialogos.Informar(u"Hay un pedido o mensaje sin responder, por favor, atienda el "
+                          u"pedido/mensaje y luego cierre el programa si lo desea."_s);
         return false;
     }
     const ErrorEjecucion error = LanzarActualizador(estado.Credenciales, plataforma);
     if (error.HayError()) {
-        dialogos.Avisar(u"Se ha producido un error. Tipo de error = "_s +
-                            QString::number(error.numero) + u". Descripción: "_s +
-                            error.descripcion,
-                        IconoDialogo::Error);
+        dialogos.Informar(u"Se ha producido un error. Tipo de error = "_s +
+                              QString::number(error.numero) + u". Descripción: "_s +
+                              error.descripcion,
+                          IconoDialogo::Error);
         return false;
     }
     if (ganchos.TerminarPrograma) {

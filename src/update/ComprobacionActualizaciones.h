@@ -18,9 +18,9 @@ struct GanchosComprobacion {
 // The update check of the running program, and the launch of the updater.
 //
 // Decisions of this implementation:
-// - The check waits for nothing: its requests are sent one from the other's handler, and what it
-//   tells comes from the event loop. A check asked for while another one is running (on its way
-//   or its last box open) returns at once.
+// - The check waits for nothing: its requests are sent one from the other's handler, and its
+//   boxes are opened with a continuation, so no poll or response runs inside them. A check asked
+//   for while another one is running (on its way or its last box open) returns at once.
 // - The updater is launched from the event loop once the handler that decided it has finished
 //   (the first activation, a poll): the desk then ends from a clean state, never in the middle of
 //   a flow that would go on polling or answering after it.
@@ -68,6 +68,8 @@ private:
     bool FalloSeguro(bool manual, const QString& respuesta);
     void AtenderVersion(bool manual, const QString& version);
     void AtenderDatos(bool manual, const QString& respuesta);
+    // The check ends once the question has been answered; Yes launches the updater.
+    void PreguntarYLanzar(const QString& pregunta);
 
     GanchosComprobacion ganchos;
     bool comprobando = false;

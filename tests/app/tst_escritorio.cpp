@@ -329,7 +329,8 @@ private slots:
 
         // Closing the desk with the order on screen is refused.
         m.dialogos.Responder(RespuestaDialogo::Aceptar);
-        QVERIFY(!m.Principal().Form_QueryUnload());
+        m.Principal().Form_QueryUnload();
+        QVERIFY(!m.Principal().CerrandoPrograma());
         QVERIFY(m.dialogos.Textos().constLast().startsWith(u"Hay un pedido o mensaje"_s));
     }
 

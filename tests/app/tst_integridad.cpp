@@ -181,10 +181,32 @@ private slots:
         QCOMPARE(lista.Lista().topLevelItem(0)->text(2), u"8311"_s);
 
         // Discarding asks first; "No" keeps the ticket.
+        m->dialogos.Retener(true);
         lista.Lista().topLevelItem(0)->setSelected(true);
-        m->dialogos.Responder(RespuestaDialogo::No);
         QTest::mouseClick(lista.findChild<QPushButton*>(u"butDescartar"_s), Qt::LeftButton);
+        QCOMPARE(m->dialogos.CajasAbiertas(), 1);
+        QVERIFY(m->dialogos.CerrarCaja(RespuestaDialogo::No));
         QCOMPARE(m->escritorio->Cola().NoImpresos().size(), 1);
+
+        // "Descartar todos" discards what was listed when it asked: the queue goes on while the
+        // question is open, and a ticket that fails meanwhile stays.
+        QTest::mouseClick(lista.findChild<QPushButton*>(u"butDescartarTodos"_s), Qt::LeftButton);
+        QCOMPARE(m->dialogos.CajasAbiertas(), 1);
+        TicketEnCola otro;
+        otro.slot = 1;
+        otro.nombreImpresora = u"Barra"_s;
+        otro.conexion = ConexionRechazada();
+        otro.tipo = u"Cocina"_s;
+        otro.numeroPedido = u"8312"_s;
+        otro.bytes = "8312\n";
+        m->escritorio->Cola().Encolar(otro);
+        QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
+        QCOMPARE(m->escritorio->Cola().NoImpresos().size(), 2);
+        QVERIFY(m->dialogos.CerrarCaja(RespuestaDialogo::Si));
+        QCOMPARE(m->escritorio->Cola().NoImpresos().size(), 1);
+        QCOMPARE(m->escritorio->Cola().NoImpresos().first().numeroPedido, u"8312"_s);
+        QCOMPARE(lista.Lista().topLevelItemCount(), 1);
+        m->dialogos.Retener(false);
 
         // Retried: out of the list at once, back when the printer still refuses.
         QTest::mouseClick(lista.findChild<QPushButton*>(u"butReintentarTodos"_s), Qt::LeftButton);
@@ -838,7 +860,7 @@ private slots:
         backend->ResponderAlSoltar(RutaCierre, "ok");
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8701"_s));
         m->dialogos.Responder(RespuestaDialogo::Si);
-        QVERIFY(!m->Principal().Form_QueryUnload());
+        m->Principal().Form_QueryUnload();
         QVERIFY(QTest::qWaitFor([&] { return !backend->Consultas(RutaCierre).isEmpty(); }));
         // The order is announced before the close request's response comes back.
         QVERIFY(Sondear(m->escritorio->ConsultaPedidos()));
@@ -852,19 +874,28 @@ private slots:
         QVERIFY(m->dialogos.Textos()[1].startsWith(u"Hay un pedido o mensaje sin responder"_s));
     }
 
-    // The same while the question itself is open.
+    // The same while the question itself is open: the box holds nothing, the poll goes on and
+    // brings the order, and the "Sí" given afterwards closes nothing.
     void cierreConPedidoAnunciadoDuranteLaPregunta() {
         Arrancar();
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8702"_s));
-        // A real box runs the event loop while it is open: the poll's response arrives then.
-        m->dialogos.MientrasSeMuestre([&] {
-            ConsultaPedidos& consulta = m->escritorio->ConsultaPedidos();
-            consulta.ConsultarPedidosNuevos();
-            QVERIFY(QTest::qWaitFor([&] { return !consulta.Consultando(); }));
-        });
-        m->dialogos.Responder(RespuestaDialogo::Si);
-        m->dialogos.Responder(RespuestaDialogo::Aceptar);
-        QVERIFY(!m->Principal().Form_QueryUnload());
+        m->dialogos.Retener(true);
+        m->Principal().Form_QueryUnload();
+        QCOMPARE(m->dialogos.CajasAbiertas(), 1);
+        QVERIFY(m->Principal().CerrandoPrograma());
+        QVERIFY(m->Principal().TimerPedidos().isActive());
+
+        QVERIFY(Sondear(m->escritorio->ConsultaPedidos()));
+        QVERIFY(m->estado.PedidoPendiente());
+        QVERIFY(Visible<FormPedidoNuevo>());
+
+        QVERIFY(m->dialogos.CerrarCaja(RespuestaDialogo::Si));
+        QCOMPARE(m->dialogos.CajasAbiertas(), 1);
+        QVERIFY(m->dialogos.Textos().constLast().startsWith(
+            u"Hay un pedido o mensaje sin responder"_s));
+        QVERIFY(m->dialogos.CerrarCaja(RespuestaDialogo::Aceptar));
+        QVERIFY(!m->Principal().CerrandoPrograma());
+        QVERIFY(!m->Principal().EstaDescargado());
         QVERIFY(m->estado.PedidoPendiente());
         QVERIFY(backend->Consultas(RutaCierre).isEmpty());
     }

@@ -132,7 +132,9 @@ private slots:
         QVERIFY(m.Sondear());
         QCOMPARE(PeticionesA(*backend, RutaNuevos).size(), 2);
         m.dialogos.Responder(RespuestaDialogo::Aceptar);
-        QVERIFY(!m.Principal().Form_QueryUnload());
+        m.Principal().Form_QueryUnload();
+        QVERIFY(!m.Principal().CerrandoPrograma());
+        QVERIFY(m.dialogos.Textos().constLast().startsWith(u"Hay un pedido o mensaje"_s));
 
         Respuesta(*nuevo)->setPlainText(u"Sí, sin cebolla & sin prisa"_s);
         QTest::mouseClick(Control(*nuevo, u"butResponder"_s), Qt::LeftButton);

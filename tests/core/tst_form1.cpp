@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -136,7 +137,8 @@ class DialogosQueDescargan final : public Dialogos {
 public:
     std::function<void()> alMostrar;
     QStringList textos;
-
+    bool respondida = false; // the open box's continuation has run
+    QObject vida;            // an answer still to come goes with the box
     RespuestaDialogo Mostrar(const QString& texto, BotonesDialogo, IconoDialogo,
                              const QString&) override {
         textos.append(texto);
@@ -144,6 +146,22 @@ public:
             alMostrar();
         }
         return RespuestaDialogo::Si;
+    }
+
+    void Abrir(const QString& texto, BotonesDialogo, IconoDialogo, const QString&,
+               const QObject* contexto, std::function<void(RespuestaDialogo)> alCerrar) override {
+        textos.append(texto);
+        QTimer::singleShot(
+            0, QCoreApplication::instance(),
+            [this, vigilante = QPointer<const QObject>(contexto), alCerrar = std::move(alCerrar)] {
+                if (alMostrar) {
+                    alMostrar();
+                }
+                if (alCerrar && !vigilante.isNull()) {
+                    alCerrar(RespuestaDialogo::Si);
+                }
+                respondida = true;
+            });
     }
 };
 
@@ -893,6 +911,7 @@ void PruebaForm1::cierreRespondiendoNo() {
     e->dialogos.Responder(RespuestaDialogo::No);
 
     QVERIFY(!CerrarDesdeBarraDeTitulo(e->form));
+    QVERIFY(QTest::qWaitFor([this] { return !e->form.CerrandoPrograma(); }));
 
     QCOMPARE(e->dialogos.Textos(), QStringList{TextoPregunta});
     QCOMPARE(e->dialogos.Cajas().first().botones, BotonesDialogo::SiNo);
@@ -934,8 +953,9 @@ void PruebaForm1::cierreRespondiendoSi() {
     e->backend.Responder(RutaCierre, "\"ok\"");
     e->dialogos.Responder(RespuestaDialogo::Si);
 
-    // Without a close to report the desk goes at once; otherwise once that request is answered.
-    QCOMPARE(CerrarDesdeBarraDeTitulo(e->form), avisos == 0);
+    // The title-bar close itself is refused: without a close to report the desk goes once the
+    // question is answered; otherwise once that request is answered too.
+    QVERIFY(!CerrarDesdeBarraDeTitulo(e->form));
     QVERIFY(QTest::qWaitFor([this] { return !e->form.CerrandoPrograma(); }));
 
     QCOMPARE(e->dialogos.Textos(), QStringList{TextoPregunta});
@@ -1049,10 +1069,12 @@ void PruebaForm1::descargaDuranteLaPregunta() {
     e->estado.IdEstablecimientoActivo = 42;
     QSignalSpy descargado(&e->form, &Form1::Descargado);
 
-    QVERIFY(CerrarDesdeBarraDeTitulo(e->form));
+    QVERIFY(!CerrarDesdeBarraDeTitulo(e->form));
+    QVERIFY(QTest::qWaitFor([&] { return dialogos.respondida; }));
 
     QCOMPARE(dialogos.textos, QStringList{TextoPregunta});
     QCOMPARE(descargado.size(), 1);
+    QVERIFY(!e->form.CerrandoPrograma());
     QVERIFY(e->backend.Peticiones().isEmpty());
     e.reset();
 }

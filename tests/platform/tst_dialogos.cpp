@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +75,10 @@ private slots:
     void mostrarEspera();
     void padreEsLaVentanaActiva();
     void padreQueDesaparece();
+    void abrirNoEspera_data();
+    void abrirNoEspera();
+    void abrirConContextoQueDesaparece();
+    void abrirConPadreQueDesaparece();
 };
 
 void TestDialogos::botones_data() {
@@ -239,6 +244,91 @@ void TestDialogos::padreQueDesaparece() {
         dialogos.Mostrar(u"¿Continuar?"_s, BotonesDialogo::SiNoCancelar, IconoDialogo::Pregunta),
         RespuestaDialogo::Cancelar);
     QVERIFY(ventana.isNull());
+}
+
+void TestDialogos::abrirNoEspera_data() {
+    QTest::addColumn<BotonesDialogo>("botones");
+    QTest::addColumn<QString>("pulsado"); // empty: Escape
+    QTest::addColumn<RespuestaDialogo>("respuesta");
+
+    QTest::newRow("Sí") << BotonesDialogo::SiNo << u"Sí"_s << RespuestaDialogo::Si;
+    QTest::newRow("No") << BotonesDialogo::SiNo << u"No"_s << RespuestaDialogo::No;
+    QTest::newRow("Escape on a question")
+        << BotonesDialogo::SiNo << QString() << RespuestaDialogo::No;
+    QTest::newRow("Aceptar") << BotonesDialogo::Aceptar << u"Aceptar"_s
+                             << RespuestaDialogo::Aceptar;
+    QTest::newRow("Escape with Cancelar")
+        << BotonesDialogo::SiNoCancelar << QString() << RespuestaDialogo::Cancelar;
+}
+
+// The open box returns at once, is modal to the active window only, and answers once, from the
+// button's click, with the button pressed.
+void TestDialogos::abrirNoEspera() {
+    QFETCH(BotonesDialogo, botones);
+    QFETCH(QString, pulsado);
+    QFETCH(RespuestaDialogo, respuesta);
+    QWidget ventana;
+    ventana.show();
+    QApplication::setActiveWindow(&ventana);
+    QObject contexto;
+    QList<RespuestaDialogo> respuestas;
+
+    DialogosQt dialogos;
+    dialogos.Abrir(u"¿Seguir?"_s, botones, IconoDialogo::Pregunta, QString(), &contexto,
+                   [&](RespuestaDialogo r) { respuestas.append(r); });
+
+    QPointer<QMessageBox> caja = ventana.findChild<QMessageBox*>();
+    QVERIFY(caja);
+    QVERIFY(caja->isVisible());
+    QCOMPARE(caja->windowModality(), Qt::WindowModal);
+    QCOMPARE(caja->text(), u"¿Seguir?"_s);
+    QVERIFY(respuestas.isEmpty());
+    if (pulsado.isEmpty()) {
+        QTest::keyClick(caja, Qt::Key_Escape);
+    } else {
+        QAbstractButton* boton = BotonConTexto(*caja, pulsado);
+        QVERIFY(boton);
+        boton->click();
+    }
+    QCOMPARE(respuestas, QList<RespuestaDialogo>{respuesta});
+    QTRY_VERIFY(caja.isNull());
+    QCOMPARE(respuestas.size(), 1);
+}
+
+// The owner of the continuation went while the box was open: nothing runs.
+void TestDialogos::abrirConContextoQueDesaparece() {
+    QWidget ventana;
+    ventana.show();
+    QApplication::setActiveWindow(&ventana);
+    auto contexto = std::make_unique<QObject>();
+    int llamadas = 0;
+
+    DialogosQt dialogos;
+    dialogos.Abrir(u"Aviso"_s, BotonesDialogo::Aceptar, IconoDialogo::Informacion, QString(),
+                   contexto.get(), [&](RespuestaDialogo) { ++llamadas; });
+    QPointer<QMessageBox> caja = ventana.findChild<QMessageBox*>();
+    QVERIFY(caja);
+    contexto.reset();
+    BotonConTexto(*caja, u"Aceptar"_s)->click();
+    QTRY_VERIFY(caja.isNull());
+    QCOMPARE(llamadas, 0);
+}
+
+// The window the box belongs to is unloaded while it is open: the box goes with it and answers as
+// closing it does, from the event loop rather than from inside the window's destruction.
+void TestDialogos::abrirConPadreQueDesaparece() {
+    auto* ventana = new QWidget;
+    ventana->show();
+    QApplication::setActiveWindow(ventana);
+    QList<RespuestaDialogo> respuestas;
+
+    DialogosQt dialogos;
+    dialogos.Abrir(u"¿Seguir?"_s, BotonesDialogo::SiNoCancelar, IconoDialogo::Pregunta, QString(),
+                   nullptr, [&](RespuestaDialogo r) { respuestas.append(r); });
+    QVERIFY(ventana->findChild<QMessageBox*>());
+    delete ventana;
+    QVERIFY(respuestas.isEmpty());
+    QTRY_COMPARE(respuestas, QList<RespuestaDialogo>{RespuestaDialogo::Cancelar});
 }
 
 QTEST_MAIN(TestDialogos)

@@ -134,6 +134,45 @@ private slots:
             QVERIFY2(r.salida.contains(mensaje), qPrintable(r.salida));
         }
     }
+
+    // An open box takes its scripted answer when it opens and answers from the event loop, as
+    // the real box does; never from inside the call, and not once its context has gone.
+    void abrir() {
+        RegistroDialogos dialogos;
+        dialogos.Responder(RespuestaDialogo::Si);
+        dialogos.Responder(RespuestaDialogo::Aceptar);
+        QList<RespuestaDialogo> respuestas;
+        QObject contexto;
+        dialogos.Abrir(u"¿Seguro?"_s, BotonesDialogo::SiNo, IconoDialogo::Pregunta, QString(),
+                       &contexto, [&](RespuestaDialogo r) { respuestas.append(r); });
+        auto otro = std::make_unique<QObject>();
+        dialogos.Abrir(u"Hecho"_s, BotonesDialogo::Aceptar, IconoDialogo::Ninguno, QString(),
+                       otro.get(), [&](RespuestaDialogo r) { respuestas.append(r); });
+        otro.reset();
+        QVERIFY(respuestas.isEmpty());
+        QCOMPARE(dialogos.Textos(), (QStringList{u"¿Seguro?"_s, u"Hecho"_s}));
+        QCOMPARE(dialogos.RespuestasPendientes(), 0);
+        QTRY_COMPARE(respuestas, QList<RespuestaDialogo>{RespuestaDialogo::Si});
+    }
+
+    // Held boxes wait for the test, take no scripted answer, and close oldest first.
+    void retenidas() {
+        RegistroDialogos dialogos;
+        dialogos.Retener(true);
+        QList<RespuestaDialogo> respuestas;
+        for (const QString& texto : {u"Primera"_s, u"Segunda"_s}) {
+            dialogos.Abrir(texto, BotonesDialogo::SiNo, IconoDialogo::Pregunta, QString(), nullptr,
+                           [&](RespuestaDialogo r) { respuestas.append(r); });
+        }
+        QCOMPARE(dialogos.CajasAbiertas(), 2);
+        QVERIFY(dialogos.CerrarCaja(RespuestaDialogo::Si));
+        QCOMPARE(respuestas, QList<RespuestaDialogo>{RespuestaDialogo::Si});
+        QVERIFY(dialogos.CerrarCaja(RespuestaDialogo::No));
+        QCOMPARE(respuestas, (QList<RespuestaDialogo>{RespuestaDialogo::Si, RespuestaDialogo::No}));
+        QCOMPARE(dialogos.Cajas().first().respuesta, RespuestaDialogo::Si);
+        QCOMPARE(dialogos.Cajas().last().respuesta, RespuestaDialogo::No);
+        QVERIFY(!dialogos.CerrarCaja(RespuestaDialogo::Si));
+    }
 };
 
 int main(int argc, char** argv) {

@@ -71,6 +71,7 @@ void RegistroDialogos::Olvidar() {
     }
     cajas.clear();
     respuestas.clear();
+    abiertas.clear();
 }
 
 RespuestaDialogo RegistroDialogos::RespuestaSegura(BotonesDialogo botones) {
@@ -101,26 +102,61 @@ bool RegistroDialogos::EsBotonDe(RespuestaDialogo respuesta, BotonesDialogo boto
     return false;
 }
 
-RespuestaDialogo RegistroDialogos::Mostrar(const QString& texto, BotonesDialogo botones,
-                                           IconoDialogo icono, const QString& titulo) {
-    ComprobarSobrantes();
-    if (mientras) {
-        std::exchange(mientras, {})();
-    }
+RespuestaDialogo RegistroDialogos::RespuestaGuionizada(const QString& texto,
+                                                       BotonesDialogo botones) {
     RespuestaDialogo respuesta = RespuestaSegura(botones);
     if (respuestas.isEmpty()) {
         QTest::qFail(qPrintable(u"Unexpected message box: \"%1\""_s.arg(texto)), __FILE__,
                      __LINE__);
-    } else {
-        const RespuestaDialogo guionizada = respuestas.dequeue();
-        if (EsBotonDe(guionizada, botones)) {
-            respuesta = guionizada;
-        } else {
-            QTest::qFail(
-                qPrintable(u"Scripted answer is not a button of the box \"%1\""_s.arg(texto)),
-                __FILE__, __LINE__);
-        }
+        return respuesta;
     }
+    const RespuestaDialogo guionizada = respuestas.dequeue();
+    if (EsBotonDe(guionizada, botones)) {
+        return guionizada;
+    }
+    QTest::qFail(qPrintable(u"Scripted answer is not a button of the box \"%1\""_s.arg(texto)),
+                 __FILE__, __LINE__);
+    return respuesta;
+}
+
+RespuestaDialogo RegistroDialogos::Mostrar(const QString& texto, BotonesDialogo botones,
+                                           IconoDialogo icono, const QString& titulo) {
+    ComprobarSobrantes();
+    const RespuestaDialogo respuesta = RespuestaGuionizada(texto, botones);
     cajas.append({texto, botones, icono, titulo.isEmpty() ? TituloPrograma() : titulo, respuesta});
     return respuesta;
+}
+
+void RegistroDialogos::Abrir(const QString& texto, BotonesDialogo botones, IconoDialogo icono,
+                             const QString& titulo, const QObject* contexto,
+                             std::function<void(RespuestaDialogo)> alCerrar) {
+    ComprobarSobrantes();
+    const QString tituloMostrado = titulo.isEmpty() ? TituloPrograma() : titulo;
+    if (retenidas) {
+        cajas.append({texto, botones, icono, tituloMostrado, RespuestaSegura(botones)});
+        abiertas.append({cajas.size() - 1, QPointer<const QObject>(contexto), contexto != nullptr,
+                         std::move(alCerrar)});
+        return;
+    }
+    const RespuestaDialogo respuesta = RespuestaGuionizada(texto, botones);
+    cajas.append({texto, botones, icono, tituloMostrado, respuesta});
+    ResponderDespues(contexto, std::move(alCerrar), respuesta);
+}
+
+bool RegistroDialogos::CerrarCaja(RespuestaDialogo respuesta) {
+    if (abiertas.isEmpty()) {
+        return false;
+    }
+    Abierta abierta = abiertas.takeFirst();
+    Caja& caja = cajas[abierta.indice];
+    if (!EsBotonDe(respuesta, caja.botones)) {
+        QTest::qFail(qPrintable(u"The answer is not a button of the box \"%1\""_s.arg(caja.texto)),
+                     __FILE__, __LINE__);
+        respuesta = RespuestaSegura(caja.botones);
+    }
+    caja.respuesta = respuesta;
+    if (abierta.alCerrar && (!abierta.conContexto || !abierta.vigilante.isNull())) {
+        abierta.alCerrar(respuesta);
+    }
+    return true;
 }

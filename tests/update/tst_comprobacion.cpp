@@ -54,6 +54,7 @@ private slots:
     void nadaPorElRespaldoHttp_data();
     void nadaPorElRespaldoHttp();
     void ordenDeActualizarPorHttpIgnorada();
+    void preguntaAbiertaNoDetieneLaConsulta();
 
 private:
     // The desk with the backend's trusted HTTPS form and its HTTP form.
@@ -380,6 +381,36 @@ void PruebaComprobacion::ordenDeActualizarPorHttpIgnorada() {
     QVERIFY(!m->estado.UsandoHttps());
     QTest::qWait(300);
     QVERIFY(!m->Principal().EstaDescargado());
+    QVERIFY(Arranques().isEmpty());
+}
+
+// The question about a new version holds nothing while it is open: a poll brings an order
+// meanwhile, and the "Sí" given afterwards does not end the desk with that order on screen.
+void PruebaComprobacion::preguntaAbiertaNoDetieneLaConsulta() {
+    Preparar();
+    backend->Responder(RutaConfig, Cuerpo(ConfigRestaurante(u"Mesón La Brasa"_s)));
+    backend->Responder(RutaNuevos, "");
+    m->Arrancar();
+    backend->Responder(RutaVersion, "1.7.0");
+    backend->Responder(RutaDatos, Datos("false"));
+    m->dialogos.Retener(true);
+
+    m->escritorio->Actualizaciones().ComprobarActualizaciones(true);
+    QTRY_COMPARE(m->dialogos.CajasAbiertas(), 1);
+    QCOMPARE(m->dialogos.Textos(), QStringList{HayNueva});
+    QVERIFY(m->escritorio->Actualizaciones().Comprobando());
+
+    backend->Responder(RutaNuevos, TextoPedido(u"9101"_s));
+    QVERIFY(m->Sondear());
+    QVERIFY(m->estado.PedidoPendiente());
+
+    QVERIFY(m->dialogos.CerrarCaja(RespuestaDialogo::Si));
+    QVERIFY(!m->escritorio->Actualizaciones().Comprobando());
+    QTRY_COMPARE(m->dialogos.CajasAbiertas(), 1);
+    QCOMPARE(m->dialogos.Textos().constLast(), Pendiente);
+    QVERIFY(m->dialogos.CerrarCaja(RespuestaDialogo::Aceptar));
+    QVERIFY(!m->Principal().EstaDescargado());
+    QVERIFY(m->estado.PedidoPendiente());
     QVERIFY(Arranques().isEmpty());
 }
 

@@ -104,6 +104,11 @@ public:
                    ? RespuestaDialogo::No
                    : RespuestaDialogo::Aceptar;
     }
+    void Abrir(const QString& texto, BotonesDialogo botones, IconoDialogo icono,
+               const QString& titulo, const QObject* contexto,
+               std::function<void(RespuestaDialogo)> alCerrar) override {
+        ResponderDespues(contexto, std::move(alCerrar), Mostrar(texto, botones, icono, titulo));
+    }
     bool mostrados = false;
 };
 

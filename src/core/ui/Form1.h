@@ -152,11 +152,11 @@ public slots:
     // Runs at the first activation and each time the window becomes active again after another
     // of the desk's windows was.
     void Form_Activate();
-    // Asks the user before a close from the title bar; true when the close may go ahead now.
-    // False when it was refused, or when it waits for the request that reports the
-    // establishment closed: the desk then closes itself once that request has been answered
-    // (CerrandoPrograma() until then), unless an order or a message came in meanwhile.
-    bool Form_QueryUnload();
+    // Asks the user before a close from the title bar; the close itself never goes ahead from
+    // here. The question opens and this returns; on "Sí" the establishment is reported closed
+    // and the desk closes itself once that request has been answered (CerrandoPrograma() from the
+    // question until then), unless an order or a message came in meanwhile.
+    void Form_QueryUnload();
     // A close from the title bar is being asked or waits for its request.
     bool CerrandoPrograma() const { return preguntandoCierre; }
     void Form_Unload();
@@ -257,6 +257,10 @@ private:
     QPointer<QWindow> ultimaVentanaActiva;
     bool cierrePorPrograma = false; // the next close is the program's own
     bool preguntandoCierre = false; // a title-bar close is being asked or waits for its request
+    void TrasPreguntaCierre(bool cerrar);
+    void TrasInformarCierre(bool sondeando);
+    // Tells the staff, when an order or a message waits, that it must be answered first.
+    bool HayAlgoPendienteAlCerrar();
     bool descargado = false;
 
     QLineEdit* textEstablecimiento = nullptr;

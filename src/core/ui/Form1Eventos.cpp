@@ -16,7 +16,6 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QWindow>
 
@@ -224,12 +223,12 @@ void Form1::Actualizar_Click() {
             return;
         }
         if (actualizada) {
-            yo->dialogos.Avisar(u"Se ha actualizado la configuración correctamente"_s,
-                                IconoDialogo::Informacion);
+            yo->dialogos.Informar(u"Se ha actualizado la configuración correctamente"_s,
+                                  IconoDialogo::Informacion);
         } else {
-            yo->dialogos.Avisar(u"No se ha podido actualizar la configuración. Por favor, "
-                                "compruebe su conexión a Internet."_s,
-                                IconoDialogo::Error);
+            yo->dialogos.Informar(u"No se ha podido actualizar la configuración. Por favor, "
+                                  "compruebe su conexión a Internet."_s,
+                                  IconoDialogo::Error);
         }
     });
 }
@@ -304,49 +303,53 @@ void Form1::closeEvent(QCloseEvent* evento) {
     // Only the user's close from the title bar or the system menu asks; the program's own close,
     // the session ending and a termination signal go ahead.
     const bool delUsuario = evento->spontaneous() && !cierrePorPrograma;
-    if (delUsuario && !Form_QueryUnload()) {
-        // The desk may have been unloaded while the question was open.
-        evento->setAccepted(descargado);
+    if (delUsuario) {
+        // The question's answer decides, later; the desk then closes itself.
+        evento->ignore();
+        Form_QueryUnload();
         return;
     }
     evento->accept();
     Form_Unload();
 }
 
-bool Form1::Form_QueryUnload() {
-    // A second click on the close button while the first one is still being handled.
-    if (preguntandoCierre) {
+bool Form1::HayAlgoPendienteAlCerrar() {
+    if (!estado.PedidoPendiente() && !estado.MensajePendiente() && !estado.RespuestaEnCurso()) {
         return false;
+    }
+    dialogos.Informar(u"Hay un pedido o mensaje sin responder, por favor, atienda el "
+                      "pedido/mensaje y luego cierre el programa si lo desea."_s);
+    return true;
+}
+
+void Form1::Form_QueryUnload() {
+    // A second click on the close button while the first one is still being handled.
+    if (preguntandoCierre || descargado) {
+        return;
+    }
+    // Asked before the question and again after it and after the close request: an order
+    // announced meanwhile must not vanish with the program.
+    if (HayAlgoPendienteAlCerrar()) {
+        return;
     }
     preguntandoCierre = true;
-    auto fin = qScopeGuard([this] { preguntandoCierre = false; });
-
-    // Asked before the question and again after it and after the close request: both wait in
-    // an event loop, and an order announced meanwhile must not vanish with the program.
-    const auto hayAlgoPendiente = [this] {
-        if (!estado.PedidoPendiente() && !estado.MensajePendiente() && !estado.RespuestaEnCurso()) {
-            return false;
-        }
-        dialogos.Avisar(u"Hay un pedido o mensaje sin responder, por favor, atienda el "
-                        "pedido/mensaje y luego cierre el programa si lo desea."_s);
-        return true;
-    };
-    if (hayAlgoPendiente()) {
-        return false;
-    }
-    const bool cerrar = dialogos.PreguntarSiNo(
+    dialogos.Preguntar(
         u"¿Está seguro que desea cerrar el programa? Si lo que desea es NO RECIBIR MÁS PEDIDOS "
         "POR UN TIEMPO, por favor, responda No y utilice el botón Cerrar Temporalmente de la "
         "pantalla principal."_s,
-        IconoDialogo::Pregunta);
-    if (!cerrar || descargado) {
-        return cerrar;
-    }
-    if (hayAlgoPendiente()) {
-        return false;
+        this, [this](bool cerrar) { TrasPreguntaCierre(cerrar); });
+}
+
+void Form1::TrasPreguntaCierre(bool cerrar) {
+    // The desk may have been unloaded while the question was open.
+    if (!cerrar || descargado || HayAlgoPendienteAlCerrar()) {
+        preguntandoCierre = false;
+        return;
     }
     if (estado.IdEstablecimientoActivo == IdEstablecimientoSinCierre) {
-        return true;
+        preguntandoCierre = false;
+        Descargar();
+        return;
     }
     // The establishment is reported closed first; the desk closes itself once that request has
     // been answered (or failed: a failure must not keep the desk open), unless something came in
@@ -355,26 +358,25 @@ bool Form1::Form_QueryUnload() {
     // order, which keeps the desk open.
     const bool sondeando = timerPedidos->isActive();
     timerPedidos->stop();
-    fin.dismiss();
     cliente.PeticionAsincrona(u"establecimiento/cerrarAbrirEstablecHasta?id="_s +
                                   QString::number(estado.IdEstablecimientoActivo) + u"&accion=C"_s,
-                              this, [this, sondeando, hayAlgoPendiente](const auto&) {
-                                  preguntandoCierre = false;
-                                  if (descargado) {
-                                      return;
-                                  }
-                                  if (hayAlgoPendiente()) {
-                                      // The desk stays: the poll resumes once what is pending
-                                      // has been answered.
-                                      if (sondeando && !estado.PedidoPendiente() &&
-                                          !estado.MensajePendiente()) {
-                                          timerPedidos->start();
-                                      }
-                                      return;
-                                  }
-                                  Descargar();
-                              });
-    return false;
+                              this,
+                              [this, sondeando](const auto&) { TrasInformarCierre(sondeando); });
+}
+
+void Form1::TrasInformarCierre(bool sondeando) {
+    preguntandoCierre = false;
+    if (descargado) {
+        return;
+    }
+    if (HayAlgoPendienteAlCerrar()) {
+        // The desk stays: the poll resumes once what is pending has been answered.
+        if (sondeando && !estado.PedidoPendiente() && !estado.MensajePendiente()) {
+            timerPedidos->start();
+        }
+        return;
+    }
+    Descargar();
 }
 
 void Form1::Descargar() {

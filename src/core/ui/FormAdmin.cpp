@@ -187,7 +187,8 @@ void FormAdmin::butAceptar_Click() {
 
 void FormAdmin::TrasDescarga(bool aceptadas) {
     if (!aceptadas) {
-        dialogos.Avisar(u"Datos erróneos"_s, IconoDialogo::Exclamacion, u"Error"_s);
+        dialogos.Abrir(u"Datos erróneos"_s, BotonesDialogo::Aceptar, IconoDialogo::Exclamacion,
+                       u"Error"_s, nullptr, {});
         return;
     }
     if (acciones.AplicarConfiguracion) {

@@ -186,7 +186,7 @@ void FormRechazarPedido::CancelacionAceptado(const Pedido& cancelado, const QStr
     if (estado.MensajePendiente() && ganchos.ResponderMensaje) {
         ganchos.ResponderMensaje(aviso.respuesta);
     }
-    dialogos.Avisar(aviso.confirmacion);
+    dialogos.Informar(aviso.confirmacion);
 }
 
 AvisoCancelacion AvisoDeCancelacion(const QString& estadoPago, const QString& masInfo) {

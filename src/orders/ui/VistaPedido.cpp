@@ -196,7 +196,7 @@ bool MostrarPedido(QWidget& ventana, const Pedido& pedido, const ConfigGeneral& 
         ReconstruirColumnas(*lista);
     }
     if (resultado.error.HayError()) {
-        dialogos.Avisar(MensajeErrorEjecucion(resultado.error));
+        dialogos.Informar(MensajeErrorEjecucion(resultado.error));
         return false;
     }
     if (lista) {

@@ -4,6 +4,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
+
+#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -114,4 +118,38 @@ RespuestaDialogo DialogosQt::Mostrar(const QString& texto, BotonesDialogo botone
     const RespuestaDialogo respuesta = Respuesta(*caja);
     delete caja;
     return respuesta;
+}
+
+void DialogosQt::Abrir(const QString& texto, BotonesDialogo botones, IconoDialogo icono,
+                       const QString& titulo, const QObject* contexto,
+                       std::function<void(RespuestaDialogo)> alCerrar) {
+    QMessageBox* caja =
+        CrearCaja(texto, botones, icono, titulo, QApplication::activeWindow()).release();
+    // Answered once: by the button pressed, or, when the parent window takes the box with it,
+    // by the escape button. The continuation never runs inside the parent's destruction.
+    struct Espera {
+        QPointer<const QObject> vigilante;
+        bool conContexto = false;
+        bool respondida = false;
+        std::function<void(RespuestaDialogo)> alCerrar;
+
+        void Responder(RespuestaDialogo respuesta) {
+            if (std::exchange(respondida, true) || !alCerrar ||
+                (conContexto && vigilante.isNull())) {
+                return;
+            }
+            alCerrar(respuesta);
+        }
+    };
+    auto espera = std::make_shared<Espera>(
+        Espera{QPointer<const QObject>(contexto), contexto != nullptr, false, std::move(alCerrar)});
+    const RespuestaDialogo alDesaparecer = Respuesta(*caja);
+    QObject::connect(caja, &QDialog::finished, caja, [caja, espera] {
+        espera->Responder(Respuesta(*caja));
+        caja->deleteLater();
+    });
+    QObject::connect(caja, &QObject::destroyed, qApp, [espera, alDesaparecer] {
+        QTimer::singleShot(0, qApp, [espera, alDesaparecer] { espera->Responder(alDesaparecer); });
+    });
+    caja->open();
 }

@@ -206,9 +206,17 @@ void FormTicketsNoImpresos::butDescartar_Click() {
         dialogos.Avisar(u"Seleccione los tickets que quiere descartar."_s);
         return;
     }
-    if (!dialogos.PreguntarSiNo(u"¿Descartar los tickets seleccionados? No se imprimirán."_s)) {
-        return;
-    }
+    // The queue goes on printing while the question is open: a ticket printed meanwhile is no
+    // longer there to discard.
+    dialogos.Preguntar(u"¿Descartar los tickets seleccionados? No se imprimirán."_s, this,
+                       [this, ids](bool si) {
+                           if (si) {
+                               Descartar(ids);
+                           }
+                       });
+}
+
+void FormTicketsNoImpresos::Descartar(const QList<quint64>& ids) {
     for (quint64 id : ids) {
         cola.Descartar(id);
     }
@@ -223,12 +231,15 @@ void FormTicketsNoImpresos::butReintentarTodos_Click() {
 }
 
 void FormTicketsNoImpresos::butDescartarTodos_Click() {
-    if (!dialogos.PreguntarSiNo(
-            u"¿Descartar todos los tickets sin imprimir? No se imprimirán."_s)) {
-        return;
-    }
+    // Those shown when the question was asked; none that failed while it was open.
+    QList<quint64> ids;
     for (const TicketEnCola& t : Visibles()) {
-        cola.Descartar(t.id);
+        ids.append(t.id);
     }
-    Rellenar();
+    dialogos.Preguntar(u"¿Descartar todos los tickets sin imprimir? No se imprimirán."_s, this,
+                       [this, ids](bool si) {
+                           if (si) {
+                               Descartar(ids);
+                           }
+                       });
 }

@@ -42,6 +42,8 @@ private:
     QList<quint64> Seleccionados() const;
     // The tickets shown (the filter applied), in list order.
     QList<TicketEnCola> Visibles() const;
+    // Discards those of ids still unprinted (once the question has been answered Yes).
+    void Descartar(const QList<quint64>& ids);
 
     ColaImpresion& cola;
     Dialogos& dialogos;

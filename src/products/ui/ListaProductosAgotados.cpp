@@ -7,7 +7,6 @@
 
 #include <QFont>
 #include <QHeaderView>
-#include <QPointer>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeWidget>
@@ -140,19 +139,15 @@ void ListaProductosAgotados::Procesar(const QString& clave, bool agotado) {
 }
 
 void ListaProductosAgotados::Terminar(const QString& clave, bool agotado, bool correcto) {
-    const QPointer<ListaProductosAgotados> vivo(this);
     if (!correcto) {
         // The list may have been rebuilt meanwhile; the row is found again by its key.
         if (QTreeWidgetItem* fila = FilaDeClave(clave)) {
             PonerMarca(*fila, !agotado);
         }
-        dialogos.Avisar(u"Error al intentar marcar/desmarcar el producto como agotado, por favor, "
-                        "inténtelo de nuevo"_s,
-                        IconoDialogo::Exclamacion, u"Brinzola"_s);
-        // The window may have been unloaded while the box was open.
-        if (!vivo) {
-            return;
-        }
+        dialogos.Abrir(u"Error al intentar marcar/desmarcar el producto como agotado, por favor, "
+                       "inténtelo de nuevo"_s,
+                       BotonesDialogo::Aceptar, IconoDialogo::Exclamacion, u"Brinzola"_s, nullptr,
+                       {});
     }
     enviando = false;
     emit CambioTerminado();

@@ -244,7 +244,7 @@ void FormConfig::TerminarGuardado(bool noLlego) {
         ganchos.AplicarTamannoFuentes();
     }
     if (noLlego) {
-        dialogos.Avisar(TextoSinConexionGuardar(), IconoDialogo::Exclamacion);
+        dialogos.Informar(TextoSinConexionGuardar(), IconoDialogo::Exclamacion);
         emit GuardadoTerminado(false);
         return;
     }

@@ -179,7 +179,7 @@ void FormImpresoras::TerminarGuardado(bool guardado, bool sinConexion) {
     guardando = false;
     guardar->setEnabled(true);
     if (sinConexion) {
-        dialogos.Avisar(TextoSinConexionGuardar(), IconoDialogo::Exclamacion);
+        dialogos.Informar(TextoSinConexionGuardar(), IconoDialogo::Exclamacion);
     }
     if (guardado) {
         hide();
