@@ -874,6 +874,29 @@ private slots:
         QVERIFY(m->dialogos.Textos()[1].startsWith(u"Hay un pedido o mensaje sin responder"_s));
     }
 
+    // The first download's retry timer ticks while that download is on its way: it sends
+    // nothing more, and the rest of the first activation runs once, when the download ends.
+    void reintentoDuranteLaPrimeraDescarga() {
+        m = std::make_unique<Mostrador>(*carpeta, backend->URLHttp(), backend->URLHttp());
+        GuardarLogin(m->plataforma, 31, u"pw"_s, 1);
+        LeerCredenciales(m->estado, m->plataforma);
+        m->estado.PasarAHttp();
+        backend->ResponderAlSoltar(RutaConfig, Cuerpo(config));
+        m->Principal().show();
+        QTRY_COMPARE(backend->Consultas(RutaConfig).size(), 1);
+        m->Principal().TimerPrimeraConfig_Timer();
+        m->Principal().TimerPrimeraConfig_Timer();
+        QVERIFY(!m->estado.Inicializado);
+
+        backend->Soltar(RutaConfig);
+        QTRY_VERIFY_WITH_TIMEOUT(m->estado.Inicializado, 10000);
+        QVERIFY(EsperarConsulta(m->escritorio->ConsultaPedidos()));
+        QVERIFY(m->EsperarConfiguracion());
+        QCOMPARE(backend->Consultas(RutaConfig).size(), 1);
+        QCOMPARE(backend->Consultas(RutaNuevos).size(), 1);
+        QVERIFY(!m->Principal().TimerPrimeraConfig().isActive());
+    }
+
     // The same while the question itself is open: the box holds nothing, the poll goes on and
     // brings the order, and the "Sí" given afterwards closes nothing.
     void cierreConPedidoAnunciadoDuranteLaPregunta() {

@@ -406,6 +406,46 @@ private slots:
         QVERIFY(!ventana.isVisible());
         QCOMPARE(llamadas, (QStringList{u"cancelar"_s, u"cancelar"_s, u"rechazo"_s}));
     }
+
+    // The per-order list is asked for again, for another order, while the first fill's menu is
+    // still on its way: the first fill's end shows nothing, and only the second order's rows
+    // stand once the menu has arrived.
+    void segundaCargaMientrasLlegaLaPrimera() {
+        Entorno e;
+        e.backend.ResponderAlSoltar(RutaCarta, MenuRestaurante());
+        GanchosProductosPedido ganchos;
+        FormProductosRechazarIngredientesPedido ventana(e.productos, e.dialogos, ganchos);
+        QTreeWidget& lista = ventana.ListViewProductosNoIngredientes();
+        Pedido primero;
+        LineaProducto agua;
+        agua.Nombre = u"Agua - con gas"_s;
+        primero.Productos = {agua};
+        Pedido segundo;
+        LineaProducto pizza;
+        pizza.Nombre = u"Pizza margarita"_s;
+        segundo.Productos = {pizza};
+
+        // Every row the list ever shows.
+        QStringList mostradas;
+        QObject::connect(lista.model(), &QAbstractItemModel::rowsInserted, &ventana,
+                         [&](const QModelIndex&, int primera, int ultima) {
+                             for (int i = primera; i <= ultima; ++i) {
+                                 mostradas.append(lista.topLevelItem(i)->text(1));
+                             }
+                         });
+
+        ventana.CargarListaProductos(&primero);
+        QTRY_COMPARE(e.PeticionesA(RutaCarta), 1);
+        ventana.CargarListaProductos(&segundo);
+        QVERIFY(ventana.Cargando());
+        QCOMPARE(lista.topLevelItemCount(), 0);
+
+        e.backend.Soltar(RutaCarta);
+        QTRY_VERIFY(!ventana.Cargando());
+        QVERIFY(QTest::qWaitFor([&] { return !e.productos.Descargando(); }));
+        QCOMPARE(FilasVisibles(lista), QStringList{u"[ ] Pizza margarita"_s});
+        QCOMPARE(mostradas, QStringList{u"Pizza margarita"_s});
+    }
 };
 
 QTEST_MAIN(PruebaVentanasAgotados)
