@@ -829,6 +829,66 @@ private slots:
         QVERIFY(m->dialogos.Cajas().isEmpty());
     }
 
+    // The staff's question "Descartar todos" is open, and nothing waits for it: its answer, a
+    // poll tick bringing an order, a ticket failing and the staff opening the unprinted list
+    // again arrive in every order, with the same outcome each time: what was listed when asked
+    // is discarded, the ticket that failed meanwhile stays, the order is announced once.
+    void lineaTemporalDeUnaPregunta_data() {
+        // R: the answer "Sí", P: a poll tick, I: a print result, C: the click.
+        FilasEnCadaOrden(u"CIPR"_s);
+    }
+    void lineaTemporalDeUnaPregunta() {
+        QFETCH(QString, orden);
+        Arrancar();
+        const qsizetype sondeos = backend->Consultas(RutaNuevos).size();
+        ColaImpresion& cola = m->escritorio->Cola();
+        QVERIFY(ImprimirRechazado(cola));
+        QVERIFY(AbrirNoImpresos());
+        FormTicketsNoImpresos& lista = m->escritorio->VentanaTicketsNoImpresos();
+        backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8806"_s));
+        QSignalSpy anuncios(&m->estado, &Estado::PausarTimerPedidos);
+        m->dialogos.Retener(true);
+        QTest::mouseClick(lista.findChild<QPushButton*>(u"butDescartarTodos"_s), Qt::LeftButton);
+        QCOMPARE(m->dialogos.CajasAbiertas(), 1);
+        TicketEnCola otro = TicketRechazado();
+        otro.numeroPedido = u"7002"_s;
+        otro.bytes = "Pedido 7002\n";
+
+        for (const QChar evento : orden) {
+            switch (evento.toLatin1()) {
+            case 'R':
+                QVERIFY(m->dialogos.CerrarCaja(RespuestaDialogo::Si));
+                break;
+            case 'P':
+                QVERIFY(m->Sondear());
+                break;
+            case 'I': {
+                const qsizetype antes = cola.NoImpresos().size();
+                cola.Encolar(otro);
+                QVERIFY(
+                    QTest::qWaitFor([&] { return cola.NoImpresos().size() == antes + 1; }, 5000));
+                break;
+            }
+            case 'C':
+                QVERIFY(AbrirNoImpresos());
+                break;
+            }
+        }
+
+        QCOMPARE(cola.NoImpresos().size(), 1);
+        QCOMPARE(cola.NoImpresos().first().numeroPedido, u"7002"_s);
+        QCOMPARE(lista.Lista().topLevelItemCount(), 1);
+        QCOMPARE(lista.Lista().topLevelItem(0)->text(2), u"7002"_s);
+        QVERIFY(m->estado.PedidoPendiente());
+        QCOMPARE(m->estado.PedidoEnCurso, u"8806"_s);
+        QCOMPARE(anuncios.size(), 1);
+        QVERIFY(Visible<FormPedidoNuevo>());
+        QCOMPARE(backend->Consultas(RutaNuevos).size(), sondeos + 1);
+        QVERIFY(Respuestas().isEmpty());
+        QCOMPARE(m->dialogos.Textos(),
+                 QStringList{u"¿Descartar todos los tickets sin imprimir? No se imprimirán."_s});
+    }
+
     // With actualizarconfigconpedido the configuration is downloaded again before an order is
     // read. While that download is on its way the order is not announced, and a poll tick sends
     // nothing: the poll is not over until the order has been handled.
