@@ -145,8 +145,10 @@ private slots:
         Anunciar(PedidoNuevo(u"8202"_s));
         backend->CerrarConexion(RutaRespuesta);
 
+        // The failure's box is left open: the answer has ended and the tickets print while
+        // the staff read it.
         FormAceptarPedido& aceptar = AbrirAceptar();
-        m->dialogos.Responder(RespuestaDialogo::Aceptar);
+        m->dialogos.Retener(true);
         QTest::mouseClick(aceptar.AceptarMinutos(2), Qt::LeftButton);
         QVERIFY(EsperarSinRespuesta(m->estado));
         QCOMPARE(m->dialogos.Textos(), QStringList{TextoSinConexionRespuesta()});
@@ -155,6 +157,9 @@ private slots:
         QVERIFY(!m->Principal().TimerPedidos().isActive());
         QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QCOMPARE(impresora->Trabajos().size(), 2);
+        QCOMPARE(m->dialogos.CajasAbiertas(), 1);
+        QVERIFY(m->dialogos.CerrarCaja(RespuestaDialogo::Aceptar));
+        m->dialogos.Retener(false);
 
         backend->Responder(RutaRespuesta, "ok");
         backend->OlvidarPeticiones();
