@@ -67,6 +67,21 @@ void Estado::RetirarMensaje() {
     emit PendientesCambiados();
 }
 
+void Estado::TomarPedido(const ::Pedido& pedido) {
+    Pedido = pedido;
+    PedidoEnCurso = Pedido.NumeroPedido;
+}
+
+void Estado::ElegirReparto(const QString& tipoReparto) {
+    Pedido.TipoReparto = tipoReparto;
+}
+
+void Estado::SeguirRespuesta(const ::Pedido& respondido) {
+    if (Pedido.NumeroPedido == respondido.NumeroPedido) {
+        Pedido = respondido;
+    }
+}
+
 void Estado::OlvidarPendientes() {
     pedidoPendiente = false;
     mensajePendiente = false;

@@ -72,7 +72,8 @@ public:
     // The ten printer configurations, slots 1 to 10 (1-based), replaced by every configuration
     // download; the configuration screens edit a slot in place.
     TablaImpresoras ImpresorasConfiguradas;
-    // The one current order, replaced by every reading of an order text.
+    // The one current order, replaced by every reading of an order text. Read by everybody; the
+    // desk's modules change it only through TomarPedido, ElegirReparto and SeguirRespuesta.
     ::Pedido Pedido;
     // The menu, renewed with every configuration applied; its sold-out marks follow every
     // download of the sold-out list.
@@ -106,6 +107,12 @@ public:
     void RetirarMensaje();
     // The first activation starts with nothing on screen (no timer is told).
     void OlvidarPendientes();
+    // The poll read an order: it becomes the current one, and the one the answers refer to.
+    void TomarPedido(const ::Pedido& pedido);
+    // The staff chose who delivers the current order.
+    void ElegirReparto(const QString& tipoReparto);
+    // An answer to an order arrived: the current order follows it while it is still that order.
+    void SeguirRespuesta(const ::Pedido& respondido);
     // Number of the order the answers refer to; set each time the poll reads an order.
     QString PedidoEnCurso;
     // Print-only desk: numbers of the last orders printed, "," between them, newest first.

@@ -194,8 +194,7 @@ bool ConsultaPedidos::LeerPedidoRecibido(const QString& respuesta) {
     // Read into a copy first: the current order changes only once this order is taken in.
     Pedido pedido;
     const LecturaPedido lectura = LeerPedido(respuesta, estado.ConfigGeneral, pedido);
-    estado.Pedido = pedido;
-    estado.PedidoEnCurso = estado.Pedido.NumeroPedido;
+    estado.TomarPedido(pedido);
     if (lectura.error.HayError()) {
         // A box here would hold the poll until somebody closes it: the order's window (or the
         // retry of the print-only desk) is what the staff act on.

@@ -35,9 +35,7 @@ bool Imprimir(const GanchosRespuesta& ganchos, const Pedido& pedido) {
 // An answer that arrived: the current order follows it while it is still this order, and a
 // pending order that is still this one is cleared (flag, poll, its windows).
 void TomarRespuesta(Estado& estado, const Pedido& pedido, const std::function<void()>& ocultar) {
-    if (estado.Pedido.NumeroPedido == pedido.NumeroPedido) {
-        estado.Pedido = pedido;
-    }
+    estado.SeguirRespuesta(pedido);
     if (!EsPedidoPendiente(estado, pedido)) {
         return;
     }

@@ -42,7 +42,7 @@ void FormQuienReparte::Elegir(const QString& tipoReparto) {
     if (estado.RespuestaEnCurso()) {
         return;
     }
-    estado.Pedido.TipoReparto = tipoReparto;
+    estado.ElegirReparto(tipoReparto);
     LlamarGancho(ganchos.Continuar);
 }
 
