@@ -415,8 +415,8 @@ private slots:
         backend->Responder(RutaConfig, Cuerpo(config));
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8004"_s));
         backend->Responder(RutaNuevos, "sin novedad");
-        backend->ResponderEnCola(u"pedidosgprs/obtenerEstadoPedido"_s, "#1#");
-        backend->Responder(u"pedidosgprs/obtenerEstadoPedido"_s, "#3#");
+        backend->ResponderEnCola(RutaEstadoPedido, "#1#");
+        backend->Responder(RutaEstadoPedido, "#3#");
         m.Arrancar();
         FormPedidoNuevo* nuevo = m.escritorio->PedidoNuevoCargado();
         QVERIFY(nuevo && nuevo->isVisible());
@@ -439,7 +439,7 @@ private slots:
         QVERIFY(m.Principal().TimerPedidos().isActive());
         QVERIFY(!m.mezclador.Sonando(FuenteSonido::Comandos));
         QVERIFY(PeticionesA(*backend, RutaRespuesta).isEmpty());
-        QCOMPARE(PeticionesA(*backend, u"pedidosgprs/obtenerEstadoPedido"_s).size(), 2);
+        QCOMPARE(PeticionesA(*backend, RutaEstadoPedido).size(), 2);
     }
 
     // A delivery order accepted automatically is answered at once with 0 minutes and shows no

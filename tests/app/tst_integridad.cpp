@@ -47,12 +47,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaEstadoPedido = u"pedidosgprs/obtenerEstadoPedido"_s;
-const QString RutaPedido = u"pedidosgprs/obtenerPedido"_s;
-const QString RutaMensajes = u"pedidosgprs/respuestamensajes"_s;
-const QString RutaAceptados = u"pedidosgprs/pedidosaceptadosimprimir"_s;
-const QString RutaCierre = u"establecimiento/cerrarAbrirEstablecHasta"_s;
-
 // A customer ticket printer on slot numero.
 QJsonObject Impresora(int numero, const QString& nombre, const QString& conexion) {
     return {{u"numeroimpresora"_s, numero},      {u"nombreimpresora"_s, nombre},
@@ -434,7 +428,7 @@ private slots:
         Arrancar();
         QSignalSpy avisos(&m->estado, &Estado::Notificacion);
         backend->ResponderEnCola(RutaNuevos, "IMPDIA");
-        backend->CerrarConexion(u"pedidosgprs/obtenerTotales"_s);
+        backend->CerrarConexion(RutaTotales);
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8671"_s));
         QVERIFY(m->Sondear());
         QVERIFY(QTest::qWaitFor([&avisos] { return !avisos.isEmpty(); }, 20000));
@@ -448,23 +442,21 @@ private slots:
     // The poll's IMPDIA does not hold the poll while its totals are on their way: the next
     // order is announced meanwhile, and the summary prints when the totals arrive.
     void resumenAutomaticoSinDetenerLaConsulta() {
-        const QString rutaTotales = u"pedidosgprs/obtenerTotales"_s;
         config.insert(u"configimpresoras"_s,
                       QJsonArray{Impresora(1, u"Barra"_s, buena->Conexion())});
         Arrancar();
-        backend->ResponderAlSoltar(rutaTotales,
+        backend->ResponderAlSoltar(RutaTotales,
                                    R"({"totalnumpedidos":6,"totalimportepedidos":87.75})");
         backend->ResponderEnCola(RutaNuevos, "IMPDIA");
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8681"_s));
         QVERIFY(m->Sondear());
-        QVERIFY(QTest::qWaitFor(
-            [this, &rutaTotales] { return backend->Consultas(rutaTotales).size() == 1; }));
+        QVERIFY(QTest::qWaitFor([this] { return backend->Consultas(RutaTotales).size() == 1; }));
         QVERIFY(m->Sondear());
         QVERIFY(m->estado.PedidoPendiente());
         QCOMPARE(m->estado.Pedido.NumeroPedido, u"8681"_s);
         QVERIFY(Visible<FormPedidoNuevo>());
 
-        backend->Soltar(rutaTotales);
+        backend->Soltar(RutaTotales);
         QTRY_COMPARE_WITH_TIMEOUT(buena->Trabajos().size(), 1, 20000);
         QVERIFY2(buena->Trabajos().first().contains(u"RESUMEN VENTAS"_s) &&
                      buena->Trabajos().first().contains(u"Pedidos: 6"_s),

@@ -32,10 +32,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaMensajes = u"pedidosgprs/respuestamensajes"_s;
-const QString RutaPedido = u"pedidosgprs/obtenerPedido"_s;
-const QString RutaEstadoMensaje = u"pedidosgprs/obtenerEstadoMensaje"_s;
-
 QByteArray TextoMensaje(int id, const QString& numero, int tipo, const QString& quien) {
     return (u"{\"mensajeestablec\":1,\"id\":"_s + QString::number(id) +
             u",\"asunto\":\"Consulta\",\"mensaje\":\"¿Podéis quitar la cebolla?\","

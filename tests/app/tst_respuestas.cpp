@@ -30,7 +30,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaEstadoPedido = u"pedidosgprs/obtenerEstadoPedido"_s;
 const QString Sello = u"&fha=2022080590703"_s;
 
 // The poll's text of order numero; para is the time it is wanted for, tipoReparto who delivers

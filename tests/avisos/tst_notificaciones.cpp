@@ -29,9 +29,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaEstadoPedido = u"pedidosgprs/obtenerEstadoPedido"_s;
-const QString RutaEstadoMensaje = u"pedidosgprs/obtenerEstadoMensaje"_s;
-
 QByteArray TextoMensaje(int id, const QString& numero) {
     return (u"{\"mensajeestablec\":1,\"id\":"_s + QString::number(id) +
             u",\"asunto\":\"Consulta\",\"mensaje\":\"¿Podéis quitar la cebolla?\","
@@ -303,7 +300,7 @@ private slots:
     // ends the wait.
     void mensajeEsperando() {
         Servir();
-        backend->Responder(u"pedidosgprs/obtenerPedido"_s, "error");
+        backend->Responder(RutaPedido, "error");
         Anunciar(TextoMensaje(55, u"8303"_s), false);
         QTRY_COMPARE(servicio->notificaciones.size(), 1);
         const auto n = servicio->notificaciones[0];

@@ -22,8 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaGuardar = u"pedidosgprs/actualizarConfigGeneral"_s;
-
 template <class T> T* Control(QWidget& padre, const QString& nombre) {
     T* control = padre.findChild<T*>(nombre);
     if (!control) {
@@ -59,7 +57,7 @@ private slots:
                                              {u"epcomcotarpapel"_s, u""_s}}});
         backend->Responder(RutaConfig, Cuerpo(config));
         backend->Responder(RutaNuevos, "sin novedad");
-        backend->Responder(RutaGuardar, "\"ok\"");
+        backend->Responder(RutaGuardarConfig, "\"ok\"");
         m = std::make_unique<Mostrador>(*carpeta, backend->URLHttp(), backend->URLHttp());
         GuardarLogin(m->plataforma, 31, u"pw"_s, 1);
         LeerCredenciales(m->estado, m->plataforma);
@@ -99,7 +97,7 @@ private slots:
         QTest::mouseClick(Control<QPushButton>(v, u"butAceptarConfig"_s), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&v] { return !v.Guardando(); }));
         QVERIFY(!v.isVisible());
-        QCOMPARE(PeticionesA(*backend, RutaGuardar).size(), 1);
+        QCOMPARE(PeticionesA(*backend, RutaGuardarConfig).size(), 1);
 
         AjustesAvisos esperado;
         esperado.notificaciones = false;
@@ -128,7 +126,7 @@ private slots:
         QCOMPARE(m->dialogos.Textos(), QStringList{PestannaAvisos::TextoZumbadorNoValido()});
         QVERIFY(v.isVisible());
         QVERIFY(!QFile::exists(ruta));
-        QVERIFY(PeticionesA(*backend, RutaGuardar).isEmpty());
+        QVERIFY(PeticionesA(*backend, RutaGuardarConfig).isEmpty());
     }
 
     // A damaged file: the tab shows the defaults and says why; saving keeps the old file aside.

@@ -9,6 +9,7 @@
 #include "support/BackendFalso.h"
 #include "support/CarpetaPrograma.h"
 #include "support/RelojFijo.h"
+#include "support/Rutas.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -25,9 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaConfig = u"pedidosgprs/obtenerConfiguracionV2"_s;
-const QString RutaAntigua = u"pedidosgprs/obtenerConfiguracion"_s;
-const QString RutaSubida = u"pedidosgprs/actualizarConfigImpresora"_s;
 // 5 August 2022, 09:07:03: the fixed clock's stamp.
 const QString Sello = u"&fha=2022080590703"_s;
 // The password as typed; "&", "#" and the blank would break the query unencoded.
@@ -506,12 +504,12 @@ private slots:
         e.Responder(config);
         // Fields 0 to 3 unused, then copies, paper, font, factor, sizes, separator, margins;
         // a 17th field is ignored. UTF-8 bytes of "ñ" in the font.
-        e.backend.Responder(RutaAntigua,
+        e.backend.Responder(RutaConfigAntigua,
                             "#a*b*c*d*2*1*80*Arial Espa\xC3\xB1ola*1.25*9*12*8*-=&=-*3*10*20*z#");
-        e.backend.Responder(RutaSubida, "1");
+        e.backend.Responder(RutaGuardarImpresora, "1");
 
         QVERIFY(Obtener(e));
-        QCOMPARE(e.Rutas(), (QStringList{RutaConfig, RutaAntigua, RutaSubida}));
+        QCOMPARE(e.Rutas(), (QStringList{RutaConfig, RutaConfigAntigua, RutaGuardarImpresora}));
         const auto peticiones = e.backend.Peticiones();
         QCOMPARE(peticiones[1].consulta, u"idEstablecimiento=1234&passwordconfig="_s +
                                              PasswordEnConsulta + u"&modeloImpresora=3"_s + Sello);
@@ -563,15 +561,15 @@ private slots:
         QTest::newRow("el backend ya lista una")
             << u"HP"_s << QJsonArray{ImpresoraEscPos(3)} << dieciseis << QStringList{RutaConfig};
         QTest::newRow("quince campos")
-            << u"HP"_s << QJsonArray{} << quince << QStringList{RutaConfig, RutaAntigua};
-        QTest::newRow("sin marco")
-            << u"HP"_s << QJsonArray{} << dieciseis.mid(1) << QStringList{RutaConfig, RutaAntigua};
+            << u"HP"_s << QJsonArray{} << quince << QStringList{RutaConfig, RutaConfigAntigua};
+        QTest::newRow("sin marco") << u"HP"_s << QJsonArray{} << dieciseis.mid(1)
+                                   << QStringList{RutaConfig, RutaConfigAntigua};
         QTest::newRow("error") << u"HP"_s << QJsonArray{} << QByteArray("error")
-                               << QStringList{RutaConfig, RutaAntigua};
+                               << QStringList{RutaConfig, RutaConfigAntigua};
         // Elements that are not objects do not count as printers.
         QTest::newRow("solo elementos que no son objetos")
             << u"HP"_s << QJsonArray{1, u"x"_s} << dieciseis
-            << QStringList{RutaConfig, RutaAntigua, RutaSubida};
+            << QStringList{RutaConfig, RutaConfigAntigua, RutaGuardarImpresora};
     }
     void migracionSegunCondiciones() {
         QFETCH(QString, antigua);
@@ -583,12 +581,12 @@ private slots:
         QJsonObject config = ConfigCompleta();
         config.insert(u"configimpresoras"_s, impresoras);
         e.Responder(config);
-        e.backend.Responder(RutaAntigua, respuestaAntigua);
-        e.backend.Responder(RutaSubida, "1");
+        e.backend.Responder(RutaConfigAntigua, respuestaAntigua);
+        e.backend.Responder(RutaGuardarImpresora, "1");
 
         QVERIFY(Obtener(e));
         QCOMPARE(e.Rutas(), rutas);
-        const bool subida = rutas.contains(RutaSubida);
+        const bool subida = rutas.contains(RutaGuardarImpresora);
         QCOMPARE(e.estado.ImpresorasConfiguradas[1].TipoImpresion, subida ? u"DW"_s : QString());
     }
 
@@ -599,11 +597,11 @@ private slots:
         QJsonObject config = ConfigCompleta();
         config.insert(u"configimpresoras"_s, QJsonArray{});
         e.Responder(config);
-        e.backend.Responder(RutaAntigua, "#a*b*c*d*2*1*ancho*Arial*1.25*9*12*8*---*3*10*20#");
+        e.backend.Responder(RutaConfigAntigua, "#a*b*c*d*2*1*ancho*Arial*1.25*9*12*8*---*3*10*20#");
         QSignalSpy info(&e.estado, &Estado::InfoCambiada);
 
         QVERIFY(!Obtener(e));
-        QCOMPARE(e.Rutas(), (QStringList{RutaConfig, RutaAntigua}));
+        QCOMPARE(e.Rutas(), (QStringList{RutaConfig, RutaConfigAntigua}));
         QCOMPARE(info.size(), 1);
         QCOMPARE(info[0][0].toString(),
                  u"Error en la configuración recibida: el valor de 'anchopapel' de la impresora 1 "

@@ -14,6 +14,7 @@
 #include "support/Pendientes.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
+#include "support/Rutas.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -50,7 +51,6 @@ const QString TextoPregunta =
     u"¿Está seguro que desea cerrar el programa? Si lo que desea es NO RECIBIR MÁS PEDIDOS POR UN "
     "TIEMPO, por favor, responda No y utilice el botón Cerrar Temporalmente de la pantalla "
     "principal."_s;
-const QString RutaCierre = u"establecimiento/cerrarAbrirEstablecHasta"_s;
 
 // Everything the main window needs, real except the clock and the message boxes.
 struct Escritorio {

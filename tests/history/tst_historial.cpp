@@ -33,10 +33,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaPedidos = u"pedidosgprs/obtenerPedidos"_s;
-const QString RutaPedido = u"pedidosgprs/obtenerPedido"_s;
-const QString RutaMensajes = u"pedidosgprs/respuestamensajes"_s;
-
 QJsonObject Impresora(int numero, const QString& nombre, const ImpresoraTcp& destino, bool cocina,
                       const QString& categorias = QString()) {
     return {{u"numeroimpresora"_s, numero},        {u"nombreimpresora"_s, nombre},

@@ -17,6 +17,7 @@
 #include "support/EsperarHistorial.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
+#include "support/Rutas.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -35,8 +36,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaPedidos = u"pedidosgprs/obtenerPedidos"_s;
-const QString RutaPedido = u"pedidosgprs/obtenerPedido"_s;
 const QString Cabecera = u"idEstablecimiento=31&passwordconfig=pw&numconfig=2"_s;
 
 QByteArray Resultado(const QString& lineas, int numero = 2, const QString& mensaje = QString()) {

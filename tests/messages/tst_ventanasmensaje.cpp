@@ -23,6 +23,7 @@
 #include "support/Pendientes.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
+#include "support/Rutas.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -40,9 +41,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaMensajes = u"pedidosgprs/respuestamensajes"_s;
-const QString RutaPedido = u"pedidosgprs/obtenerPedido"_s;
-const QString RutaRespuestaPedido = u"pedidosgprs/respuestapedidos"_s;
 const QString Sello = u"&fha=2022080590703"_s;
 
 QString JsonMensaje(const QString& numero, int tipo, const QString& quien) {
@@ -59,8 +57,8 @@ public:
         : estado(backend.URLRechazada(), backend.URLHttp()), cliente(estado, reloj, winInet, inet) {
         estado.PasarAHttp();
         // Still open at the backend: an answer that failed did not arrive.
-        backend.Responder(u"pedidosgprs/obtenerEstadoPedido"_s, "#1#");
-        backend.Responder(u"pedidosgprs/obtenerEstadoMensaje"_s, "#1;#");
+        backend.Responder(RutaEstadoPedido, "#1#");
+        backend.Responder(RutaEstadoMensaje, "#1;#");
         estado.IdEstablecimientoActivo = 31;
         estado.ConfigGeneral.pgprs = u"pg"_s;
         estado.AnunciarMensaje();
@@ -652,11 +650,10 @@ private slots:
         e.estado.Pedido.NumeroPedido = u"77"_s;
         e.estado.Pedido.Estado = u"Aceptado"_s;
         e.estado.Pedido.EstadoPago = pago;
-        e.backend.Responder(RutaRespuestaPedido, "ok");
+        e.backend.Responder(RutaRespuesta, "ok");
         GanchosRechazo ganchos;
         const auto anotar = [&e](const QString& que) {
-            e.llamadas.append(que + u" @"_s +
-                              QString::number(e.Consultas(RutaRespuestaPedido).size()));
+            e.llamadas.append(que + u" @"_s + QString::number(e.Consultas(RutaRespuesta).size()));
         };
         ganchos.Respuesta.ImprimirPedido = [&](const Pedido& pedido, bool, bool) {
             anotar(u"imprimir "_s + pedido.Estado);
@@ -678,7 +675,7 @@ private slots:
         QTest::mouseClick(Control(v, u"butRechazar"_s), Qt::LeftButton);
         QVERIFY(EsperarSinRespuesta(e.estado));
 
-        QCOMPARE(e.Consultas(RutaRespuestaPedido),
+        QCOMPARE(e.Consultas(RutaRespuesta),
                  QStringList{u"a=31&o=77&ak=Rejected&m=Lo+sentimos&dt=nousado&u=nousado&p=pg"_s +
                              Sello});
         // The cancellation ticket goes with the answer once it is known to have arrived.
@@ -702,7 +699,7 @@ private slots:
         e.estado.PedidoEnCurso = u"77"_s;
         e.estado.Pedido.Estado = u"Aceptado"_s;
         e.estado.Pedido.EstadoPago = u"PAGADO"_s;
-        e.backend.CerrarConexion(RutaRespuestaPedido);
+        e.backend.CerrarConexion(RutaRespuesta);
         GanchosRechazo ganchos;
         ganchos.ImprimirCancelacion = [&e](const Pedido&) {
             e.llamadas.append(u"cancelacion"_s);

@@ -12,6 +12,7 @@
 #include "support/EsperarPeticion.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
+#include "support/Rutas.h"
 #include "support/SinPrivilegios.h"
 
 #include <QFile>
@@ -23,10 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaNuevos = u"pedidosgprs/pedidosnuevos"_s;
-const QString RutaAceptados = u"pedidosgprs/pedidosaceptadosimprimir"_s;
-const QString RutaRespuesta = u"pedidosgprs/respuestapedidos"_s;
-const QString RutaEstadoPedido = u"pedidosgprs/obtenerEstadoPedido"_s;
 // 5 August 2022, 09:07:03: the fixed clock's stamp.
 const QString Sello = u"&fha=2022080590703"_s;
 // "&", "+" and the blank would break the query unencoded.

@@ -9,6 +9,7 @@
 #include "support/BackendFalso.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
+#include "support/Rutas.h"
 
 #include <QTest>
 
@@ -147,8 +148,6 @@ public:
     ClienteBackend cliente;
     RegistroDialogos dialogos;
 };
-
-const QString RutaPedido = u"pedidosgprs/obtenerPedido"_s;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include "core/Json.h"
 #include "products/ListaProductos.h"
+#include "support/Rutas.h"
 
 #include <QTest>
 
@@ -252,8 +253,8 @@ private slots:
         c.password = u"a&b c#"_s;
         c.numconfig = 3;
         QCOMPARE(ConsultaMarcarDesmarcar(c, -8, u"n"_s),
-                 u"pedidosgprs/marcarDesmarcarProductoAgotado?idEstablecimiento=42"
-                 "&passwordconfig=a%26b+c%23&numconfig=3&idProducto=-8&agotado=n"_s);
+                 RutaMarcar + u"?idEstablecimiento=42"
+                              "&passwordconfig=a%26b+c%23&numconfig=3&idProducto=-8&agotado=n"_s);
     }
 };
 

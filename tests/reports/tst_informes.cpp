@@ -20,8 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaTotales = u"pedidosgprs/obtenerTotales"_s;
-
 const QByteArray Totales = R"({"totalnumpedidos":6,"totalimportepedidos":87.75,
 "fechaHoraInicioSesion":"05/08/2022 12:00:00","fechaHoraFinSesion":"05/08/2022 16:30:00"})";
 

@@ -13,6 +13,7 @@
 #include "support/EsperarAjustes.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
+#include "support/Rutas.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,7 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaTotales = u"pedidosgprs/obtenerTotales"_s;
 const QString Sello = u"&fha=2022080590703"_s;
 
 const QByteArray Totales =

@@ -25,9 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaGuardar = u"pedidosgprs/actualizarConfigImpresora"_s;
-const QString RutaEliminar = u"pedidosgprs/eliminarConfigImpresora"_s;
-const QString RutaCategorias = u"categoria/find"_s;
 const QString SinConexion = u"No se ha podido guardar la configuración porque no hay conexión, "
                             "por favor, compruebe su conexión a Internet y vuelva a intentarlo."_s;
 
@@ -169,8 +166,8 @@ private slots:
         config.insert(u"configimpresoras"_s, QJsonArray{ImpresoraCaja(), ImpresoraCocina()});
         backend->Responder(RutaConfig, Cuerpo(config));
         backend->Responder(RutaNuevos, "sin novedad");
-        backend->Responder(RutaGuardar, "\"ok\"");
-        backend->Responder(RutaEliminar, "\"No existe la impresora indicada\"");
+        backend->Responder(RutaGuardarImpresora, "\"ok\"");
+        backend->Responder(RutaEliminarImpresora, "\"No existe la impresora indicada\"");
         backend->Responder(RutaCategorias, CategoriasMenu);
     }
     void cleanup() {
@@ -258,7 +255,7 @@ private slots:
         QVERIFY(!v.isVisible());
         QVERIFY(m->dialogos.Cajas().isEmpty());
 
-        const QStringList guardadas = backend->Consultas(RutaGuardar);
+        const QStringList guardadas = backend->Consultas(RutaGuardarImpresora);
         QCOMPARE(guardadas.size(), 3);
         const QString inicio =
             u"idEstablecimiento=31&passwordconfig=pw&numconfig=2&version=1.6.2&"_s;
@@ -299,7 +296,7 @@ private slots:
         QVERIFY(guardadas[0].contains(u"&cocina=0&categoriasids=&formaenvio=0&"_s));
 
         QStringList eliminadas;
-        for (const QString& q : backend->Consultas(RutaEliminar)) {
+        for (const QString& q : backend->Consultas(RutaEliminarImpresora)) {
             eliminadas.append(SinSello(q).section(u'&', 3));
         }
         QCOMPARE(eliminadas.size(), 7);
@@ -312,7 +309,7 @@ private slots:
             rutas.append(p.ruta);
         }
         QCOMPARE(rutas.indexOf(RutaConfig), 10);
-        QCOMPARE(rutas.mid(0, 3), QStringList(3, RutaGuardar));
+        QCOMPARE(rutas.mid(0, 3), QStringList(3, RutaGuardarImpresora));
     }
 
     // A printer without a print type and a print type without a printer stop the save before
@@ -351,8 +348,8 @@ private slots:
 
         QVERIFY(v.isVisible());
         QCOMPARE(cuatro.comImpresora().currentText(), u"Terraza"_s);
-        QVERIFY(backend->Consultas(RutaGuardar).isEmpty());
-        QVERIFY(backend->Consultas(RutaEliminar).isEmpty());
+        QVERIFY(backend->Consultas(RutaGuardarImpresora).isEmpty());
+        QVERIFY(backend->Consultas(RutaEliminarImpresora).isEmpty());
     }
 
     // A store that does not reach the backend is not a save: the staff are told, the window
@@ -372,9 +369,9 @@ private slots:
         FormImpresoras& v = AbrirImpresoras(*m);
         Escribir(v.Pestanna(1), u"txtNCopiasRechazado"_s, u"3"_s);
         if (cortar) {
-            backend->CerrarConexion(RutaGuardar);
+            backend->CerrarConexion(RutaGuardarImpresora);
         } else {
-            backend->Responder(RutaGuardar, respuesta);
+            backend->Responder(RutaGuardarImpresora, respuesta);
         }
         backend->OlvidarPeticiones();
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
@@ -384,20 +381,20 @@ private slots:
         QCOMPARE(Texto(v.Pestanna(1), u"txtNCopiasRechazado"_s), u"3"_s);
         QVERIFY(backend->Consultas(RutaConfig).isEmpty());
         // The save stopped at printer 1: nothing of the later tabs was sent.
-        const QStringList fallidas = backend->Consultas(RutaGuardar);
+        const QStringList fallidas = backend->Consultas(RutaGuardarImpresora);
         QVERIFY(!fallidas.isEmpty());
         for (const QString& q : fallidas) {
             QVERIFY(q.contains(u"&numeroimpresora=1&"_s));
         }
-        QVERIFY(backend->Consultas(RutaEliminar).isEmpty());
+        QVERIFY(backend->Consultas(RutaEliminarImpresora).isEmpty());
 
-        backend->Responder(RutaGuardar, "\"ok\"");
+        backend->Responder(RutaGuardarImpresora, "\"ok\"");
         backend->OlvidarPeticiones();
         QVERIFY(Guardar(v));
-        const QStringList guardadas = backend->Consultas(RutaGuardar);
+        const QStringList guardadas = backend->Consultas(RutaGuardarImpresora);
         QCOMPARE(guardadas.size(), 2);
         QVERIFY(guardadas[0].contains(u"&numerocopiasrechazado=3&"_s));
-        QCOMPARE(backend->Consultas(RutaEliminar).size(), 8);
+        QCOMPARE(backend->Consultas(RutaEliminarImpresora).size(), 8);
         QCOMPARE(backend->Consultas(RutaConfig).size(), 1);
         QCOMPARE(m->dialogos.Cajas().size(), 1);
     }
@@ -413,9 +410,9 @@ private slots:
         Control<QRadioButton>(tres, u"OptionESCPOS"_s)->click();
         Escribir(tres, u"txtConexion"_s, u"127.0.0.1:9100"_s);
         Escribir(tres, u"txtNColumnas"_s, u"42"_s);
-        backend->Responder(RutaGuardar, BackendFalso::Error500());
-        backend->ResponderEnCola(RutaGuardar, "\"ok\"");
-        backend->ResponderEnCola(RutaGuardar, "\"ok\"");
+        backend->Responder(RutaGuardarImpresora, BackendFalso::Error500());
+        backend->ResponderEnCola(RutaGuardarImpresora, "\"ok\"");
+        backend->ResponderEnCola(RutaGuardarImpresora, "\"ok\"");
         backend->OlvidarPeticiones();
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
         QVERIFY(!Guardar(v));
@@ -424,8 +421,8 @@ private slots:
         QCOMPARE(v.Pestanna(3).comImpresora().currentText(), u"Barra"_s);
         QCOMPARE(Texto(v.Pestanna(3), u"txtConexion"_s), u"127.0.0.1:9100"_s);
         QVERIFY(backend->Consultas(RutaConfig).isEmpty());
-        QVERIFY(backend->Consultas(RutaEliminar).isEmpty());
-        const QStringList enviadas = backend->Consultas(RutaGuardar);
+        QVERIFY(backend->Consultas(RutaEliminarImpresora).isEmpty());
+        const QStringList enviadas = backend->Consultas(RutaGuardarImpresora);
         QVERIFY(enviadas.size() >= 3);
         QVERIFY(enviadas[0].contains(u"&numeroimpresora=1&"_s));
         QVERIFY(enviadas[1].contains(u"&numeroimpresora=2&"_s));
@@ -433,13 +430,13 @@ private slots:
             QVERIFY2(enviadas[i].contains(u"&numeroimpresora=3&"_s), qPrintable(enviadas[i]));
         }
 
-        backend->Responder(RutaGuardar, "\"ok\"");
+        backend->Responder(RutaGuardarImpresora, "\"ok\"");
         backend->OlvidarPeticiones();
         QVERIFY(Guardar(v));
-        const QStringList guardadas = backend->Consultas(RutaGuardar);
+        const QStringList guardadas = backend->Consultas(RutaGuardarImpresora);
         QCOMPARE(guardadas.size(), 3);
         QVERIFY(guardadas[2].contains(u"&nombreimpresora=Barra&"_s));
-        QCOMPARE(backend->Consultas(RutaEliminar).size(), 7);
+        QCOMPARE(backend->Consultas(RutaEliminarImpresora).size(), 7);
         QCOMPARE(backend->Consultas(RutaConfig).size(), 1);
         QCOMPARE(m->dialogos.Cajas().size(), 1);
     }
@@ -457,15 +454,16 @@ private slots:
         Escribir(tres, u"txtConexion"_s, u"127.0.0.1:9100"_s);
         Escribir(tres, u"txtNColumnas"_s, u"42"_s);
         // Printer 1's store is answered at once, printer 2's held.
-        backend->ResponderEnCola(RutaGuardar, "\"ok\"");
-        backend->ResponderAlSoltar(RutaGuardar, "\"ok\"");
+        backend->ResponderEnCola(RutaGuardarImpresora, "\"ok\"");
+        backend->ResponderAlSoltar(RutaGuardarImpresora, "\"ok\"");
         backend->OlvidarPeticiones();
         QSignalSpy fin(&v, &FormImpresoras::GuardadoTerminado);
         auto* boton = Control<QPushButton>(v, u"butGuardar"_s);
         v.Guardar();
         QVERIFY(v.Guardando());
         QVERIFY(!boton->isEnabled());
-        QVERIFY(QTest::qWaitFor([this] { return backend->Consultas(RutaGuardar).size() == 2; }));
+        QVERIFY(QTest::qWaitFor(
+            [this] { return backend->Consultas(RutaGuardarImpresora).size() == 2; }));
         v.Guardar();
         QVERIFY(v.isVisible());
 
@@ -486,14 +484,14 @@ private slots:
         QCOMPARE(m->estado.ImpresorasConfiguradas[3].CategoriasIds, u"20"_s);
         QVERIFY(v.Guardando());
 
-        backend->Responder(RutaGuardar, "\"ok\"");
-        backend->Soltar(RutaGuardar);
+        backend->Responder(RutaGuardarImpresora, "\"ok\"");
+        backend->Soltar(RutaGuardarImpresora);
         QVERIFY(QTest::qWaitFor([&v] { return !v.Guardando(); }));
         QCOMPARE(fin.size(), 1);
         QVERIFY(fin[0][0].toBool());
         QVERIFY(!v.isVisible());
         QVERIFY(boton->isEnabled());
-        const QStringList guardadas = backend->Consultas(RutaGuardar);
+        const QStringList guardadas = backend->Consultas(RutaGuardarImpresora);
         QCOMPARE(guardadas.size(), 3);
         QVERIFY(guardadas[2].contains(u"&numeroimpresora=3&nombreimpresora=Barra&"_s));
         QVERIFY2(guardadas[2].contains(u"&epconexion=127%2E0%2E0%2E1%3A9100&epnumcolumnas=42&"_s) &&
@@ -501,7 +499,7 @@ private slots:
                          u"&categoriasids=20&formaenvio=2&mostrarnombreimpresora=1&"_s) &&
                      guardadas[2].contains(u"&numlineasblancofinal=4&"_s),
                  qPrintable(guardadas[2]));
-        QCOMPARE(backend->Consultas(RutaEliminar).size(), 7);
+        QCOMPARE(backend->Consultas(RutaEliminarImpresora).size(), 7);
         // The download in the middle, then the refresh after the tenth.
         QCOMPARE(backend->Consultas(RutaConfig).size(), 2);
         QVERIFY(m->dialogos.Cajas().isEmpty());
@@ -513,20 +511,21 @@ private slots:
     void guardadoConOtroEstablecimiento() {
         auto m = Arrancar();
         FormImpresoras& v = AbrirImpresoras(*m);
-        backend->ResponderAlSoltar(RutaGuardar, "\"ok\"");
+        backend->ResponderAlSoltar(RutaGuardarImpresora, "\"ok\"");
         backend->OlvidarPeticiones();
         QSignalSpy fin(&v, &FormImpresoras::GuardadoTerminado);
         v.Guardar();
-        QVERIFY(QTest::qWaitFor([this] { return backend->Consultas(RutaGuardar).size() == 1; }));
+        QVERIFY(QTest::qWaitFor(
+            [this] { return backend->Consultas(RutaGuardarImpresora).size() == 1; }));
         m->estado.Credenciales.idEstablecimiento = 32;
-        backend->Soltar(RutaGuardar);
+        backend->Soltar(RutaGuardarImpresora);
         QVERIFY(QTest::qWaitFor([&v] { return !v.Guardando(); }));
         QCOMPARE(fin.size(), 1);
         QVERIFY(!fin[0][0].toBool());
         QVERIFY(v.isVisible());
         QVERIFY(Control<QPushButton>(v, u"butGuardar"_s)->isEnabled());
-        QCOMPARE(backend->Consultas(RutaGuardar).size(), 1);
-        QVERIFY(backend->Consultas(RutaEliminar).isEmpty());
+        QCOMPARE(backend->Consultas(RutaGuardarImpresora).size(), 1);
+        QVERIFY(backend->Consultas(RutaEliminarImpresora).isEmpty());
         QVERIFY(backend->Consultas(RutaConfig).isEmpty());
         QVERIFY(m->dialogos.Cajas().isEmpty());
     }
@@ -627,7 +626,7 @@ private slots:
 
         backend->OlvidarPeticiones();
         QVERIFY(Guardar(v));
-        const QString primera = backend->Consultas(RutaGuardar).first();
+        const QString primera = backend->Consultas(RutaGuardarImpresora).first();
         QVERIFY2(primera.contains(u"&productosycomentariosmayus=1&"_s) &&
                      primera.contains(u"&numlineasblancoinicio=7&numlineasblancofinal=100&"
                                       "numpedidoyformaenvfinal=4&"_s),
@@ -712,7 +711,7 @@ private slots:
 
         backend->OlvidarPeticiones();
         QVERIFY(Guardar(v));
-        QVERIFY(backend->Consultas(RutaGuardar)[1].contains(
+        QVERIFY(backend->Consultas(RutaGuardarImpresora)[1].contains(
             u"&cocina=1&categoriasids=&formaenvio=2&mostrarnombreimpresora=0&"_s));
     }
 

@@ -19,16 +19,13 @@
 #include "support/EsperarPeticion.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
+#include "support/Rutas.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QtTest>
 
 #include <memory>
-
-inline const QString RutaConfig = QStringLiteral("pedidosgprs/obtenerConfiguracionV2");
-inline const QString RutaNuevos = QStringLiteral("pedidosgprs/pedidosnuevos");
-inline const QString RutaRespuesta = QStringLiteral("pedidosgprs/respuestapedidos");
 
 // A restaurant's configuration with nothing automatic: no printers, one rejection reason.
 QJsonObject ConfigRestaurante(const QString& nombre);

@@ -44,8 +44,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaPedidos = u"pedidosgprs/obtenerPedidos"_s;
-
 // An order with long texts where customers write long texts.
 QByteArray PedidoLargo() {
     QByteArray texto = TextoPedido(u"84211"_s);
