@@ -18,6 +18,7 @@
 #include "printing/ColaImpresion.h"
 #include "support/BackendFalso.h"
 #include "support/CarpetaPrograma.h"
+#include "support/DatosImpresora.h"
 #include "support/EsperarCola.h"
 #include "support/EsperarPeticion.h"
 #include "support/EsperarRespuesta.h"
@@ -347,17 +348,10 @@ private slots:
             QVERIFY(dispositivo.open(QIODevice::WriteOnly));
         }
         QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
-        config.insert(u"configimpresoras"_s,
-                      QJsonArray{QJsonObject{{u"numeroimpresora"_s, 1},
-                                             {u"nombreimpresora"_s, u"Barra"_s},
-                                             {u"tipoimpresion"_s, u"EP"_s},
-                                             {u"numerocopiasaceptado"_s, 1},
-                                             {u"numerocopiasrechazado"_s, 1},
-                                             {u"separadorlineas"_s, u"-----"_s},
-                                             {u"epconexion"_s, u"file:"_s + impresora},
-                                             {u"epnumcolumnas"_s, 42},
-                                             {u"epcominicializar"_s, u"27,64"_s},
-                                             {u"epcomcotarpapel"_s, u"29,86,66,0"_s}}});
+        config.insert(u"configimpresoras"_s, QJsonArray{ConstructorImpresoraJson::EscPos(
+                                                            1, u"Barra"_s, u"file:"_s + impresora)
+                                                            .Copias(1, 1)
+                                                            .Json()});
         backend->Responder(RutaConfig, Cuerpo(config));
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8003"_s));
         backend->Responder(RutaNuevos, "sin novedad");

@@ -6,6 +6,7 @@
 #include "avisos/AjustesAvisos.h"
 #include "avisos/ui/PestannaAvisos.h"
 #include "settings/ui/FormConfig.h"
+#include "support/DatosImpresora.h"
 #include "support/Mostrador.h"
 
 #include <QAction>
@@ -41,20 +42,14 @@ private slots:
         backend = std::make_unique<BackendFalso>();
         QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
         config.insert(u"configimpresoras"_s,
-                      QJsonArray{QJsonObject{{u"numeroimpresora"_s, 2},
-                                             {u"nombreimpresora"_s, u"Plancha"_s},
-                                             {u"tipoimpresion"_s, u"EP"_s},
-                                             {u"numerocopiasaceptado"_s, 1},
-                                             {u"numerocopiasrechazado"_s, 0},
-                                             {u"separadorlineas"_s, u"-"_s},
-                                             {u"cocina"_s, true},
-                                             {u"epconexion"_s, u"127.0.0.1:9"_s},
-                                             {u"epnumcolumnas"_s, 42},
-                                             {u"epcominicializar"_s, u"27,64"_s},
-                                             {u"epcomconfigcaracteres"_s, u""_s},
-                                             {u"epcomdoblealtoactivar"_s, u""_s},
-                                             {u"epcomdoblealtodesact"_s, u""_s},
-                                             {u"epcomcotarpapel"_s, u""_s}}});
+                      QJsonArray{ConstructorImpresoraJson::EscPos(2, u"Plancha"_s, u"127.0.0.1:9"_s)
+                                     .Separador(u"-"_s)
+                                     .Cocina(true)
+                                     .Con(u"epcomconfigcaracteres"_s, u""_s)
+                                     .Con(u"epcomdoblealtoactivar"_s, u""_s)
+                                     .Con(u"epcomdoblealtodesact"_s, u""_s)
+                                     .Con(u"epcomcotarpapel"_s, u""_s)
+                                     .Json()});
         backend->Responder(RutaConfig, Cuerpo(config));
         backend->Responder(RutaNuevos, "sin novedad");
         backend->Responder(RutaGuardarConfig, "\"ok\"");

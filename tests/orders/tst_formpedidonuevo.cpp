@@ -4,6 +4,7 @@
 #include "core/Estado.h"
 #include "orders/ui/FormPedidoNuevo.h"
 #include "orders/ui/VistaPedido.h"
+#include "support/DatosPedido.h"
 #include "support/RegistroDialogos.h"
 
 #include <QHeaderView>
@@ -26,40 +27,36 @@ const QColor Blanco(255, 255, 255);
 
 // A delivery order for later with long names, options, cash with change, a promotion and an
 // accepted state: every optional part of the view has something to show.
-Pedido PedidoLargo() {
-    Pedido p;
-    p.NumeroPedido = u"1523"_s;
-    p.Productos = {
-        {2,
-         u"Pizza familiar cuatro quesos con borde relleno de queso cheddar y orégano fresco de la "
-         "casa, masa fina - Sin cebolla - Extra de mozzarella"_s,
-         u"18,50"_s, 101, 7, QString()},
-        {1, u"X"_s, u"1,00"_s, 102, 8, QString()},
-        {3, u"Agua"_s, u"4,50"_s, 103, 9, QString()},
-    };
-    p.ImporteEnvio = u"2,50€"_s;
-    p.ComisionPaypal = u"0,35€"_s;
-    p.ImporteDescuento = u"1,00€"_s;
-    p.Total = u"44,85€"_s;
-    p.TotalBruto = u"45,85€"_s;
-    p.Cliente = u"Ana Ruiz Pérez"_s;
-    p.Telefono = u"600111222"_s;
-    p.FormaEntrega = u"Calle Mayor 5, 2ºB"_s;
-    p.RealizadoEl = u"05/08/2022 20:15"_s;
-    p.Para = u"Para: 21:00"_s;
-    p.ParaComplemento = u"(ENTRE 21:00 Y 21:15)"_s;
-    p.PedidosAnteriores = u"3"_s;
-    p.EstadoPago = u"NO Pagado"_s;
-    p.MetodoPago = u"Efectivo"_s;
-    p.Cambio = u"50,00"_s;
-    p.Comentarios = u"Sin sal * llamar al timbre"_s;
-    p.Estado = u"Aceptado"_s;
-    p.TiempoEstimado = u"30"_s;
-    p.CodigoPromocion = u"VERANO10"_s;
-    p.QuienAsume = 1;
-    p.WebParticular = true;
-    return p;
-}
+const Pedido PedidoLargo =
+    ConstructorPedido()
+        .Numero(u"1523"_s)
+        .Producto(2,
+                  u"Pizza familiar cuatro quesos con borde relleno de queso cheddar y orégano "
+                  "fresco de la casa, masa fina - Sin cebolla - Extra de mozzarella"_s,
+                  u"18,50"_s, 101, 7)
+        .Producto(1, u"X"_s, u"1,00"_s, 102, 8)
+        .Producto(3, u"Agua"_s, u"4,50"_s, 103, 9)
+        .Envio(u"2,50€"_s)
+        .ComisionPaypal(u"0,35€"_s)
+        .Descuento(u"1,00€"_s)
+        .Total(u"44,85€"_s)
+        .TotalBruto(u"45,85€"_s)
+        .Cliente(u"Ana Ruiz Pérez"_s)
+        .Telefono(u"600111222"_s)
+        .Entrega(u"Calle Mayor 5, 2ºB"_s)
+        .RealizadoEl(u"05/08/2022 20:15"_s)
+        .Para(u"Para: 21:00"_s)
+        .ParaComplemento(u"(ENTRE 21:00 Y 21:15)"_s)
+        .Anteriores(u"3"_s)
+        .EstadoPago(u"NO Pagado"_s)
+        .MetodoPago(u"Efectivo"_s)
+        .Cambio(u"50,00"_s)
+        .Comentarios(u"Sin sal * llamar al timbre"_s)
+        .Minutos(u"30"_s)
+        .Promocion(u"VERANO10"_s)
+        .QuienAsume(1)
+        .WebParticular()
+        .Valor();
 
 // What the window's hooks were asked to do.
 struct Llamadas {
@@ -77,7 +74,7 @@ struct Escritorio {
         estado.ConfigGeneral.mostrarcpr = true;
         estado.ConfigGeneral.mostrarquiena = true;
         estado.ConfigGeneral.webparticular = true;
-        estado.Pedido = PedidoLargo();
+        estado.Pedido = PedidoLargo;
         estado.AnunciarPedido();
     }
 

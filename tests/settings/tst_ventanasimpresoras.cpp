@@ -5,6 +5,7 @@
 #include "settings/ui/FormExtraConfigImpr.h"
 #include "settings/ui/FormImpresoras.h"
 #include "settings/ui/PestannaImpresora.h"
+#include "support/DatosImpresora.h"
 #include "support/EsperarAjustes.h"
 #include "support/Mostrador.h"
 
@@ -37,65 +38,51 @@ QString SinSello(const QString& consulta) {
     return consulta.left(consulta.lastIndexOf(u"&fha="_s));
 }
 
-QJsonObject ImpresoraCaja() {
-    return {{u"numeroimpresora"_s, 1},
-            {u"nombreimpresora"_s, u"Caja"_s},
-            {u"tipoimpresion"_s, u"EP"_s},
-            {u"numerocopiasaceptado"_s, 1},
-            {u"numerocopiasaceptadorecoger"_s, 0},
-            {u"numerocopiasrechazado"_s, 1},
-            {u"separadorlineas"_s, u"=========="_s},
-            {u"epconexion"_s, u"/dev/usb/lp0"_s},
-            {u"epnumcolumnas"_s, 42},
-            {u"epcominicializar"_s, u"27,64"_s},
-            {u"epcomconfigcaracteres"_s, u"27,116,19"_s},
-            {u"epcomdoblealtoactivar"_s, u"27,33,48"_s},
-            {u"epcomdoblealtodesact"_s, u"27,33,0"_s},
-            {u"epcomcotarpapel"_s, u"29,86,66,0"_s},
-            {u"epcomsubirlineas"_s, u"27,100,3"_s},
-            {u"epcomextrasfin"_s, QJsonValue()},
-            {u"reemplazarcaracesp"_s, true},
-            {u"reemplazarcaracescpospc858"_s, false},
-            {u"mostrartotalbruto"_s, true}};
-}
+const QJsonObject ImpresoraCaja = ConstructorImpresoraJson::EscPos(1, u"Caja"_s, u"/dev/usb/lp0"_s)
+                                      .Copias(1, 1)
+                                      .Separador(u"=========="_s)
+                                      .ComandosDeTexto()
+                                      .Con(u"numerocopiasaceptadorecoger"_s, 0)
+                                      .Con(u"epcomconfigcaracteres"_s, u"27,116,19"_s)
+                                      .Con(u"epcomsubirlineas"_s, u"27,100,3"_s)
+                                      .Con(u"epcomextrasfin"_s, QJsonValue())
+                                      .Con(u"reemplazarcaracesp"_s, true)
+                                      .Con(u"reemplazarcaracescpospc858"_s, false)
+                                      .Con(u"mostrartotalbruto"_s, true)
+                                      .Json();
 
 // A kitchen driver printer with every option of the two small windows set.
-QJsonObject ImpresoraCocina() {
-    return {{u"numeroimpresora"_s, 2},
-            {u"nombreimpresora"_s, u"HP+LaserJet"_s},
-            {u"tipoimpresion"_s, u"DW"_s},
-            {u"numerocopiasaceptado"_s, 1},
-            {u"numerocopiasaceptadorecoger"_s, QJsonValue()},
-            {u"numerocopiasrechazado"_s, 0},
-            {u"anchopapel"_s, 72},
-            {u"fuente"_s, u"DejaVu Sans Mono"_s},
-            {u"factorfuente"_s, 3.8448},
-            {u"tamannofuentepequenna"_s, 9},
-            {u"tamannofuentegrande"_s, 13},
-            {u"tamannofuenteseparador"_s, 0},
-            {u"separadorlineas"_s, u""_s},
-            {u"margenentrelineas"_s, 45},
-            {u"iniciox"_s, 10},
-            {u"inicioy"_s, 20},
-            {u"cocina"_s, true},
-            {u"categoriasids"_s, u"3,12"_s},
-            {u"productosexcepids"_s, u"77"_s},
-            {u"formaenvio"_s, 1},
-            {u"mostrarnombreimpresora"_s, true},
-            {u"nombreimpresoragrande"_s, true},
-            {u"datosclientecocina"_s, true},
-            {u"mostrarpreciosprodcocina"_s, false},
-            {u"numpedidoyformaenvfinal"_s, 2},
-            {u"saltolineaopciones"_s, false},
-            {u"mostrarseparadorproductos"_s, true},
-            {u"productosycomentariosgrande"_s, true},
-            {u"productosycomentariosmayus"_s, false},
-            {u"datosclienteyenviogrande"_s, false},
-            {u"numlineasblancoinicio"_s, 1},
-            {u"numlineasblancofinal"_s, 3},
-            {u"mostrartotalbruto"_s, false},
-            {u"mostrarhoraentrega"_s, true}};
-}
+const QJsonObject ImpresoraCocina = ConstructorImpresoraJson::Driver(2, u"HP+LaserJet"_s)
+                                        .Copias(1, 0)
+                                        .Con(u"numerocopiasaceptadorecoger"_s, QJsonValue())
+                                        .Con(u"anchopapel"_s, 72)
+                                        .Fuente(u"DejaVu Sans Mono"_s)
+                                        .Con(u"tamannofuentepequenna"_s, 9)
+                                        .Con(u"tamannofuentegrande"_s, 13)
+                                        .Con(u"tamannofuenteseparador"_s, 0)
+                                        .Separador(u""_s)
+                                        .Con(u"margenentrelineas"_s, 45)
+                                        .Con(u"iniciox"_s, 10)
+                                        .Con(u"inicioy"_s, 20)
+                                        .Cocina(true)
+                                        .Categorias(u"3,12"_s)
+                                        .Con(u"productosexcepids"_s, u"77"_s)
+                                        .Con(u"formaenvio"_s, 1)
+                                        .Con(u"mostrarnombreimpresora"_s, true)
+                                        .Con(u"nombreimpresoragrande"_s, true)
+                                        .Con(u"datosclientecocina"_s, true)
+                                        .Con(u"mostrarpreciosprodcocina"_s, false)
+                                        .Con(u"numpedidoyformaenvfinal"_s, 2)
+                                        .Con(u"saltolineaopciones"_s, false)
+                                        .Con(u"mostrarseparadorproductos"_s, true)
+                                        .Con(u"productosycomentariosgrande"_s, true)
+                                        .Con(u"productosycomentariosmayus"_s, false)
+                                        .Con(u"datosclienteyenviogrande"_s, false)
+                                        .Con(u"numlineasblancoinicio"_s, 1)
+                                        .Con(u"numlineasblancofinal"_s, 3)
+                                        .Con(u"mostrartotalbruto"_s, false)
+                                        .Con(u"mostrarhoraentrega"_s, true)
+                                        .Json();
 
 const QByteArray CategoriasMenu = R"([
     {"id":3,"nombre":"Pizzas","fechabaja":null},
@@ -163,7 +150,7 @@ private slots:
         carpeta = std::make_unique<CarpetaProgramaTemporal>();
         backend = std::make_unique<BackendFalso>();
         QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
-        config.insert(u"configimpresoras"_s, QJsonArray{ImpresoraCaja(), ImpresoraCocina()});
+        config.insert(u"configimpresoras"_s, QJsonArray{ImpresoraCaja, ImpresoraCocina});
         backend->Responder(RutaConfig, Cuerpo(config));
         backend->Responder(RutaNuevos, "sin novedad");
         backend->Responder(RutaGuardarImpresora, "\"ok\"");
@@ -467,7 +454,7 @@ private slots:
         v.Guardar();
         QVERIFY(v.isVisible());
 
-        QJsonObject vieja = ImpresoraCaja();
+        QJsonObject vieja = ImpresoraCaja;
         vieja.insert(u"numeroimpresora"_s, 3);
         vieja.insert(u"nombreimpresora"_s, u"Vieja"_s);
         vieja.insert(u"cocina"_s, true);
@@ -476,7 +463,7 @@ private slots:
         vieja.insert(u"mostrarnombreimpresora"_s, true);
         vieja.insert(u"numlineasblancofinal"_s, 4);
         QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
-        config.insert(u"configimpresoras"_s, QJsonArray{ImpresoraCaja(), ImpresoraCocina(), vieja});
+        config.insert(u"configimpresoras"_s, QJsonArray{ImpresoraCaja, ImpresoraCocina, vieja});
         backend->Responder(RutaConfig, Cuerpo(config));
         Configuracion& configuracion = m->escritorio->Configuracion();
         configuracion.ActualizarConfiguracion();

@@ -1,8 +1,8 @@
 #pragma once
 
 // One whole desk for end-to-end tests: the production wiring (Escritorio) with real HTTP against
-// the fake backend, real windows (offscreen), SDL's dummy audio and a real printer port, plus the
-// configuration and order texts a restaurant's backend would send.
+// the fake backend, real windows (offscreen), SDL's dummy audio and a real printer port. The
+// backend's paths and the configuration and order texts it sends come with it.
 
 #include "app/Escritorio.h"
 #include "core/AlmacenCredenciales.h"
@@ -16,6 +16,8 @@
 #include "platform/Servicios.h"
 #include "support/BackendFalso.h"
 #include "support/CarpetaPrograma.h"
+#include "support/DatosConfiguracion.h"
+#include "support/DatosPedido.h"
 #include "support/EsperarPeticion.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
@@ -27,11 +29,6 @@
 
 #include <memory>
 
-// A restaurant's configuration with nothing automatic: no printers, one rejection reason.
-QJsonObject ConfigRestaurante(const QString& nombre);
-// A new delivery order as the poll returns it.
-QByteArray TextoPedido(const QString& numero);
-QByteArray Cuerpo(const QJsonObject& objeto);
 // The requests the backend received on one path, in order.
 QList<BackendFalso::Peticion> PeticionesA(const BackendFalso& backend, const QString& ruta);
 QByteArray LeerArchivo(const QString& ruta);
