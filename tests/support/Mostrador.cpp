@@ -31,9 +31,7 @@ void GuardarLogin(const PlataformaPrueba& plataforma, qint32 id, const QString& 
 
 Mostrador::Mostrador(const CarpetaProgramaTemporal& carpeta, const QString& urlHttps,
                      const QString& urlHttp)
-    : plataforma(carpeta, urlHttps, urlHttp), estado(urlHttps, urlHttp),
-      cliente(estado, reloj, winInet, inet), servicios{plataforma, reloj, dialogos, winInet, inet},
-      comandos(mezclador), reproductor(mezclador) {
+    : ServiciosPrueba(carpeta, urlHttps, urlHttp), comandos(mezclador), reproductor(mezclador) {
     LeerCredenciales(estado, plataforma);
     escritorio =
         std::make_unique<Escritorio>(estado, servicios, cliente, comandos, reproductor, puerto);

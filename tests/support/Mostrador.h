@@ -6,22 +6,15 @@
 
 #include "app/Escritorio.h"
 #include "core/AlmacenCredenciales.h"
-#include "core/ClienteBackend.h"
-#include "core/Estado.h"
-#include "core/PeticionInet.h"
-#include "core/PeticionWinInet.h"
 #include "core/ui/Form1.h"
 #include "platform/AudioSDL.h"
 #include "platform/PuertoImpresoraLinux.h"
-#include "platform/Servicios.h"
 #include "support/BackendFalso.h"
-#include "support/CarpetaPrograma.h"
 #include "support/DatosConfiguracion.h"
 #include "support/DatosPedido.h"
 #include "support/EsperarPeticion.h"
-#include "support/RegistroDialogos.h"
-#include "support/RelojFijo.h"
 #include "support/Rutas.h"
+#include "support/ServiciosPrueba.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
@@ -33,8 +26,8 @@
 QList<BackendFalso::Peticion> PeticionesA(const BackendFalso& backend, const QString& ruta);
 QByteArray LeerArchivo(const QString& ruta);
 
-// One desk: its program folder and user folders, its state and services, and its windows.
-struct Mostrador {
+// One desk on the test's program folder: its services and state, and its windows.
+struct Mostrador : ServiciosPrueba {
     Mostrador(const CarpetaProgramaTemporal& carpeta, const QString& urlHttps,
               const QString& urlHttp);
 
@@ -63,14 +56,6 @@ struct Mostrador {
         return Principal().findChild<QLineEdit*>(nombre)->text();
     }
 
-    PlataformaPrueba plataforma;
-    RelojFijo reloj;
-    RegistroDialogos dialogos;
-    Estado estado;
-    PeticionWinInet winInet;
-    PeticionInet inet;
-    ClienteBackend cliente;
-    Servicios servicios;
     MezcladorSDL mezclador;
     ComandosAudioSDL comandos;
     ReproductorAudioSDL reproductor;
