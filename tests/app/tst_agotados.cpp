@@ -26,7 +26,6 @@ namespace {
 
 const QString TextoError = u"Error al intentar marcar/desmarcar el producto como agotado, por "
                            "favor, inténtelo de nuevo"_s;
-const QString RutaEstadoPedido = u"pedidosgprs/obtenerEstadoPedido"_s;
 
 // "idProducto=11&agotado=s" of each change the backend received, in order.
 QStringList Cambios(const BackendFalso& backend) {

@@ -12,7 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaCerrarAbrir = u"establecimiento/cerrarAbrirEstablecHasta"_s;
 const QString Sello = u"&fha=2022080590703"_s;
 
 bool Fondo(const QWidget& control, const QString& rgb) {
@@ -56,7 +55,7 @@ private slots:
     void cerrarPorUnPeriodo() {
         QFETCH(int, indice);
         QFETCH(QString, consulta);
-        backend->Responder(RutaCerrarAbrir, "\"10:37\"");
+        backend->Responder(RutaCierre, "\"10:37\"");
 
         QTest::mouseClick(&m->Principal().butCerrar(), Qt::LeftButton);
         FormCerrarEstablec* ventana = Ventana();
@@ -65,7 +64,7 @@ private slots:
         QTest::mouseClick(ventana->TiempoCerrar(indice), Qt::LeftButton);
         QVERIFY(EsperarApertura());
 
-        const QList<BackendFalso::Peticion> peticiones = PeticionesA(*backend, RutaCerrarAbrir);
+        const QList<BackendFalso::Peticion> peticiones = PeticionesA(*backend, RutaCierre);
         QCOMPARE(peticiones.size(), 1);
         QCOMPARE(peticiones[0].consulta, consulta);
         QCOMPARE(m->TextoCaja(u"TextEstadoApertura"_s), u"Cerrado hasta 10:37"_s);
@@ -92,7 +91,7 @@ private slots:
         QCOMPARE(m->dialogos.Textos(),
                  QStringList{u"Hay un pedido o mensaje sin responder, por favor, atienda el "
                              "pedido/mensaje y luego cierre el programa si lo desea."_s});
-        QVERIFY(PeticionesA(*backend, RutaCerrarAbrir).isEmpty());
+        QVERIFY(PeticionesA(*backend, RutaCierre).isEmpty());
         QVERIFY(ventana->isVisible());
         QCOMPARE(m->TextoCaja(u"TextEstadoApertura"_s), u"Abierto"_s);
         QVERIFY(m->Principal().butCerrar().isVisibleTo(&m->Principal()));
@@ -119,21 +118,21 @@ private slots:
         QFETCH(QString, texto);
         QFETCH(QString, fondo);
         QFETCH(bool, reabierto);
-        backend->Responder(RutaCerrarAbrir, "\"10:37\"");
+        backend->Responder(RutaCierre, "\"10:37\"");
         QTest::mouseClick(&m->Principal().butCerrar(), Qt::LeftButton);
         QTest::mouseClick(Ventana()->TiempoCerrar(0), Qt::LeftButton);
         QVERIFY(EsperarApertura());
         QVERIFY(m->Principal().butCancelarCerrar().isVisibleTo(&m->Principal()));
 
         if (texto == u"error"_s) {
-            backend->CerrarConexion(RutaCerrarAbrir);
+            backend->CerrarConexion(RutaCierre);
         } else {
-            backend->Responder(RutaCerrarAbrir, cuerpo);
+            backend->Responder(RutaCierre, cuerpo);
         }
         QTest::mouseClick(&m->Principal().butCancelarCerrar(), Qt::LeftButton);
         QVERIFY(EsperarApertura());
 
-        const QList<BackendFalso::Peticion> peticiones = PeticionesA(*backend, RutaCerrarAbrir);
+        const QList<BackendFalso::Peticion> peticiones = PeticionesA(*backend, RutaCierre);
         QVERIFY(peticiones.size() >= 2);
         QCOMPARE(peticiones.constLast().consulta, u"id=31&accion=A"_s + Sello);
         QCOMPARE(m->TextoCaja(u"TextEstadoApertura"_s), texto);

@@ -18,6 +18,7 @@
 #include "printing/ColaImpresion.h"
 #include "support/BackendFalso.h"
 #include "support/CarpetaPrograma.h"
+#include "support/DatosImpresora.h"
 #include "support/EsperarCola.h"
 #include "support/EsperarPeticion.h"
 #include "support/EsperarRespuesta.h"
@@ -348,17 +349,10 @@ private slots:
             QVERIFY(dispositivo.open(QIODevice::WriteOnly));
         }
         QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
-        config.insert(u"configimpresoras"_s,
-                      QJsonArray{QJsonObject{{u"numeroimpresora"_s, 1},
-                                             {u"nombreimpresora"_s, u"Barra"_s},
-                                             {u"tipoimpresion"_s, u"EP"_s},
-                                             {u"numerocopiasaceptado"_s, 1},
-                                             {u"numerocopiasrechazado"_s, 1},
-                                             {u"separadorlineas"_s, u"-----"_s},
-                                             {u"epconexion"_s, u"file:"_s + impresora},
-                                             {u"epnumcolumnas"_s, 42},
-                                             {u"epcominicializar"_s, u"27,64"_s},
-                                             {u"epcomcotarpapel"_s, u"29,86,66,0"_s}}});
+        config.insert(u"configimpresoras"_s, QJsonArray{ConstructorImpresoraJson::EscPos(
+                                                            1, u"Barra"_s, u"file:"_s + impresora)
+                                                            .Copias(1, 1)
+                                                            .Json()});
         backend->Responder(RutaConfig, Cuerpo(config));
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8003"_s));
         backend->Responder(RutaNuevos, "sin novedad");
@@ -416,8 +410,8 @@ private slots:
         backend->Responder(RutaConfig, Cuerpo(config));
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8004"_s));
         backend->Responder(RutaNuevos, "sin novedad");
-        backend->ResponderEnCola(u"pedidosgprs/obtenerEstadoPedido"_s, "#1#");
-        backend->Responder(u"pedidosgprs/obtenerEstadoPedido"_s, "#3#");
+        backend->ResponderEnCola(RutaEstadoPedido, "#1#");
+        backend->Responder(RutaEstadoPedido, "#3#");
         m.Arrancar();
         FormPedidoNuevo* nuevo = m.escritorio->PedidoNuevoCargado();
         QVERIFY(nuevo && nuevo->isVisible());
@@ -440,7 +434,7 @@ private slots:
         QVERIFY(m.Principal().TimerPedidos().isActive());
         QVERIFY(!m.mezclador.Sonando(FuenteSonido::Comandos));
         QVERIFY(PeticionesA(*backend, RutaRespuesta).isEmpty());
-        QCOMPARE(PeticionesA(*backend, u"pedidosgprs/obtenerEstadoPedido"_s).size(), 2);
+        QCOMPARE(PeticionesA(*backend, RutaEstadoPedido).size(), 2);
     }
 
     // A delivery order accepted automatically is answered at once with 0 minutes and shows no

@@ -24,8 +24,6 @@ namespace {
 
 const QString Ejecutable = QString::fromUtf8(DESK_EJECUTABLE);
 const QString PlantillaLanzador = QString::fromUtf8(DESK_LANZADOR_PLANTILLA);
-const QString RutaVersion = u"pedidosgprs/obtenerUltimaVersionVB"_s;
-const QString RutaDatos = u"pedidosGPRS/obtenerDatosActualizacionVB"_s;
 
 // The system's side of an installation: the program in one folder and the package's own launcher,
 // made from its template, in another; or, with DESK_LANZADOR_INSTALADO, the installed package.
@@ -110,7 +108,7 @@ private:
         m->plataforma.paqueteSistema = u"brinzola-pedidos"_s;
     }
     void SinUpdater() {
-        QVERIFY(backend->Consultas(RutaDatos).isEmpty());
+        QVERIFY(backend->Consultas(RutaDatosActualizacion).isEmpty());
         QVERIFY(!QFileInfo::exists(carpeta->Archivo(u"TRX"_s)));
         QVERIFY(!m->Principal().EstaDescargado());
     }
@@ -233,7 +231,8 @@ void PruebaInstalado::actualizacionesDelSistema() {
     } else {
         backend->Responder(RutaVersion, version);
     }
-    backend->Responder(RutaDatos, "#0*https://descargas.brinzola.es/v/*B.exe*true*true*false#");
+    backend->Responder(RutaDatosActualizacion,
+                       "#0*https://descargas.brinzola.es/v/*B.exe*true*true*false#");
     m->estado.NoActualizar = true; // no automatic check: only the menu's
     m->Arrancar();
     m->dialogos.Responder(RespuestaDialogo::Aceptar);

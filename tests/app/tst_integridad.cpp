@@ -21,6 +21,8 @@
 #include "printing/ui/PanelImpresoras.h"
 #include "settings/ui/FormImpresoras.h"
 #include "settings/ui/PestannaImpresora.h"
+#include "support/DatosImpresora.h"
+#include "support/DatosMensaje.h"
 #include "support/EsperarCola.h"
 #include "support/EsperarHistorial.h"
 #include "support/EsperarPeticion.h"
@@ -47,31 +49,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaEstadoPedido = u"pedidosgprs/obtenerEstadoPedido"_s;
-const QString RutaPedido = u"pedidosgprs/obtenerPedido"_s;
-const QString RutaMensajes = u"pedidosgprs/respuestamensajes"_s;
-const QString RutaAceptados = u"pedidosgprs/pedidosaceptadosimprimir"_s;
-const QString RutaCierre = u"establecimiento/cerrarAbrirEstablecHasta"_s;
-
 // A customer ticket printer on slot numero.
 QJsonObject Impresora(int numero, const QString& nombre, const QString& conexion) {
-    return {{u"numeroimpresora"_s, numero},      {u"nombreimpresora"_s, nombre},
-            {u"tipoimpresion"_s, u"EP"_s},       {u"numerocopiasaceptado"_s, 1},
-            {u"numerocopiasrechazado"_s, 1},     {u"separadorlineas"_s, u"-----"_s},
-            {u"epconexion"_s, conexion},         {u"epnumcolumnas"_s, 42},
-            {u"epcominicializar"_s, u"27,64"_s}, {u"epcomcotarpapel"_s, u"29,86,66,0"_s}};
-}
-
-// An order accepted earlier, as the single-order request returns it.
-QByteArray PedidoAceptado(const QString& numero) {
-    return TextoPedido(numero).replace(";Pendiente;", ";Aceptado;");
-}
-
-QByteArray TextoMensaje(int id, const QString& numero) {
-    return (u"{\"mensajeestablec\":1,\"id\":"_s + QString::number(id) +
-            u",\"asunto\":\"Consulta\",\"mensaje\":\"¿Lleva cebolla?\",\"numeropedidoest\":\""_s +
-            numero + u"\",\"tipo\":1,\"quienenvia\":\"cliente\"}"_s)
-        .toUtf8();
+    return ConstructorImpresoraJson::EscPos(numero, nombre, conexion).Copias(1, 1).Json();
 }
 
 } // namespace
@@ -224,7 +204,11 @@ private slots:
     void pedidoDeMensajeConPedidoPendiente() {
         config.insert(u"configimpresoras"_s,
                       QJsonArray{Impresora(1, u"Barra"_s, buena->Conexion())});
-        backend->ResponderEnCola(RutaNuevos, TextoMensaje(41, u"77"_s));
+        backend->ResponderEnCola(RutaNuevos, ConstructorMensaje(41)
+                                                 .Pedido(u"77"_s)
+                                                 .Texto(u"¿Lleva cebolla?"_s)
+                                                 .Quien(u"cliente"_s)
+                                                 .Bytes());
         backend->Responder(RutaMensajes, "ok");
         Arrancar();
         QVERIFY(m->estado.MensajePendiente());
@@ -240,7 +224,8 @@ private slots:
         QVERIFY(m->Sondear());
         QVERIFY(m->estado.PedidoPendiente());
 
-        backend->Responder(RutaPedido, PedidoAceptado(u"77"_s));
+        backend->Responder(RutaPedido,
+                           ConstructorTextoPedido(u"77"_s).Estado(u"Aceptado"_s).Bytes());
         QTest::mouseClick(m->Principal().findChild<QPushButton*>(u"butUltimoMensaje"_s),
                           Qt::LeftButton);
         FormMensajeAnterior& anterior = m->escritorio->VentanaMensajeAnterior();
@@ -389,7 +374,8 @@ private slots:
         QVERIFY(buena->Trabajos().isEmpty());
 
         backend->Responder(RutaEstadoPedido, "#2#");
-        backend->Responder(RutaPedido, PedidoAceptado(u"8531"_s));
+        backend->Responder(RutaPedido,
+                           ConstructorTextoPedido(u"8531"_s).Estado(u"Aceptado"_s).Bytes());
         backend->OlvidarPeticiones();
         Arrancar();
         QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
@@ -456,7 +442,7 @@ private slots:
         Arrancar();
         QSignalSpy avisos(&m->estado, &Estado::Notificacion);
         backend->ResponderEnCola(RutaNuevos, "IMPDIA");
-        backend->CerrarConexion(u"pedidosgprs/obtenerTotales"_s);
+        backend->CerrarConexion(RutaTotales);
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8671"_s));
         QVERIFY(m->Sondear());
         QVERIFY(QTest::qWaitFor([&avisos] { return !avisos.isEmpty(); }, 20000));
@@ -470,23 +456,21 @@ private slots:
     // The poll's IMPDIA does not hold the poll while its totals are on their way: the next
     // order is announced meanwhile, and the summary prints when the totals arrive.
     void resumenAutomaticoSinDetenerLaConsulta() {
-        const QString rutaTotales = u"pedidosgprs/obtenerTotales"_s;
         config.insert(u"configimpresoras"_s,
                       QJsonArray{Impresora(1, u"Barra"_s, buena->Conexion())});
         Arrancar();
-        backend->ResponderAlSoltar(rutaTotales,
+        backend->ResponderAlSoltar(RutaTotales,
                                    R"({"totalnumpedidos":6,"totalimportepedidos":87.75})");
         backend->ResponderEnCola(RutaNuevos, "IMPDIA");
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8681"_s));
         QVERIFY(m->Sondear());
-        QVERIFY(QTest::qWaitFor(
-            [this, &rutaTotales] { return backend->Consultas(rutaTotales).size() == 1; }));
+        QVERIFY(QTest::qWaitFor([this] { return backend->Consultas(RutaTotales).size() == 1; }));
         QVERIFY(m->Sondear());
         QVERIFY(m->estado.PedidoPendiente());
         QCOMPARE(m->estado.Pedido.NumeroPedido, u"8681"_s);
         QVERIFY(Visible<FormPedidoNuevo>());
 
-        backend->Soltar(rutaTotales);
+        backend->Soltar(RutaTotales);
         QTRY_COMPARE_WITH_TIMEOUT(buena->Trabajos().size(), 1, 20000);
         QVERIFY2(buena->Trabajos().first().contains(u"RESUMEN VENTAS"_s) &&
                      buena->Trabajos().first().contains(u"Pedidos: 6"_s),
@@ -503,7 +487,7 @@ private slots:
         config.insert(u"configimpresoras"_s,
                       QJsonArray{Impresora(1, u"Barra"_s, ConexionRechazada()),
                                  Impresora(2, u"Caja"_s, buena->Conexion())});
-        QByteArray aceptado = PedidoAceptado(u"8601"_s);
+        QByteArray aceptado = ConstructorTextoPedido(u"8601"_s).Estado(u"Aceptado"_s).Bytes();
         backend->ResponderEnCola(RutaAceptados, aceptado);
         backend->Responder(RutaAceptados, "sin novedad");
         Arrancar();
@@ -538,7 +522,8 @@ private slots:
         ImpresoraTcp caja;
         config.insert(u"configimpresoras"_s,
                       QJsonArray{rota, Impresora(2, u"Caja"_s, caja.Conexion())});
-        backend->ResponderEnCola(RutaAceptados, PedidoAceptado(u"8651"_s));
+        backend->ResponderEnCola(RutaAceptados,
+                                 ConstructorTextoPedido(u"8651"_s).Estado(u"Aceptado"_s).Bytes());
         backend->Responder(RutaAceptados, "sin novedad");
         Arrancar();
         QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
@@ -985,14 +970,8 @@ private slots:
 
     // A driver printer's ticket is drawn when the order is answered and printed by the queue.
     void ticketDeControladorPorLaCola() {
-        QJsonObject driver{{u"numeroimpresora"_s, 1},
-                           {u"nombreimpresora"_s, u"Caja"_s},
-                           {u"tipoimpresion"_s, u"DW"_s},
-                           {u"numerocopiasaceptado"_s, 1},
-                           {u"anchopapel"_s, 80},
-                           {u"factorfuente"_s, 3.8448},
-                           {u"tamannofuentepequenna"_s, 10},
-                           {u"tamannofuentegrande"_s, 14}};
+        QJsonObject driver =
+            ConstructorImpresoraJson::Driver(1, u"Caja"_s).Con(u"numerocopiasaceptado"_s, 1).Json();
         config.insert(u"configimpresoras"_s, QJsonArray{driver});
         Anunciar(TextoPedido(u"8801"_s));
         auto pagina = std::make_unique<PaginaGrabada>();

@@ -4,13 +4,14 @@
 // on loopback.
 
 #include "core/TextoURL.h"
-#include "messages/PedidoDePrueba.h"
 #include "messages/ui/FormMensajeAnterior.h"
 #include "messages/ui/FormMensajeNuevo.h"
 #include "messages/ui/FormNoCancelarPed.h"
 #include "orders/ui/FormRechazarPedido.h"
 #include "printing/ColaImpresion.h"
 #include "printing/EstadoESCPOS.h"
+#include "support/DatosImpresora.h"
+#include "support/DatosMensaje.h"
 #include "support/EsperarCola.h"
 #include "support/EsperarHistorial.h"
 #include "support/EsperarPeticion.h"
@@ -31,36 +32,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString RutaMensajes = u"pedidosgprs/respuestamensajes"_s;
-const QString RutaPedido = u"pedidosgprs/obtenerPedido"_s;
-const QString RutaEstadoMensaje = u"pedidosgprs/obtenerEstadoMensaje"_s;
-
-QByteArray TextoMensaje(int id, const QString& numero, int tipo, const QString& quien) {
-    return (u"{\"mensajeestablec\":1,\"id\":"_s + QString::number(id) +
-            u",\"asunto\":\"Consulta\",\"mensaje\":\"¿Podéis quitar la cebolla?\","
-            "\"numeropedidoest\":\""_s +
-            numero + u"\",\"tipo\":"_s + QString::number(tipo) + u",\"quienenvia\":\""_s + quien +
-            u"\"}"_s)
-        .toUtf8();
-}
-
-// An ESC/POS kitchen printer for the categories given, reached over TCP on loopback.
-QJsonObject ImpresoraCocina(int numero, const QString& nombre, quint16 puerto,
-                            const QString& categorias) {
-    return {{u"numeroimpresora"_s, numero},
-            {u"nombreimpresora"_s, nombre},
-            {u"tipoimpresion"_s, u"EP"_s},
-            {u"numerocopiasaceptado"_s, 1},
-            {u"numerocopiasrechazado"_s, 0},
-            {u"separadorlineas"_s, u"-----"_s},
-            {u"cocina"_s, 1},
-            {u"categoriasids"_s, categorias},
-            {u"epconexion"_s, u"127.0.0.1:"_s + QString::number(puerto)},
-            {u"epnumcolumnas"_s, 42},
-            {u"epcominicializar"_s, u"27,64"_s},
-            {u"epcomcotarpapel"_s, u"29,86,66,0"_s}};
-}
 
 template <class T = QPushButton> T* Control(QWidget& ventana, const QString& nombre) {
     T* control = ventana.findChild<T*>(nombre);
@@ -101,12 +72,17 @@ private slots:
         config.insert(u"intervaloescaneopedactualizado"_s, 20000);
         Preparar(m, config);
         backend->ResponderEnCola(RutaNuevos, "sin novedad");
-        backend->ResponderEnCola(RutaNuevos, TextoMensaje(501, QString(), 1, u"US"_s));
-        backend->ResponderEnCola(RutaNuevos, TextoMensaje(502, u"77"_s, 1, u"BZ"_s));
+        backend->ResponderEnCola(RutaNuevos, ConstructorMensaje(501).Bytes());
+        backend->ResponderEnCola(RutaNuevos,
+                                 ConstructorMensaje(502).Pedido(u"77"_s).Quien(u"BZ"_s).Bytes());
         backend->Responder(RutaNuevos, "sin novedad");
         backend->Responder(RutaMensajes, "ok");
-        backend->Responder(RutaPedido, TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"30"_s, true,
-                                                           u"05/08/2022 21:00"_s));
+        backend->Responder(RutaPedido, ConstructorTextoPedido::Anterior(u"77"_s)
+                                           .Estado(u"Aceptado"_s)
+                                           .Minutos(u"30"_s)
+                                           .Pagado()
+                                           .AceptadoEl(u"05/08/2022 21:00"_s)
+                                           .Bytes());
         m.Arrancar();
 
         // Nothing received yet.
@@ -196,13 +172,24 @@ private slots:
         }
         config.insert(u"motivosrechazo"_s, motivos);
         config.insert(u"configimpresoras"_s,
-                      QJsonArray{ImpresoraCocina(1, u"Horno"_s, pizzas.Puerto(), u"2"_s),
-                                 ImpresoraCocina(2, u"Barra"_s, bebidas.Puerto(), u"5"_s)});
+                      QJsonArray{ConstructorImpresoraJson::EscPos(1, u"Horno"_s, pizzas.Conexion())
+                                     .Cocina(1)
+                                     .Categorias(u"2"_s)
+                                     .Json(),
+                                 ConstructorImpresoraJson::EscPos(2, u"Barra"_s, bebidas.Conexion())
+                                     .Cocina(1)
+                                     .Categorias(u"5"_s)
+                                     .Json()});
         Preparar(m, config);
-        backend->ResponderEnCola(RutaNuevos, TextoMensaje(601, u"77"_s, 2, u"US"_s));
+        backend->ResponderEnCola(RutaNuevos,
+                                 ConstructorMensaje(601).Pedido(u"77"_s).Tipo(2).Bytes());
         backend->Responder(RutaNuevos, "sin novedad");
-        backend->Responder(RutaPedido, TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"30"_s, true,
-                                                           u"05/08/2022 21:00"_s));
+        backend->Responder(RutaPedido, ConstructorTextoPedido::Anterior(u"77"_s)
+                                           .Estado(u"Aceptado"_s)
+                                           .Minutos(u"30"_s)
+                                           .Pagado()
+                                           .AceptadoEl(u"05/08/2022 21:00"_s)
+                                           .Bytes());
         backend->Responder(RutaRespuesta, "ok");
         backend->Responder(RutaMensajes, "ok");
         m.Arrancar();
@@ -265,10 +252,14 @@ private slots:
     void cancelacionNoAdmitida() {
         Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
         Preparar(m, ConfigRestaurante(u"Bar Pepe"_s));
-        backend->ResponderEnCola(RutaNuevos, TextoMensaje(602, u"77"_s, 2, u"RE"_s));
+        backend->ResponderEnCola(
+            RutaNuevos, ConstructorMensaje(602).Pedido(u"77"_s).Tipo(2).Quien(u"RE"_s).Bytes());
         backend->Responder(RutaNuevos, "sin novedad");
-        backend->Responder(RutaPedido, TextoPedidoEnEstado(u"77"_s, u"En reparto"_s, u"20"_s, false,
-                                                           u"05/08/2022 21:00"_s));
+        backend->Responder(RutaPedido, ConstructorTextoPedido::Anterior(u"77"_s)
+                                           .Estado(u"En reparto"_s)
+                                           .Minutos(u"20"_s)
+                                           .AceptadoEl(u"05/08/2022 21:00"_s)
+                                           .Bytes());
         backend->Responder(RutaMensajes, "ok");
         m.Arrancar();
         FormMensajeNuevo* nuevo = m.escritorio->MensajeNuevoCargado();
@@ -303,7 +294,7 @@ private slots:
         QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
         config.insert(u"intervaloescaneopedactualizado"_s, 20000);
         Preparar(m, config);
-        backend->ResponderEnCola(RutaNuevos, TextoMensaje(603, QString(), 2, u"US"_s));
+        backend->ResponderEnCola(RutaNuevos, ConstructorMensaje(603).Tipo(2).Bytes());
         backend->Responder(RutaNuevos, "sin novedad");
         backend->ResponderEnCola(RutaEstadoMensaje, "#1;#");
         backend->Responder(RutaEstadoMensaje, "#2;Lo ha respondido la encargada#");
@@ -347,10 +338,15 @@ private slots:
         QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
         config.insert(u"intervaloescaneopedactualizado"_s, 20000);
         Preparar(m, config);
-        backend->ResponderEnCola(RutaNuevos, TextoMensaje(605, u"77"_s, 2, u"US"_s));
+        backend->ResponderEnCola(RutaNuevos,
+                                 ConstructorMensaje(605).Pedido(u"77"_s).Tipo(2).Bytes());
         backend->Responder(RutaNuevos, "sin novedad");
-        backend->Responder(RutaPedido, TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"30"_s, true,
-                                                           u"05/08/2022 21:00"_s));
+        backend->Responder(RutaPedido, ConstructorTextoPedido::Anterior(u"77"_s)
+                                           .Estado(u"Aceptado"_s)
+                                           .Minutos(u"30"_s)
+                                           .Pagado()
+                                           .AceptadoEl(u"05/08/2022 21:00"_s)
+                                           .Bytes());
         backend->Responder(RutaEstadoMensaje, "#2;Cancelado desde la web#");
         backend->Responder(RutaRespuesta, "ok");
         backend->Responder(RutaMensajes, "ok");
@@ -378,7 +374,7 @@ private slots:
     void respuestaQueFallaSeReintenta() {
         Mostrador m(*carpeta, backend->URLHttp(), backend->URLHttp());
         Preparar(m, ConfigRestaurante(u"Bar Pepe"_s));
-        backend->ResponderEnCola(RutaNuevos, TextoMensaje(604, QString(), 1, u"US"_s));
+        backend->ResponderEnCola(RutaNuevos, ConstructorMensaje(604).Bytes());
         backend->Responder(RutaNuevos, "sin novedad");
         backend->CerrarConexion(RutaMensajes);
         backend->Responder(RutaEstadoMensaje, "#1;#"); // still open: the reply did not arrive
@@ -430,8 +426,8 @@ private slots:
         config.insert(u"intervaloescaneopedactualizado"_s, 20000);
         Preparar(m, config);
         backend->ResponderEnCola(RutaNuevos, "sin novedad");
-        backend->ResponderEnCola(RutaNuevos, TextoMensaje(601, QString(), 1, u"US"_s));
-        backend->ResponderEnCola(RutaNuevos, TextoMensaje(602, QString(), 1, u"US"_s));
+        backend->ResponderEnCola(RutaNuevos, ConstructorMensaje(601).Bytes());
+        backend->ResponderEnCola(RutaNuevos, ConstructorMensaje(602).Bytes());
         backend->Responder(RutaNuevos, "sin novedad");
         m.Arrancar();
         QVERIFY(m.Sondear());
@@ -473,7 +469,7 @@ private slots:
         QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
         config.insert(u"intervaloescaneopedactualizado"_s, 20000);
         Preparar(m, config);
-        backend->ResponderEnCola(RutaNuevos, TextoMensaje(605, QString(), 1, u"US"_s));
+        backend->ResponderEnCola(RutaNuevos, ConstructorMensaje(605).Bytes());
         backend->Responder(RutaNuevos, "sin novedad");
         backend->CerrarConexion(RutaMensajes);
         backend->CerrarConexion(RutaEstadoMensaje);

@@ -3,6 +3,7 @@
 
 #include "support/BackendFalso.h"
 #include "support/CarpetaPrograma.h"
+#include "support/Rutas.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,9 +125,8 @@ void PruebaPrograma::nombreActualizador() {
     proceso.start(actualizador, {u"uno"_s});
     QVERIFY(proceso.waitForStarted(10000));
     ::close(tubo[0]);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !backend.Consultas(u"pedidosGPRS/obtenerDatosActualizacionVB"_s).isEmpty(), 20000);
-    QVERIFY(backend.Consultas(u"pedidosGPRS/obtenerDatosActualizacionVB"_s)
+    QTRY_VERIFY_WITH_TIMEOUT(!backend.Consultas(RutaDatosActualizacion).isEmpty(), 20000);
+    QVERIFY(backend.Consultas(RutaDatosActualizacion)
                 .first()
                 .startsWith(u"idEstablecimiento=uno&passwordconfig=dos+tres&fha="_s));
     proceso.kill();

@@ -30,18 +30,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaEstadoPedido = u"pedidosgprs/obtenerEstadoPedido"_s;
 const QString Sello = u"&fha=2022080590703"_s;
-
-// The poll's text of order numero; para is the time it is wanted for, tipoReparto who delivers
-// as the backend sends it ("null" for nobody).
-QByteArray PedidoNuevo(const QString& numero, const QString& para = u"Ahora"_s,
-                       const QString& tipoReparto = u"null"_s) {
-    QByteArray texto = TextoPedido(numero);
-    texto.replace("Para: Ahora", "Para: " + para.toUtf8());
-    texto.replace(";null*", ";" + tipoReparto.toUtf8() + "*");
-    return texto;
-}
 
 QString Aceptacion(const QString& pedido, int minutos, const QString& reparto = QString()) {
     return u"a=31&o="_s + pedido + u"&ak=Accepted&m="_s + QString::number(minutos) +
@@ -75,17 +64,10 @@ private slots:
         config.insert(u"intervaloescaneopedactualizado"_s, 20000);
         // The order is still open at the backend: an answer that failed did not arrive.
         backend->Responder(RutaEstadoPedido, "#1#");
-        config.insert(u"configimpresoras"_s,
-                      QJsonArray{QJsonObject{{u"numeroimpresora"_s, 1},
-                                             {u"nombreimpresora"_s, u"Barra"_s},
-                                             {u"tipoimpresion"_s, u"EP"_s},
-                                             {u"numerocopiasaceptado"_s, 2},
-                                             {u"numerocopiasrechazado"_s, 1},
-                                             {u"separadorlineas"_s, u"-----"_s},
-                                             {u"epconexion"_s, impresora->Conexion()},
-                                             {u"epnumcolumnas"_s, 42},
-                                             {u"epcominicializar"_s, u"27,64"_s},
-                                             {u"epcomcotarpapel"_s, u"29,86,66,0"_s}}});
+        config.insert(u"configimpresoras"_s, QJsonArray{ConstructorImpresoraJson::EscPos(
+                                                            1, u"Barra"_s, impresora->Conexion())
+                                                            .Copias(2, 1)
+                                                            .Json()});
     }
     void cleanup() {
         m.reset();
@@ -105,7 +87,7 @@ private slots:
     void aceptarCon15Minutos() {
         QFETCH(bool, imprimirAntes);
         config.insert(u"imprimirantesaceptar"_s, imprimirAntes ? 1 : 0);
-        Anunciar(PedidoNuevo(u"8201"_s));
+        Anunciar(TextoPedido(u"8201"_s));
         backend->ResponderAlSoltar(RutaRespuesta, "ok");
 
         FormAceptarPedido& aceptar = AbrirAceptar();
@@ -142,7 +124,7 @@ private slots:
     // try, which goes out without printing the same tickets a second time.
     void imprimirAntesYReintento() {
         config.insert(u"imprimirantesaceptar"_s, 1);
-        Anunciar(PedidoNuevo(u"8202"_s));
+        Anunciar(TextoPedido(u"8202"_s));
         backend->CerrarConexion(RutaRespuesta);
 
         // The failure's box is left open: the answer has ended and the tickets print while
@@ -182,7 +164,7 @@ private slots:
     }
     void aceptacionQueNoLlega() {
         QFETCH(QByteArray, respuesta);
-        Anunciar(PedidoNuevo(u"8204"_s));
+        Anunciar(TextoPedido(u"8204"_s));
         backend->ResponderEnCola(RutaRespuesta, respuesta);
         backend->Responder(RutaRespuesta, "ok");
 
@@ -241,7 +223,7 @@ private slots:
         QFETCH(QString, re);
         config.insert(u"reparto"_s, reparto);
         config.insert(u"mostrarsintiempo"_s, sinTiempo ? 1 : 0);
-        Anunciar(PedidoNuevo(u"8203"_s, para, tipoRecibido));
+        Anunciar(ConstructorTextoPedido(u"8203"_s).Para(para).Reparto(tipoRecibido).Bytes());
         backend->Responder(RutaRespuesta, "ok");
 
         Pulsar(*m->escritorio->PedidoNuevoCargado(), u"Aceptar"_s);
@@ -287,7 +269,7 @@ private slots:
         QFETCH(QString, escrito);
         QFETCH(QString, motivo);
         QFETCH(QString, impreso);
-        Anunciar(PedidoNuevo(u"8301"_s));
+        Anunciar(TextoPedido(u"8301"_s));
         backend->Responder(RutaRespuesta, "ok");
 
         FormRechazarPedido& rechazar = AbrirRechazar();
@@ -319,7 +301,7 @@ private slots:
 
     // Nine typed characters and no reason are not enough: nothing is sent or printed.
     void rechazoConNueveCaracteres() {
-        Anunciar(PedidoNuevo(u"8302"_s));
+        Anunciar(TextoPedido(u"8302"_s));
         backend->Responder(RutaRespuesta, "ok");
         FormRechazarPedido& rechazar = AbrirRechazar();
         QTest::keyClicks(rechazar.findChild<QLineEdit*>(u"txtMasInfoRechazo"_s), u"Sin moto."_s);
@@ -356,7 +338,7 @@ private slots:
         QFETCH(QString, boton);
         QFETCH(QString, ventana);
         config.insert(u"reparto"_s, reparto);
-        Anunciar(PedidoNuevo(u"8401"_s, para));
+        Anunciar(ConstructorTextoPedido(u"8401"_s).Para(para).Bytes());
         backend->Responder(RutaRespuesta, "ok");
         backend->Responder(RutaEstadoPedido, "#2#");
 
@@ -388,7 +370,7 @@ private slots:
         QFETCH(bool, rechazo);
         QFETCH(QString, numero);
         QFETCH(int, tickets);
-        Anunciar(PedidoNuevo(numero));
+        Anunciar(TextoPedido(numero));
         backend->ResponderAlSoltar(RutaRespuesta, "ok");
         if (rechazo) {
             FormRechazarPedido& rechazar = AbrirRechazar();

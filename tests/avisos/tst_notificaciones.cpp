@@ -11,6 +11,8 @@
 #include "orders/ui/FormAceptarPedido.h"
 #include "orders/ui/FormPedidoNuevo.h"
 #include "printing/ColaImpresion.h"
+#include "support/DatosImpresora.h"
+#include "support/DatosMensaje.h"
 #include "support/EsperarCola.h"
 #include "support/EsperarPeticion.h"
 #include "support/EsperarRespuesta.h"
@@ -26,38 +28,6 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-const QString RutaEstadoPedido = u"pedidosgprs/obtenerEstadoPedido"_s;
-const QString RutaEstadoMensaje = u"pedidosgprs/obtenerEstadoMensaje"_s;
-
-QByteArray TextoMensaje(int id, const QString& numero) {
-    return (u"{\"mensajeestablec\":1,\"id\":"_s + QString::number(id) +
-            u",\"asunto\":\"Consulta\",\"mensaje\":\"¿Podéis quitar la cebolla?\","
-            "\"numeropedidoest\":\""_s +
-            numero + u"\",\"tipo\":1,\"quienenvia\":\"US\"}"_s)
-        .toUtf8();
-}
-
-QJsonObject ImpresoraEP(int numero, const QString& nombre, const QString& conexion, bool cocina) {
-    return {{u"numeroimpresora"_s, numero},
-            {u"nombreimpresora"_s, nombre},
-            {u"tipoimpresion"_s, u"EP"_s},
-            {u"numerocopiasaceptado"_s, 1},
-            {u"numerocopiasrechazado"_s, 0},
-            {u"separadorlineas"_s, u"-----"_s},
-            {u"cocina"_s, cocina},
-            {u"epconexion"_s, conexion},
-            {u"epnumcolumnas"_s, 42},
-            {u"epcominicializar"_s, u"27,64"_s},
-            {u"epcomconfigcaracteres"_s, u"27,116,16"_s},
-            {u"epcomdoblealtoactivar"_s, u"27,33,48"_s},
-            {u"epcomdoblealtodesact"_s, u"27,33,0"_s},
-            {u"epcomcotarpapel"_s, u"29,86,66,0"_s}};
-}
-
-} // namespace
 
 // The notification service as a desktop provides it, recording what it is asked.
 class ServicioNotificaciones : public QObject {
@@ -303,8 +273,8 @@ private slots:
     // ends the wait.
     void mensajeEsperando() {
         Servir();
-        backend->Responder(u"pedidosgprs/obtenerPedido"_s, "error");
-        Anunciar(TextoMensaje(55, u"8303"_s), false);
+        backend->Responder(RutaPedido, "error");
+        Anunciar(ConstructorMensaje(55).Pedido(u"8303"_s).Bytes(), false);
         QTRY_COMPARE(servicio->notificaciones.size(), 1);
         const auto n = servicio->notificaciones[0];
         QCOMPARE(n.resumen, u"¡NUEVO MENSAJE!"_s);
@@ -393,9 +363,16 @@ private:
     // announces respuesta.
     void Anunciar(const QByteArray& respuesta, bool pedido = true) {
         config.insert(u"intervaloescaneopedactualizado"_s, 600000);
-        config.insert(u"configimpresoras"_s,
-                      QJsonArray{ImpresoraEP(1, u"Barra"_s, impresoraCliente->Conexion(), false),
-                                 ImpresoraEP(2, u"Cocina"_s, impresoraCocina->Conexion(), true)});
+        config.insert(
+            u"configimpresoras"_s,
+            QJsonArray{ConstructorImpresoraJson::EscPos(1, u"Barra"_s, impresoraCliente->Conexion())
+                           .ComandosDeTexto()
+                           .Cocina(false)
+                           .Json(),
+                       ConstructorImpresoraJson::EscPos(2, u"Cocina"_s, impresoraCocina->Conexion())
+                           .ComandosDeTexto()
+                           .Cocina(true)
+                           .Json()});
         m = std::make_unique<Mostrador>(*carpeta, backend->URLHttp(), backend->URLHttp());
         GuardarLogin(m->plataforma, 31, u"pw"_s, 1);
         LeerCredenciales(m->estado, m->plataforma);

@@ -6,6 +6,7 @@
 #include "avisos/AjustesAvisos.h"
 #include "avisos/ui/PestannaAvisos.h"
 #include "settings/ui/FormConfig.h"
+#include "support/DatosImpresora.h"
 #include "support/Mostrador.h"
 
 #include <QAction>
@@ -21,8 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString RutaGuardar = u"pedidosgprs/actualizarConfigGeneral"_s;
 
 template <class T> T* Control(QWidget& padre, const QString& nombre) {
     T* control = padre.findChild<T*>(nombre);
@@ -43,23 +42,17 @@ private slots:
         backend = std::make_unique<BackendFalso>();
         QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
         config.insert(u"configimpresoras"_s,
-                      QJsonArray{QJsonObject{{u"numeroimpresora"_s, 2},
-                                             {u"nombreimpresora"_s, u"Plancha"_s},
-                                             {u"tipoimpresion"_s, u"EP"_s},
-                                             {u"numerocopiasaceptado"_s, 1},
-                                             {u"numerocopiasrechazado"_s, 0},
-                                             {u"separadorlineas"_s, u"-"_s},
-                                             {u"cocina"_s, true},
-                                             {u"epconexion"_s, u"127.0.0.1:9"_s},
-                                             {u"epnumcolumnas"_s, 42},
-                                             {u"epcominicializar"_s, u"27,64"_s},
-                                             {u"epcomconfigcaracteres"_s, u""_s},
-                                             {u"epcomdoblealtoactivar"_s, u""_s},
-                                             {u"epcomdoblealtodesact"_s, u""_s},
-                                             {u"epcomcotarpapel"_s, u""_s}}});
+                      QJsonArray{ConstructorImpresoraJson::EscPos(2, u"Plancha"_s, u"127.0.0.1:9"_s)
+                                     .Separador(u"-"_s)
+                                     .Cocina(true)
+                                     .Con(u"epcomconfigcaracteres"_s, u""_s)
+                                     .Con(u"epcomdoblealtoactivar"_s, u""_s)
+                                     .Con(u"epcomdoblealtodesact"_s, u""_s)
+                                     .Con(u"epcomcotarpapel"_s, u""_s)
+                                     .Json()});
         backend->Responder(RutaConfig, Cuerpo(config));
         backend->Responder(RutaNuevos, "sin novedad");
-        backend->Responder(RutaGuardar, "\"ok\"");
+        backend->Responder(RutaGuardarConfig, "\"ok\"");
         m = std::make_unique<Mostrador>(*carpeta, backend->URLHttp(), backend->URLHttp());
         GuardarLogin(m->plataforma, 31, u"pw"_s, 1);
         LeerCredenciales(m->estado, m->plataforma);
@@ -99,7 +92,7 @@ private slots:
         QTest::mouseClick(Control<QPushButton>(v, u"butAceptarConfig"_s), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&v] { return !v.Guardando(); }));
         QVERIFY(!v.isVisible());
-        QCOMPARE(PeticionesA(*backend, RutaGuardar).size(), 1);
+        QCOMPARE(PeticionesA(*backend, RutaGuardarConfig).size(), 1);
 
         AjustesAvisos esperado;
         esperado.notificaciones = false;
@@ -128,7 +121,7 @@ private slots:
         QCOMPARE(m->dialogos.Textos(), QStringList{PestannaAvisos::TextoZumbadorNoValido()});
         QVERIFY(v.isVisible());
         QVERIFY(!QFile::exists(ruta));
-        QVERIFY(PeticionesA(*backend, RutaGuardar).isEmpty());
+        QVERIFY(PeticionesA(*backend, RutaGuardarConfig).isEmpty());
     }
 
     // A damaged file: the tab shows the defaults and says why; saving keeps the old file aside.

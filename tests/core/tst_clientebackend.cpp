@@ -8,6 +8,7 @@
 #include "support/EsperarRespuesta.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
+#include "support/Rutas.h"
 #include "support/TransporteGuionado.h"
 
 #include <QLoggingCategory>
@@ -49,7 +50,6 @@ struct CambiosConexion {
 
 const char* const LogAHttp = "HTTPS failed, switching to HTTP; HTTPS will be tried again";
 const char* const LogAHttps = "HTTPS answers again, switching back to HTTPS";
-const QString RutaSonda = u"pedidosgprs/obtenerUltimaVersionVB"_s;
 
 // A request through the asynchronous form, waited for here. Its end must come from the event
 // loop, never from inside the call.
@@ -146,7 +146,7 @@ private slots:
         inet.Encolar(u"de inet"_s, EfectoConexion::EnLinea);
         ClienteBackend cliente(estado, reloj, winInet, inet);
 
-        const QString ruta = u"pedidosgprs/pedidosnuevos?restid=7"_s;
+        const QString ruta = RutaNuevos + u"?restid=7"_s;
         const QString resultado = PedirAsincrona(cliente, ruta).texto;
 
         const QStringList enviadas = {BaseHttps + ruta + u"&fha=20220805140703"_s};
@@ -226,7 +226,7 @@ private slots:
         }
         ClienteBackend cliente(estado, reloj, winInet, inet);
 
-        const QString ruta = u"pedidosgprs/pedidosnuevos?restid=7"_s;
+        const QString ruta = RutaNuevos + u"?restid=7"_s;
         QCOMPARE(PedirAsincrona(cliente, ruta).texto, resultado);
 
         QStringList esperadas;
@@ -284,7 +284,7 @@ private slots:
             return Respuesta(url.startsWith(BaseHttps) && !httpsResponde ? u"error"_s : u"ok"_s);
         });
         const QString sonda =
-            BaseHttps + RutaSonda + u"?idEstablecimiento=7&passwordconfig=a%26b"_s;
+            BaseHttps + RutaVersion + u"?idEstablecimiento=7&passwordconfig=a%26b"_s;
         URLsNuevas nuevas(winInet);
 
         QTest::ignoreMessage(QtInfoMsg, LogAHttp);
@@ -350,7 +350,7 @@ private slots:
             return Respuesta(url.startsWith(BaseHttps) && !httpsResponde ? u"error"_s : u"ok"_s);
         });
         const QString sonda =
-            BaseHttps + RutaSonda + u"?idEstablecimiento=7&passwordconfig=a%26b"_s;
+            BaseHttps + RutaVersion + u"?idEstablecimiento=7&passwordconfig=a%26b"_s;
         URLsNuevas nuevas(winInet);
 
         QTest::ignoreMessage(QtInfoMsg, LogAHttp);
@@ -478,15 +478,15 @@ private slots:
     }
     void VuelveAHttpsSobreTransportesReales() {
         QFETCH(int, metcon);
-        const QString sondeo = u"pedidosgprs/pedidosnuevos"_s;
-        const QString respuestas = u"pedidosgprs/respuestapedidos"_s;
+        const QString sondeo = RutaNuevos;
+        const QString respuestas = RutaRespuesta;
         // Two servers, so that each request shows which form it went to.
         BackendFalso seguro;
         BackendFalso plano;
         seguro.Responder(sondeo, "#0#");
         // The first request over HTTPS gets a server error with nothing in it.
         seguro.ResponderEnCola(sondeo, QByteArray(), 500);
-        seguro.Responder(RutaSonda, "#1.6.2#");
+        seguro.Responder(RutaVersion, "#1.6.2#");
         plano.Responder(sondeo, "#0#");
         plano.ResponderAlSoltar(respuestas, "ok");
 
@@ -508,7 +508,7 @@ private slots:
         ClienteBackend cliente(estado, reloj, winInet, inet);
         RegistroDialogos dialogos;
         const GanchosRespuesta ganchos{};
-        const QString ruta = u"pedidosgprs/pedidosnuevos?restid=7&password=x"_s;
+        const QString ruta = RutaNuevos + u"?restid=7&password=x"_s;
         const auto rutas = [](const BackendFalso& backend) {
             QStringList lista;
             for (const BackendFalso::Peticion& p : backend.Peticiones()) {
@@ -552,8 +552,8 @@ private slots:
         QCOMPARE(PedirAsincrona(cliente, ruta).texto, u"#0#"_s);
         QCOMPARE(estado.URLBase, seguro.URLHttpsConfiable());
         QCOMPARE(PedirAsincrona(cliente, ruta).texto, u"#0#"_s);
-        QCOMPARE(rutas(seguro), QStringList({sondeo, RutaSonda, sondeo, sondeo}));
-        QCOMPARE(seguro.Consultas(RutaSonda),
+        QCOMPARE(rutas(seguro), QStringList({sondeo, RutaVersion, sondeo, sondeo}));
+        QCOMPARE(seguro.Consultas(RutaVersion),
                  QStringList({u"idEstablecimiento=7&passwordconfig=pw&fha=2022080591303"_s}));
         QCOMPARE(plano.Peticiones().size(), 4);
         // The order was answered exactly once, whichever form.
@@ -619,7 +619,7 @@ private slots:
         QFETCH(int, metcon);
         QFETCH(bool, agenteWinInet);
         BackendFalso backend;
-        backend.Responder(u"pedidosgprs/pedidosnuevos"_s, "#0#");
+        backend.Responder(RutaNuevos, "#0#");
         Estado estado(backend.URLHttpsQueFalla(), backend.URLHttp());
         estado.metcon = static_cast<qint16>(metcon);
         RelojFijo reloj;
@@ -629,7 +629,7 @@ private slots:
         const CambiosConexion cambios(estado);
 
         const QString ruta =
-            u"pedidosgprs/pedidosnuevos?restid=7&password=x&texto="_s + CodificarURL(u"Mesa 1 ñ"_s);
+            RutaNuevos + u"?restid=7&password=x&texto="_s + CodificarURL(u"Mesa 1 ñ"_s);
         QCOMPARE(PedirAsincrona(cliente, ruta).texto, u"#0#"_s);
         QCOMPARE(estado.URLBase, backend.URLHttp());
         QCOMPARE(cambios.vistos, QStringList({u"caida"_s, u"en linea"_s}));
@@ -642,7 +642,7 @@ private slots:
 
         const auto peticiones = backend.Peticiones();
         QCOMPARE(peticiones.size(), 2);
-        QCOMPARE(peticiones[0].ruta, u"pedidosgprs/pedidosnuevos"_s);
+        QCOMPARE(peticiones[0].ruta, RutaNuevos);
         QCOMPARE(peticiones[0].consulta,
                  u"restid=7&password=x&texto=Mesa+1+%F1&fha=2022080590703"_s);
         QCOMPARE(peticiones[1].consulta,
@@ -690,9 +690,9 @@ private slots:
         QFETCH(int, metcon);
         BackendFalso backend;
         const QByteArray grande(2 * 1024 * 1024, 'x');
-        backend.Responder(u"pedidosgprs/pedidosnuevos"_s, grande);
-        backend.Responder(u"pedidosgprs/obtenerEstadoPedido"_s, QByteArray(100 * 1024, 'x'));
-        backend.Responder(u"pedidosgprs/obtenerConfiguracionV2"_s, grande);
+        backend.Responder(RutaNuevos, grande);
+        backend.Responder(RutaEstadoPedido, QByteArray(100 * 1024, 'x'));
+        backend.Responder(RutaConfig, grande);
         Estado estado(backend.URLHttp(), backend.URLHttp());
         estado.metcon = static_cast<qint16>(metcon);
         RelojFijo reloj;
@@ -700,12 +700,9 @@ private slots:
         PeticionInet inet;
         ClienteBackend cliente(estado, reloj, winInet, inet);
 
-        QCOMPARE(PedirAsincrona(cliente, u"pedidosgprs/pedidosnuevos?restid=7"_s).texto,
-                 u"error"_s);
-        QCOMPARE(PedirAsincrona(cliente, u"pedidosgprs/obtenerEstadoPedido?a=1"_s).texto,
-                 u"error"_s);
-        QCOMPARE(PedirAsincrona(cliente, u"pedidosgprs/obtenerConfiguracionV2?a=1"_s).texto.size(),
-                 grande.size());
+        QCOMPARE(PedirAsincrona(cliente, RutaNuevos + u"?restid=7"_s).texto, u"error"_s);
+        QCOMPARE(PedirAsincrona(cliente, RutaEstadoPedido + u"?a=1"_s).texto, u"error"_s);
+        QCOMPARE(PedirAsincrona(cliente, RutaConfig + u"?a=1"_s).texto.size(), grande.size());
     }
 
     // Update data never comes over the HTTP form: with HTTPS failing, the request does not go to
@@ -723,28 +720,26 @@ private slots:
             return *r;
         };
         BackendFalso backend;
-        backend.Responder(u"pedidosGPRS/obtenerDatosActualizacionVB"_s, "#0*x*y*true*true*false#");
+        backend.Responder(RutaDatosActualizacion, "#0*x*y*true*true*false#");
         Estado estado(backend.URLHttpsQueFalla(), backend.URLHttp());
         RelojFijo reloj;
         PeticionWinInet winInet;
         PeticionInet inet;
         ClienteBackend cliente(estado, reloj, winInet, inet);
-        const ClienteBackend::Respuesta r =
-            pedir(cliente, u"pedidosGPRS/obtenerDatosActualizacionVB?a=1"_s);
+        const ClienteBackend::Respuesta r = pedir(cliente, RutaDatosActualizacion + u"?a=1"_s);
         QCOMPARE(r.texto, u"error"_s);
         QVERIFY(backend.Peticiones().isEmpty());
         QVERIFY(estado.UsandoHttps());
 
         // Also when the desk is already on HTTP: the HTTPS form is asked, never the HTTP one.
         estado.PasarAHttp();
-        QCOMPARE(pedir(cliente, u"pedidosGPRS/obtenerDatosActualizacionVB?a=2"_s).texto,
-                 u"error"_s);
+        QCOMPARE(pedir(cliente, RutaDatosActualizacion + u"?a=2"_s).texto, u"error"_s);
         QVERIFY(backend.Peticiones().isEmpty());
 
         // An HTTPS form that is not https:// is not used at all.
         Estado plano(backend.URLHttp(), backend.URLHttp());
         ClienteBackend otro(plano, reloj, winInet, inet);
-        QCOMPARE(pedir(otro, u"pedidosGPRS/obtenerDatosActualizacionVB?a=3"_s).texto, u"error"_s);
+        QCOMPARE(pedir(otro, RutaDatosActualizacion + u"?a=3"_s).texto, u"error"_s);
         QVERIFY(backend.Peticiones().isEmpty());
     }
 };

@@ -8,7 +8,10 @@
 #include "core/PeticionWinInet.h"
 #include "support/BackendFalso.h"
 #include "support/CarpetaPrograma.h"
+#include "support/DatosConfiguracion.h"
+#include "support/DatosImpresora.h"
 #include "support/RelojFijo.h"
+#include "support/Rutas.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -25,9 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaConfig = u"pedidosgprs/obtenerConfiguracionV2"_s;
-const QString RutaAntigua = u"pedidosgprs/obtenerConfiguracion"_s;
-const QString RutaSubida = u"pedidosgprs/actualizarConfigImpresora"_s;
 // 5 August 2022, 09:07:03: the fixed clock's stamp.
 const QString Sello = u"&fha=2022080590703"_s;
 // The password as typed; "&", "#" and the blank would break the query unencoded.
@@ -37,52 +37,38 @@ const QString ConsultaConfig = u"idEstablecimiento=1234&passwordconfig="_s + Pas
                                u"&numconfig=3&modeloImpresora=3"_s + Sello;
 
 QJsonObject ImpresoraEscPos(int numero) {
-    return {
-        {u"numeroimpresora"_s, numero},
-        {u"nombreimpresora"_s, u"Barra+1"_s},
-        {u"tipoimpresion"_s, u"EP"_s},
-        {u"numerocopiasaceptado"_s, 2},
-        {u"numerocopiasrechazado"_s, 1},
-        {u"separadorlineas"_s, u"---"_s},
-        {u"epconexion"_s, u"/dev/usb/lp0"_s},
-        {u"epnumcolumnas"_s, 42},
-        {u"epcominicializar"_s, u"27,64"_s},
-        {u"epcomconfigcaracteres"_s, u"27,116,19"_s},
-        {u"epcomdoblealtoactivar"_s, u"27,33,48"_s},
-        {u"epcomdoblealtodesact"_s, u"27,33,0"_s},
-        {u"epcomcotarpapel"_s, u"29,86,66,0"_s},
-        {u"cocina"_s, false},
-    };
+    return ConstructorImpresoraJson::EscPos(numero, u"Barra+1"_s, u"/dev/usb/lp0"_s)
+        .Copias(2, 1)
+        .Separador(u"---"_s)
+        .ComandosDeTexto()
+        .Con(u"epcomconfigcaracteres"_s, u"27,116,19"_s)
+        .Cocina(false)
+        .Json();
 }
 
 QJsonObject ImpresoraDriver(int numero) {
-    return {
-        {u"numeroimpresora"_s, numero},
-        {u"nombreimpresora"_s, u"Cocina%20PDF"_s},
-        {u"tipoimpresion"_s, u"DW"_s},
-        {u"numerocopiasaceptado"_s, 1},
-        {u"numerocopiasrechazado"_s, 0},
-        {u"separadorlineas"_s, u"==="_s},
-        {u"cocina"_s, true},
-        {u"categoriasids"_s, u"3,4"_s},
-        {u"anchopapel"_s, 58},
-        {u"fuente"_s, u"Arial"_s},
-        {u"factorfuente"_s, 1.5},
-        {u"tamannofuentepequenna"_s, 9},
-        {u"tamannofuentegrande"_s, 14},
-        {u"tamannofuenteseparador"_s, 8},
-        {u"margenentrelineas"_s, 2},
-        {u"iniciox"_s, 5},
-        {u"inicioy"_s, 6},
-    };
+    return ConstructorImpresoraJson::Driver(numero, u"Cocina%20PDF"_s)
+        .Copias(1, 0)
+        .Separador(u"==="_s)
+        .Cocina(true)
+        .Categorias(u"3,4"_s)
+        .Con(u"anchopapel"_s, 58)
+        .Fuente(u"Arial"_s)
+        .Con(u"factorfuente"_s, 1.5)
+        .Con(u"tamannofuentepequenna"_s, 9)
+        .Con(u"tamannofuenteseparador"_s, 8)
+        .Con(u"margenentrelineas"_s, 2)
+        .Con(u"iniciox"_s, 5)
+        .Con(u"inicioy"_s, 6)
+        .Json();
 }
 
-QJsonObject ConfigCompleta() {
-    return {
+// Every key the desk reads: the usual restaurant's and the rest, most with a value of their own.
+const QJsonObject ConfigCompleta = ConfigRestaurante(
+    u"Café Brinzola"_s,
+    {
         {u"pgprs"_s, u"pg-77"_s},
-        {u"nombre"_s, u"Café Brinzola"_s},
         {u"reparto"_s, u"1"_s},
-        {u"intervaloescaneopedido"_s, 15000},
         {u"intervaloescaneoconfiguracion"_s, 600},
         {u"numeropedidoshistorico"_s, 50},
         {u"textocabecera"_s, u"Gracias"_s},
@@ -90,9 +76,7 @@ QJsonObject ConfigCompleta() {
         {u"mostrarquiena"_s, 1},
         {u"mostrarcpr"_s, u"1"_s},
         {u"mostrarcprtic"_s, true},
-        {u"minimizartrasresp"_s, 0},
         {u"cancelarsonido"_s, 1},
-        {u"parpadeopednuevo"_s, 1},
         {u"intensidadparpadeo"_s, 200},
         {u"intervaloescaneopedactualizado"_s, 20000},
         {u"metcon"_s, 0},
@@ -102,26 +86,17 @@ QJsonObject ConfigCompleta() {
         {u"melodiapednuevo"_s, u"campana.mp3"_s},
         {u"volumenmelodiawmp"_s, 80},
         {u"webparticular"_s, 1},
-        {u"ocultardatosperson"_s, 0},
         {u"printresumenauto"_s, 1},
         {u"aceptarautodomicilio"_s, 20},
         {u"aceptarautorecoger"_s, -1},
-        {u"actualizarconfigconpedido"_s, 0},
-        {u"comprobaractualizar"_s, 0},
         {u"mostrarsintiempo"_s, 1},
         {u"rechazaraceptado"_s, 1},
-        {u"imprimirantesaceptar"_s, 0},
         {u"comprobarpedidotrasaceptar"_s, 1},
         {u"modo"_s, 0},
         {u"motivosrechazo"_s, QJsonArray{u"Cerrado"_s, u"Sin repartidor"_s}},
         {u"actualizaragotados"_s, 0},
         {u"configimpresoras"_s, QJsonArray{ImpresoraEscPos(1), ImpresoraDriver(2)}},
-    };
-}
-
-QByteArray Cuerpo(const QJsonObject& config) {
-    return QJsonDocument(config).toJson(QJsonDocument::Compact);
-}
+    });
 
 enum class Bases {
     Http,          // HTTP only
@@ -247,7 +222,7 @@ class TestConfiguracion : public QObject {
 private slots:
     void configuracionCompletaLlenaElEstado() {
         Entorno e;
-        e.Responder(ConfigCompleta());
+        e.Responder(ConfigCompleta);
         QSignalSpy info(&e.estado, &Estado::InfoCambiada);
         QSignalSpy modo(&e.estado, &Estado::ModoAplicado);
 
@@ -331,7 +306,7 @@ private slots:
     // HTTP, and everything after goes there. The description is not shown for the HTTPS try.
     void fallaSobreHttpsSeRepiteUnaVezPorHttp_data() {
         QTest::addColumn<QByteArray>("primera");
-        QJsonObject sinNombre = ConfigCompleta();
+        QJsonObject sinNombre = ConfigCompleta;
         sinNombre.insert(u"nombre"_s, QJsonValue::Null);
         QTest::newRow("status 500") << BackendFalso::Error500();
         QTest::newRow("502") << BackendFalso::Pagina502();
@@ -342,7 +317,7 @@ private slots:
         QFETCH(QByteArray, primera);
         Entorno e(Bases::DosFormas);
         e.backend.ResponderEnCola(RutaConfig, primera);
-        e.Responder(ConfigCompleta());
+        e.Responder(ConfigCompleta);
         QSignalSpy info(&e.estado, &Estado::InfoCambiada);
 
         QVERIFY(Actualizar(e));
@@ -365,7 +340,7 @@ private slots:
     void descargaDevuelveAHttps() {
         Entorno e(Bases::DosFormas);
         e.backend.ResponderEnCola(RutaConfig, BackendFalso::Error500());
-        e.Responder(ConfigCompleta());
+        e.Responder(ConfigCompleta);
         QTest::ignoreMessage(QtInfoMsg,
                              "HTTPS failed, switching to HTTP; HTTPS will be tried again");
         QVERIFY(Obtener(e));
@@ -391,7 +366,7 @@ private slots:
         QCOMPARE(e.estado.URLBase, e.backend.URLHttp());
         QCOMPARE(e.backend.Peticiones().size(), 1);
 
-        e.Responder(ConfigCompleta());
+        e.Responder(ConfigCompleta);
         QSignalSpy caidas(&e.estado, &Estado::ConexionCaida);
         QVERIFY(Obtener(e));
         QCOMPARE(e.backend.Peticiones().size(), 2);
@@ -408,26 +383,26 @@ private slots:
         QTest::addColumn<bool>("modoLeido");
         const QString inicio = u"Error en la configuración recibida: "_s;
 
-        QJsonObject c = ConfigCompleta();
+        QJsonObject c = ConfigCompleta;
         c.insert(u"nombre"_s, QJsonValue::Null);
         QTest::newRow("nombre null") << c << inicio + u"el valor de 'nombre' es nulo"_s << false;
-        c = ConfigCompleta();
+        c = ConfigCompleta;
         c.insert(u"intervaloescaneopedido"_s, u"rápido"_s);
         QTest::newRow("texto en un numero")
             << c << inicio + u"el valor de 'intervaloescaneopedido' no es válido"_s << false;
-        c = ConfigCompleta();
+        c = ConfigCompleta;
         c.insert(u"tamannofuenteprincipales"_s, 70000);
         QTest::newRow("no cabe en 16 bits")
             << c << inicio + u"el valor de 'tamannofuenteprincipales' no es válido"_s << false;
-        c = ConfigCompleta();
+        c = ConfigCompleta;
         c.insert(u"motivosrechazo"_s, QJsonArray{});
         QTest::newRow("sin motivos")
             << c << inicio + u"el valor de 'motivosrechazo' no es válido"_s << true;
-        c = ConfigCompleta();
+        c = ConfigCompleta;
         c.remove(u"configimpresoras"_s);
         QTest::newRow("sin configimpresoras")
             << c << inicio + u"el valor de 'configimpresoras' no es válido"_s << true;
-        c = ConfigCompleta();
+        c = ConfigCompleta;
         QJsonObject impresora = ImpresoraDriver(2);
         impresora.insert(u"anchopapel"_s, QJsonValue::Null);
         c.insert(u"configimpresoras"_s, QJsonArray{ImpresoraEscPos(1), impresora});
@@ -464,7 +439,7 @@ private slots:
         QVERIFY(QFile::setPermissions(e.ConfigTxt(), QFileDevice::ReadOwner |
                                                          QFileDevice::WriteOwner |
                                                          QFileDevice::ReadOther));
-        QJsonObject config = ConfigCompleta();
+        QJsonObject config = ConfigCompleta;
         config.insert(u"metcon"_s, 1);
         e.Responder(config);
 
@@ -491,7 +466,7 @@ private slots:
         Entorno e;
         e.estado.Credenciales.metcon = 1;
         e.estado.metcon = 1;
-        QJsonObject config = ConfigCompleta();
+        QJsonObject config = ConfigCompleta;
         config.insert(u"metcon"_s, 1);
         e.Responder(config);
         QVERIFY(Obtener(e));
@@ -501,17 +476,17 @@ private slots:
     void migracionSubeLaImpresoraAntiguaUnaVez() {
         Entorno e;
         e.estado.Credenciales.impresoraAntigua = u"HP Láser 1"_s;
-        QJsonObject config = ConfigCompleta();
+        QJsonObject config = ConfigCompleta;
         config.insert(u"configimpresoras"_s, QJsonArray{});
         e.Responder(config);
         // Fields 0 to 3 unused, then copies, paper, font, factor, sizes, separator, margins;
         // a 17th field is ignored. UTF-8 bytes of "ñ" in the font.
-        e.backend.Responder(RutaAntigua,
+        e.backend.Responder(RutaConfigAntigua,
                             "#a*b*c*d*2*1*80*Arial Espa\xC3\xB1ola*1.25*9*12*8*-=&=-*3*10*20*z#");
-        e.backend.Responder(RutaSubida, "1");
+        e.backend.Responder(RutaGuardarImpresora, "1");
 
         QVERIFY(Obtener(e));
-        QCOMPARE(e.Rutas(), (QStringList{RutaConfig, RutaAntigua, RutaSubida}));
+        QCOMPARE(e.Rutas(), (QStringList{RutaConfig, RutaConfigAntigua, RutaGuardarImpresora}));
         const auto peticiones = e.backend.Peticiones();
         QCOMPARE(peticiones[1].consulta, u"idEstablecimiento=1234&passwordconfig="_s +
                                              PasswordEnConsulta + u"&modeloImpresora=3"_s + Sello);
@@ -563,15 +538,15 @@ private slots:
         QTest::newRow("el backend ya lista una")
             << u"HP"_s << QJsonArray{ImpresoraEscPos(3)} << dieciseis << QStringList{RutaConfig};
         QTest::newRow("quince campos")
-            << u"HP"_s << QJsonArray{} << quince << QStringList{RutaConfig, RutaAntigua};
-        QTest::newRow("sin marco")
-            << u"HP"_s << QJsonArray{} << dieciseis.mid(1) << QStringList{RutaConfig, RutaAntigua};
+            << u"HP"_s << QJsonArray{} << quince << QStringList{RutaConfig, RutaConfigAntigua};
+        QTest::newRow("sin marco") << u"HP"_s << QJsonArray{} << dieciseis.mid(1)
+                                   << QStringList{RutaConfig, RutaConfigAntigua};
         QTest::newRow("error") << u"HP"_s << QJsonArray{} << QByteArray("error")
-                               << QStringList{RutaConfig, RutaAntigua};
+                               << QStringList{RutaConfig, RutaConfigAntigua};
         // Elements that are not objects do not count as printers.
         QTest::newRow("solo elementos que no son objetos")
             << u"HP"_s << QJsonArray{1, u"x"_s} << dieciseis
-            << QStringList{RutaConfig, RutaAntigua, RutaSubida};
+            << QStringList{RutaConfig, RutaConfigAntigua, RutaGuardarImpresora};
     }
     void migracionSegunCondiciones() {
         QFETCH(QString, antigua);
@@ -580,15 +555,15 @@ private slots:
         QFETCH(QStringList, rutas);
         Entorno e;
         e.estado.Credenciales.impresoraAntigua = antigua;
-        QJsonObject config = ConfigCompleta();
+        QJsonObject config = ConfigCompleta;
         config.insert(u"configimpresoras"_s, impresoras);
         e.Responder(config);
-        e.backend.Responder(RutaAntigua, respuestaAntigua);
-        e.backend.Responder(RutaSubida, "1");
+        e.backend.Responder(RutaConfigAntigua, respuestaAntigua);
+        e.backend.Responder(RutaGuardarImpresora, "1");
 
         QVERIFY(Obtener(e));
         QCOMPARE(e.Rutas(), rutas);
-        const bool subida = rutas.contains(RutaSubida);
+        const bool subida = rutas.contains(RutaGuardarImpresora);
         QCOMPARE(e.estado.ImpresorasConfiguradas[1].TipoImpresion, subida ? u"DW"_s : QString());
     }
 
@@ -596,14 +571,14 @@ private slots:
     void migracionConCampoNoNumerico() {
         Entorno e;
         e.estado.Credenciales.impresoraAntigua = u"HP"_s;
-        QJsonObject config = ConfigCompleta();
+        QJsonObject config = ConfigCompleta;
         config.insert(u"configimpresoras"_s, QJsonArray{});
         e.Responder(config);
-        e.backend.Responder(RutaAntigua, "#a*b*c*d*2*1*ancho*Arial*1.25*9*12*8*---*3*10*20#");
+        e.backend.Responder(RutaConfigAntigua, "#a*b*c*d*2*1*ancho*Arial*1.25*9*12*8*---*3*10*20#");
         QSignalSpy info(&e.estado, &Estado::InfoCambiada);
 
         QVERIFY(!Obtener(e));
-        QCOMPARE(e.Rutas(), (QStringList{RutaConfig, RutaAntigua}));
+        QCOMPARE(e.Rutas(), (QStringList{RutaConfig, RutaConfigAntigua}));
         QCOMPARE(info.size(), 1);
         QCOMPARE(info[0][0].toString(),
                  u"Error en la configuración recibida: el valor de 'anchopapel' de la impresora 1 "
@@ -630,7 +605,7 @@ private slots:
         QFETCH(int, modoAnunciado);
         QFETCH(QStringList, llamadas);
         Entorno e;
-        QJsonObject config = ConfigCompleta();
+        QJsonObject config = ConfigCompleta;
         config.insert(u"modo"_s, modo);
         config.insert(u"actualizaragotados"_s, agotados);
         e.Responder(config);
@@ -661,7 +636,7 @@ private slots:
         Entorno e;
         e.estado.NoActualizar = noActualizar;
         e.estado.ActualizacionComprobada = yaComprobada;
-        QJsonObject config = ConfigCompleta();
+        QJsonObject config = ConfigCompleta;
         config.insert(u"comprobaractualizar"_s, comprobaractualizar);
         e.Responder(config);
         QObject::connect(&e.estado, &Estado::ConfiguracionActualizada, &e.estado,
@@ -696,7 +671,7 @@ private slots:
     // the event loop; once the first has ended the next runs normally.
     void descargaEnCursoNoSeSolapa() {
         Entorno e;
-        e.backend.ResponderAlSoltar(RutaConfig, Cuerpo(ConfigCompleta()));
+        e.backend.ResponderAlSoltar(RutaConfig, Cuerpo(ConfigCompleta));
         std::optional<bool> primera;
         e.configuracion.ObtenerConfiguracion([&primera](bool r) { primera = r; });
         QTRY_COMPARE(e.backend.Peticiones().size(), 1);
@@ -716,7 +691,7 @@ private slots:
     // unapplied.
     void refrescoAsincronoEnCurso() {
         Entorno e;
-        e.backend.ResponderAlSoltar(RutaConfig, Cuerpo(ConfigCompleta()));
+        e.backend.ResponderAlSoltar(RutaConfig, Cuerpo(ConfigCompleta));
         std::optional<bool> primero;
         e.configuracion.ActualizarConfiguracion([&primero](bool r) { primero = r; });
         QTRY_COMPARE(e.backend.Peticiones().size(), 1);

@@ -1,19 +1,13 @@
 // The main window: its controls, the connection display, the handlers that gate or hand over
 // work, the first and later activations, the close request and the shutdown.
 
-#include "core/ClienteBackend.h"
-#include "core/Estado.h"
 #include "core/EstadoArchivos.h"
-#include "core/PeticionInet.h"
-#include "core/PeticionWinInet.h"
 #include "core/ui/Form1.h"
 #include "core/ui/Ventanas.h"
-#include "platform/Servicios.h"
 #include "support/BackendFalso.h"
-#include "support/CarpetaPrograma.h"
 #include "support/Pendientes.h"
-#include "support/RegistroDialogos.h"
-#include "support/RelojFijo.h"
+#include "support/Rutas.h"
+#include "support/ServiciosPrueba.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -51,23 +45,12 @@ const QString TextoPregunta =
     u"¿Está seguro que desea cerrar el programa? Si lo que desea es NO RECIBIR MÁS PEDIDOS POR UN "
     "TIEMPO, por favor, responda No y utilice el botón Cerrar Temporalmente de la pantalla "
     "principal."_s;
-const QString RutaCierre = u"establecimiento/cerrarAbrirEstablecHasta"_s;
 
-// Everything the main window needs, real except the clock and the message boxes.
-struct Escritorio {
-    explicit Escritorio(Dialogos* otrosDialogos = nullptr)
-        : servicios{plataforma, reloj, otrosDialogos ? *otrosDialogos : dialogos, winInet, inet} {}
+// The main window and the window registry on the shared services, against backend.
+struct VentanaPrincipal : ServiciosPrueba {
+    explicit VentanaPrincipal(const BackendFalso& backend, Dialogos* otrosDialogos = nullptr)
+        : ServiciosPrueba(backend.URLHttp(), backend.URLHttp(), otrosDialogos) {}
 
-    CarpetaProgramaTemporal carpeta;
-    BackendFalso backend;
-    PlataformaPrueba plataforma{carpeta, backend.URLHttp(), backend.URLHttp()};
-    RelojFijo reloj;
-    RegistroDialogos dialogos;
-    PeticionWinInet winInet;
-    PeticionInet inet;
-    Servicios servicios;
-    Estado estado{backend.URLHttp(), backend.URLHttp()};
-    ClienteBackend cliente{estado, reloj, winInet, inet};
     Ventanas ventanas{estado, servicios, cliente};
     Form1& form = ventanas.Principal();
 };
@@ -231,11 +214,13 @@ private slots:
 private:
     void Mostrar();
 
-    std::unique_ptr<Escritorio> e;
+    std::unique_ptr<BackendFalso> backend;
+    std::unique_ptr<VentanaPrincipal> e;
 };
 
 void PruebaForm1::init() {
-    e = std::make_unique<Escritorio>();
+    backend = std::make_unique<BackendFalso>();
+    e = std::make_unique<VentanaPrincipal>(*backend);
 }
 
 void PruebaForm1::cleanup() {
@@ -245,6 +230,7 @@ void PruebaForm1::cleanup() {
     // An answer left over means a box the test expected never appeared.
     const qsizetype sobrantes = e->dialogos.RespuestasPendientes();
     e.reset();
+    backend.reset();
     QCOMPARE(sobrantes, 0);
 }
 
@@ -440,11 +426,11 @@ void PruebaForm1::conexionTrasPeticionesReales() {
         return QTest::qWaitFor([&texto] { return texto.has_value(); }, 20000) ? *texto
                                                                               : u"sin fin"_s;
     };
-    e->backend.Responder(u"prueba/eco"_s, "hola");
+    backend->Responder(u"prueba/eco"_s, "hola");
     QCOMPARE(pedir(u"prueba/eco?a=1"_s), u"hola"_s);
     QCOMPARE(form.TextEstadoConexion().text(), u"En línea"_s);
 
-    e->backend.CerrarConexion(u"prueba/caida"_s);
+    backend->CerrarConexion(u"prueba/caida"_s);
     QCOMPARE(pedir(u"prueba/caida?a=1"_s), u"error"_s);
     QCOMPARE(form.TextEstadoConexion().text(), u"Sin conexión"_s);
     QCOMPARE(form.TextEstadoApertura().text(), u"??"_s);
@@ -536,7 +522,7 @@ void PruebaForm1::primeraActivacion() {
     QCOMPARE(form.TimerPrimeraConfig().isActive(), descargas > 0);
     QCOMPARE(timerAlDescargar, descargas > 0);
     QCOMPARE(form.TimerPrimeraConfig().interval(), descargas > 0 ? 3000 : 0);
-    QVERIFY(e->backend.Peticiones().isEmpty());
+    QVERIFY(backend->Peticiones().isEmpty());
 
     QCOMPARE(form.RutaAccesoEscritorio(),
              e->plataforma.CarpetaEscritorio() + u"/BrinzolaPedidos.desktop"_s);
@@ -823,7 +809,7 @@ void PruebaForm1::ganchosVaciosNoHacenNada() {
     }
     QVERIFY(e->dialogos.Cajas().isEmpty());
     QVERIFY(!form.ReproduciendoMusica());
-    QVERIFY(e->backend.Peticiones().isEmpty());
+    QVERIFY(backend->Peticiones().isEmpty());
     QVERIFY(!form.EstaDescargado());
 }
 
@@ -900,7 +886,7 @@ void PruebaForm1::cierreConPendiente() {
     QVERIFY(e->form.isVisible());
     QVERIFY(!e->form.EstaDescargado());
     QCOMPARE(descargado.size(), 0);
-    QVERIFY(e->backend.Peticiones().isEmpty());
+    QVERIFY(backend->Peticiones().isEmpty());
 }
 
 void PruebaForm1::cierreRespondiendoNo() {
@@ -919,7 +905,7 @@ void PruebaForm1::cierreRespondiendoNo() {
     QVERIFY(e->form.isVisible());
     QCOMPARE(descargado.size(), 0);
     QVERIFY(e->form.TimerPedidos().isActive());
-    QVERIFY(e->backend.Peticiones().isEmpty());
+    QVERIFY(backend->Peticiones().isEmpty());
 
     // The user can still close afterwards: once the establishment has been reported closed.
     e->dialogos.Responder(RespuestaDialogo::Si);
@@ -950,7 +936,7 @@ void PruebaForm1::cierreRespondiendoSi() {
         &e->ventanas.Ventana<FormOtra>([] { return std::make_unique<FormOtra>(); });
     otra->show();
     QSignalSpy descargado(&e->form, &Form1::Descargado);
-    e->backend.Responder(RutaCierre, "\"ok\"");
+    backend->Responder(RutaCierre, "\"ok\"");
     e->dialogos.Responder(RespuestaDialogo::Si);
 
     // The title-bar close itself is refused: without a close to report the desk goes once the
@@ -959,9 +945,9 @@ void PruebaForm1::cierreRespondiendoSi() {
     QVERIFY(QTest::qWaitFor([this] { return !e->form.CerrandoPrograma(); }));
 
     QCOMPARE(e->dialogos.Textos(), QStringList{TextoPregunta});
-    const auto cierres = PeticionesA(e->backend, RutaCierre);
+    const auto cierres = PeticionesA(*backend, RutaCierre);
     QCOMPARE(cierres.size(), avisos);
-    QCOMPARE(e->backend.Peticiones().size(), avisos);
+    QCOMPARE(backend->Peticiones().size(), avisos);
     if (avisos > 0) {
         QVERIFY2(cierres.first().consulta.startsWith(u"id=42&accion=C&fha="_s),
                  qPrintable(cierres.first().consulta));
@@ -980,7 +966,7 @@ void PruebaForm1::cierreRespondiendoSi() {
 void PruebaForm1::cierreSiguePeseAFalloDeLaPeticion() {
     Mostrar();
     e->estado.IdEstablecimientoActivo = 42;
-    e->backend.CerrarConexion(RutaCierre);
+    backend->CerrarConexion(RutaCierre);
     QSignalSpy descargado(&e->form, &Form1::Descargado);
     e->dialogos.Responder(RespuestaDialogo::Si);
 
@@ -988,7 +974,7 @@ void PruebaForm1::cierreSiguePeseAFalloDeLaPeticion() {
     QVERIFY(QTest::qWaitFor([this] { return !e->form.CerrandoPrograma(); }));
 
     // Sent once, retried once by the backend client's fallback, and the close went ahead.
-    QVERIFY(!PeticionesA(e->backend, RutaCierre).isEmpty());
+    QVERIFY(!PeticionesA(*backend, RutaCierre).isEmpty());
     QCOMPARE(descargado.size(), 1);
     QCOMPARE(e->dialogos.Cajas().size(), 1);
 }
@@ -999,12 +985,12 @@ void PruebaForm1::segundoCierreMientrasSeInformaDelCierre() {
     Mostrar();
     e->estado.IdEstablecimientoActivo = 42;
     ArrancarTemporizadores(e->form);
-    e->backend.ResponderAlSoltar(RutaCierre, "\"ok\"");
+    backend->ResponderAlSoltar(RutaCierre, "\"ok\"");
     QSignalSpy descargado(&e->form, &Form1::Descargado);
     e->dialogos.Responder(RespuestaDialogo::Si);
 
     QVERIFY(!CerrarDesdeBarraDeTitulo(e->form));
-    QVERIFY(QTest::qWaitFor([this] { return !PeticionesA(e->backend, RutaCierre).isEmpty(); }));
+    QVERIFY(QTest::qWaitFor([this] { return !PeticionesA(*backend, RutaCierre).isEmpty(); }));
     QVERIFY(e->form.CerrandoPrograma());
     QVERIFY(e->form.isVisible());
     QVERIFY(!e->form.TimerPedidos().isActive());
@@ -1012,9 +998,9 @@ void PruebaForm1::segundoCierreMientrasSeInformaDelCierre() {
     QCOMPARE(e->dialogos.Cajas().size(), 1);
     QCOMPARE(descargado.size(), 0);
 
-    e->backend.Soltar(RutaCierre);
+    backend->Soltar(RutaCierre);
     QVERIFY(QTest::qWaitFor([this] { return !e->form.CerrandoPrograma(); }));
-    QCOMPARE(PeticionesA(e->backend, RutaCierre).size(), 1);
+    QCOMPARE(PeticionesA(*backend, RutaCierre).size(), 1);
     QCOMPARE(descargado.size(), 1);
     QVERIFY(!e->form.isVisible());
 }
@@ -1043,7 +1029,7 @@ void PruebaForm1::cierreDelProgramaSinPreguntas() {
     }
 
     QVERIFY(e->dialogos.Cajas().isEmpty());
-    QVERIFY(e->backend.Peticiones().isEmpty());
+    QVERIFY(backend->Peticiones().isEmpty());
     QCOMPARE(descargado.size(), 1);
     QVERIFY(!e->form.isVisible());
     for (QTimer* temporizador : Temporizadores(e->form)) {
@@ -1061,7 +1047,8 @@ void PruebaForm1::descargaDuranteLaPregunta() {
     // the close-on-exit request, whatever the answer.
     DialogosQueDescargan dialogos;
     e.reset();
-    e = std::make_unique<Escritorio>(&dialogos);
+    backend = std::make_unique<BackendFalso>();
+    e = std::make_unique<VentanaPrincipal>(*backend, &dialogos);
     dialogos.alMostrar = [this] {
         e->form.Descargar();
     };
@@ -1075,7 +1062,7 @@ void PruebaForm1::descargaDuranteLaPregunta() {
     QCOMPARE(dialogos.textos, QStringList{TextoPregunta});
     QCOMPARE(descargado.size(), 1);
     QVERIFY(!e->form.CerrandoPrograma());
-    QVERIFY(e->backend.Peticiones().isEmpty());
+    QVERIFY(backend->Peticiones().isEmpty());
     e.reset();
 }
 

@@ -4,14 +4,9 @@
 #include "core/AlmacenCredenciales.h"
 #include "core/Estado.h"
 #include "core/IntegracionEscritorio.h"
-#include "core/PeticionInet.h"
-#include "core/PeticionWinInet.h"
 #include "core/Texto1252.h"
 #include "core/ui/FormAdmin.h"
-#include "platform/Servicios.h"
-#include "support/CarpetaPrograma.h"
-#include "support/RegistroDialogos.h"
-#include "support/RelojFijo.h"
+#include "support/ServiciosPrueba.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,10 +62,10 @@ bool Iguales(const Credenciales& a, const Credenciales& b) {
            a.numconfig == b.numconfig;
 }
 
-// A desk with a stored config.txt, the real platform on temporary folders, and a configuration
+// The login window on the shared services, with a stored config.txt and a configuration
 // download scripted to accept or refuse the credentials it is given.
-struct Escritorio {
-    Escritorio() : servicios{plataforma, reloj, dialogos, winInet, inet} {
+struct VentanaLogin : ServiciosPrueba {
+    VentanaLogin() : ServiciosPrueba(u"https://x/api/"_s, u"http://x/api/"_s) {
         almacenadas.idEstablecimiento = 5;
         almacenadas.password = u"vieja"_s;
         almacenadas.passwordCodificada = CodificarPassword(u"vieja"_s, plataforma.ClaveConfig());
@@ -134,14 +129,6 @@ struct Escritorio {
 
     QString Config() const { return carpeta.Archivo(u"config.txt"_s); }
 
-    CarpetaProgramaTemporal carpeta;
-    PlataformaPrueba plataforma{carpeta};
-    RelojFijo reloj;
-    RegistroDialogos dialogos;
-    PeticionWinInet winInet;
-    PeticionInet inet;
-    Servicios servicios;
-    Estado estado{u"https://x/api/"_s, u"http://x/api/"_s};
     QSignalSpy info{&estado, &Estado::InfoCambiada};
     RutasAccesoDirecto rutas = CalcularRutasAcceso(plataforma);
     Credenciales almacenadas;
@@ -182,11 +169,11 @@ private slots:
     void configNoGuardadaSeMuestra();
 
 private:
-    std::unique_ptr<Escritorio> e;
+    std::unique_ptr<VentanaLogin> e;
 };
 
 void PruebaFormAdmin::init() {
-    e = std::make_unique<Escritorio>();
+    e = std::make_unique<VentanaLogin>();
     QVERIFY(e->carpeta.Valida());
 }
 

@@ -6,6 +6,7 @@
 #include "core/Estado.h"
 #include "history/BusquedaPedidos.h"
 #include "support/BackendFalso.h"
+#include "support/Rutas.h"
 
 #include <QtTest>
 
@@ -61,8 +62,9 @@ private slots:
         f.numeroPedidos = 50;
         QFETCH(QString, continuacion);
         QCOMPARE(ConsultaObtenerPedidos(estado, f),
-                 u"pedidosgprs/obtenerPedidos?idEstablecimiento=31&passwordconfig=p%26w+%231"
-                 "&numconfig=2"_s +
+                 RutaPedidos +
+                     u"?idEstablecimiento=31&passwordconfig=p%26w+%231"
+                     "&numconfig=2"_s +
                      continuacion);
     }
 

@@ -6,7 +6,6 @@
 #include "core/ui/Form1.h"
 #include "history/ui/FormPedidoAnterior.h"
 #include "history/ui/FormPedidosAnteriores.h"
-#include "messages/PedidoDePrueba.h"
 #include "messages/ui/FormMensajeNuevo.h"
 #include "orders/ui/FormAceptarPedido.h"
 #include "orders/ui/FormPedidoNuevo.h"
@@ -32,20 +31,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString RutaPedidos = u"pedidosgprs/obtenerPedidos"_s;
-const QString RutaPedido = u"pedidosgprs/obtenerPedido"_s;
-const QString RutaMensajes = u"pedidosgprs/respuestamensajes"_s;
-
-QJsonObject Impresora(int numero, const QString& nombre, const ImpresoraTcp& destino, bool cocina,
-                      const QString& categorias = QString()) {
-    return {{u"numeroimpresora"_s, numero},        {u"nombreimpresora"_s, nombre},
-            {u"tipoimpresion"_s, u"EP"_s},         {u"numerocopiasaceptado"_s, 1},
-            {u"numerocopiasrechazado"_s, 0},       {u"separadorlineas"_s, u"-----"_s},
-            {u"cocina"_s, cocina ? 1 : 0},         {u"categoriasids"_s, categorias},
-            {u"epconexion"_s, destino.Conexion()}, {u"epnumcolumnas"_s, 42},
-            {u"epcominicializar"_s, u"27,64"_s},   {u"epcomcotarpapel"_s, u"29,86,66,0"_s}};
-}
 
 QByteArray Busqueda(const QString& lineas) {
     return (u"{\"totalnumpedidos\":1,\"totalimportepedidos\":\"11,50\","
@@ -87,14 +72,28 @@ private slots:
         config.insert(u"intervaloescaneopedactualizado"_s, 20000);
         // Slot 1 holds no printer and slot 2 is a kitchen printer: the history's single ticket
         // goes to slot 3.
-        config.insert(u"configimpresoras"_s,
-                      QJsonArray{Impresora(2, u"Horno"_s, *horno, true, u"2"_s),
-                                 Impresora(3, u"Barra"_s, *barra, false),
-                                 Impresora(4, u"Bebidas"_s, *bebidas, true, u"5"_s)});
+        config.insert(
+            u"configimpresoras"_s,
+            QJsonArray{ConstructorImpresoraJson::EscPos(2, u"Horno"_s, horno->Conexion())
+                           .Cocina(1)
+                           .Categorias(u"2"_s)
+                           .Json(),
+                       ConstructorImpresoraJson::EscPos(3, u"Barra"_s, barra->Conexion())
+                           .Cocina(0)
+                           .Categorias(QString())
+                           .Json(),
+                       ConstructorImpresoraJson::EscPos(4, u"Bebidas"_s, bebidas->Conexion())
+                           .Cocina(1)
+                           .Categorias(u"5"_s)
+                           .Json()});
         backend->Responder(RutaRespuesta, "ok");
         backend->Responder(RutaPedidos, Busqueda(u"77 - 20:40 - Luis - 11,50€"_s));
-        backend->Responder(RutaPedido, TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"30"_s, true,
-                                                           u"05/08/2022 20:45"_s));
+        backend->Responder(RutaPedido, ConstructorTextoPedido::Anterior(u"77"_s)
+                                           .Estado(u"Aceptado"_s)
+                                           .Minutos(u"30"_s)
+                                           .Pagado()
+                                           .AceptadoEl(u"05/08/2022 20:45"_s)
+                                           .Bytes());
     }
     void cleanup() {
         m.reset();

@@ -11,12 +11,13 @@
 #include "history/BusquedaPedidos.h"
 #include "history/ui/FormPedidoAnterior.h"
 #include "history/ui/FormPedidosAnteriores.h"
-#include "messages/PedidoDePrueba.h"
 #include "orders/LeerPedido.h"
 #include "support/BackendFalso.h"
+#include "support/DatosPedido.h"
 #include "support/EsperarHistorial.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
+#include "support/Rutas.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -35,8 +36,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaPedidos = u"pedidosgprs/obtenerPedidos"_s;
-const QString RutaPedido = u"pedidosgprs/obtenerPedido"_s;
 const QString Cabecera = u"idEstablecimiento=31&passwordconfig=pw&numconfig=2"_s;
 
 QByteArray Resultado(const QString& lineas, int numero = 2, const QString& mensaje = QString()) {
@@ -415,8 +414,12 @@ private slots:
     void lineaElegida() {
         Entorno e;
         e.backend.Responder(RutaPedidos, Resultado(DosLineas));
-        e.backend.Responder(RutaPedido, TextoPedidoEnEstado(u"1524"_s, u"Entregado"_s, u"20"_s,
-                                                            true, u"05/08/2022 21:12"_s));
+        e.backend.Responder(RutaPedido, ConstructorTextoPedido::Anterior(u"1524"_s)
+                                            .Estado(u"Entregado"_s)
+                                            .Minutos(u"20"_s)
+                                            .Pagado()
+                                            .AceptadoEl(u"05/08/2022 21:12"_s)
+                                            .Bytes());
         auto v = e.Ventana();
         Buscar(*v);
         Elegir(*v, 1);
@@ -450,8 +453,11 @@ private slots:
     void clicMientrasLlegaElPedido() {
         Entorno e;
         e.backend.Responder(RutaPedidos, Resultado(DosLineas));
-        e.backend.ResponderAlSoltar(
-            RutaPedido, TextoPedidoEnEstado(u"1524"_s, u"Entregado"_s, u"20"_s, true, {}));
+        e.backend.ResponderAlSoltar(RutaPedido, ConstructorTextoPedido::Anterior(u"1524"_s)
+                                                    .Estado(u"Entregado"_s)
+                                                    .Minutos(u"20"_s)
+                                                    .Pagado()
+                                                    .Bytes());
         auto v = e.Ventana();
         Buscar(*v);
         Elegir(*v, 1);
@@ -475,8 +481,11 @@ private slots:
     // fetched is dropped), and a second fetch asked for meanwhile sends nothing.
     void pedidoAnteriorSustituidoMientrasLlega() {
         Entorno e;
-        e.backend.ResponderAlSoltar(RutaPedido,
-                                    TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"20"_s, true, {}));
+        e.backend.ResponderAlSoltar(RutaPedido, ConstructorTextoPedido::Anterior(u"77"_s)
+                                                    .Estado(u"Aceptado"_s)
+                                                    .Minutos(u"20"_s)
+                                                    .Pagado()
+                                                    .Bytes());
         FormPedidoAnterior v(e.estado, e.cliente, e.dialogos);
         std::optional<bool> primero;
         v.VerPedido(u"77"_s, [&primero](bool mostrado) { primero = mostrado; });
@@ -485,8 +494,11 @@ private slots:
         v.VerPedido(u"78"_s, [&segundo](bool mostrado) { segundo = mostrado; });
         QCOMPARE(segundo, std::optional<bool>(false));
         PedidoLeido otro;
-        otro.texto = LeerPedido(QString::fromUtf8(TextoPedidoEnEstado(u"88"_s, u"Entregado"_s,
-                                                                      u"20"_s, true, {})),
+        otro.texto = LeerPedido(QString::fromUtf8(ConstructorTextoPedido::Anterior(u"88"_s)
+                                                      .Estado(u"Entregado"_s)
+                                                      .Minutos(u"20"_s)
+                                                      .Pagado()
+                                                      .Bytes()),
                                 e.estado.ConfigGeneral, otro.pedido)
                          .texto;
         v.Mostrar(otro);
@@ -525,8 +537,11 @@ private slots:
         QFETCH(bool, pagado);
         Entorno e;
         e.estado.ConfigGeneral.rechazaraceptado = static_cast<qint16>(regla);
-        e.backend.Responder(RutaPedido,
-                            TextoPedidoEnEstado(u"77"_s, estadoPedido, u"20"_s, pagado, {}));
+        e.backend.Responder(RutaPedido, ConstructorTextoPedido::Anterior(u"77"_s)
+                                            .Estado(estadoPedido)
+                                            .Minutos(u"20"_s)
+                                            .Pagado(pagado)
+                                            .Bytes());
         QStringList canceladas;
         GanchosPedidoAnterior ganchos;
         ganchos.CancelarPedido = [&](const Pedido& pedido) {

@@ -6,6 +6,7 @@
 #include "messages/Mensaje.h"
 #include "messages/RespuestaMensaje.h"
 #include "orders/ui/FormRechazarPedido.h"
+#include "support/Rutas.h"
 
 #include <QTest>
 
@@ -169,16 +170,14 @@ private slots:
     void consultaRespuesta_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("consulta");
-        QTest::newRow("visto") << QString()
-                               << u"pedidosgprs/respuestamensajes?a=31&im=501&mr=&p=pg%26x"_s;
+        QTest::newRow("visto") << QString() << RutaMensajes + u"?a=31&im=501&mr=&p=pg%26x"_s;
         QTest::newRow("texto con delimitadores")
             << u"Sí & 2+2 = 4 #5 100%"_s
-            << u"pedidosgprs/respuestamensajes?a=31&im=501&mr=S%ED+%26+2%2B2+%3D+4+%235+100%25"
-               "&p=pg%26x"_s;
-        QTest::newRow("clave inventada")
-            << u"ok&p=otra"_s
-            << u"pedidosgprs/respuestamensajes?a=31&im=501&mr=ok%26p%3Dotra"
-               "&p=pg%26x"_s;
+            << RutaMensajes + u"?a=31&im=501&mr=S%ED+%26+2%2B2+%3D+4+%235+100%25"
+                              "&p=pg%26x"_s;
+        QTest::newRow("clave inventada") << u"ok&p=otra"_s
+                                         << RutaMensajes + u"?a=31&im=501&mr=ok%26p%3Dotra"
+                                                           "&p=pg%26x"_s;
     }
     void consultaRespuesta() {
         QFETCH(QString, texto);

@@ -11,9 +11,11 @@
 #include "messages/ui/FormMensajeNuevo.h"
 #include "orders/ui/FormPedidoNuevo.h"
 #include "support/BackendFalso.h"
+#include "support/DatosPedido.h"
 #include "support/EsperarHistorial.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
+#include "support/Rutas.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -172,11 +174,17 @@ private slots:
         RegistroDialogos dialogos;
         // The message's order, every text of it the markup (no separator of the order text in it).
         const QString m = marca;
-        backend.Responder(u"pedidosgprs/obtenerPedido"_s,
-                          (u"#0*1*"_s + m + u"*1%"_s + m + u"%9,50%1%2;*2,00*0;11,50;;"_s + m +
-                           u";"_s + m + u";05/08/2022 20:40%%Para: Ahora;0;1;"_s + m + u";"_s + m +
-                           u";Aceptado;30;;0;;0;11,50;;null*"_s + m + u"#"_s)
-                              .toUtf8());
+        backend.Responder(RutaPedido, ConstructorTextoPedido(m)
+                                          .Productos(u"1%"_s + m + u"%9,50%1%2;"_s)
+                                          .Cliente(m)
+                                          .Entrega(m)
+                                          .RealizadoEl(u"05/08/2022 20:40"_s)
+                                          .MetodoPago(m)
+                                          .Telefono(m)
+                                          .Estado(u"Aceptado"_s)
+                                          .Minutos(u"30"_s)
+                                          .Comentarios(m)
+                                          .Bytes());
         std::optional<Mensaje> mensaje = Mensaje{};
         mensaje->id = 501;
         mensaje->idTexto = u"501"_s;
@@ -202,7 +210,7 @@ private slots:
         vigia.Parar();
 
         QVERIFY(!vigia.Leido());
-        QCOMPARE(backend.Consultas(u"pedidosgprs/obtenerPedido"_s).size(), 1);
+        QCOMPARE(backend.Consultas(RutaPedido).size(), 1);
         QCOMPARE(TextoDe(ventana, u"labAsunto"_s), m);
         QCOMPARE(ventana.findChild<QPlainTextEdit*>(u"TextMensaje"_s)->toPlainText(), m);
         QVERIFY(!ventana.findChild<QGroupBox*>(u"frmPedido"_s)->isHidden());

@@ -11,18 +11,20 @@
 #include "core/Texto1252.h"
 #include "history/ui/FormPedidoAnterior.h"
 #include "messages/Mensaje.h"
-#include "messages/PedidoDePrueba.h"
 #include "messages/RespuestaMensaje.h"
 #include "messages/ui/FormMensajeAnterior.h"
 #include "messages/ui/FormMensajeNuevo.h"
 #include "messages/ui/FormNoCancelarPed.h"
 #include "orders/ui/FormRechazarPedido.h"
 #include "support/BackendFalso.h"
+#include "support/DatosMensaje.h"
+#include "support/DatosPedido.h"
 #include "support/EsperarHistorial.h"
 #include "support/EsperarRespuesta.h"
 #include "support/Pendientes.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
+#include "support/Rutas.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -40,16 +42,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaMensajes = u"pedidosgprs/respuestamensajes"_s;
-const QString RutaPedido = u"pedidosgprs/obtenerPedido"_s;
-const QString RutaRespuestaPedido = u"pedidosgprs/respuestapedidos"_s;
 const QString Sello = u"&fha=2022080590703"_s;
 
-QString JsonMensaje(const QString& numero, int tipo, const QString& quien) {
-    return u"{\"mensajeestablec\":1,\"id\":501,\"asunto\":\"Mi pedido\",\"mensaje\":\"¿Falta "
-           "mucho?\",\"numeropedidoest\":\""_s +
-           numero + u"\",\"tipo\":"_s + QString::number(tipo) + u",\"quienenvia\":\""_s + quien +
-           u"\"}"_s;
+// Message 501: a customer asks how long the order takes.
+ConstructorMensaje FaltaMucho() {
+    return ConstructorMensaje(501).Asunto(u"Mi pedido"_s).Texto(u"¿Falta mucho?"_s);
 }
 
 // A pending message and hooks that note what the windows asked of the rest of the desk.
@@ -59,8 +56,8 @@ public:
         : estado(backend.URLRechazada(), backend.URLHttp()), cliente(estado, reloj, winInet, inet) {
         estado.PasarAHttp();
         // Still open at the backend: an answer that failed did not arrive.
-        backend.Responder(u"pedidosgprs/obtenerEstadoPedido"_s, "#1#");
-        backend.Responder(u"pedidosgprs/obtenerEstadoMensaje"_s, "#1;#");
+        backend.Responder(RutaEstadoPedido, "#1#");
+        backend.Responder(RutaEstadoMensaje, "#1;#");
         estado.IdEstablecimientoActivo = 31;
         estado.ConfigGeneral.pgprs = u"pg"_s;
         estado.AnunciarMensaje();
@@ -137,9 +134,13 @@ private slots:
     // typed text to the reject window.
     void cancelacionDePedidoAceptado() {
         Entorno e;
-        e.backend.Responder(RutaPedido, TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"30"_s, true,
-                                                            u"05/08/2022 21:00"_s));
-        e.Recibir(JsonMensaje(u"77"_s, 2, u"US"_s));
+        e.backend.Responder(RutaPedido, ConstructorTextoPedido::Anterior(u"77"_s)
+                                            .Estado(u"Aceptado"_s)
+                                            .Minutos(u"30"_s)
+                                            .Pagado()
+                                            .AceptadoEl(u"05/08/2022 21:00"_s)
+                                            .Bytes());
+        e.Recibir(FaltaMucho().Pedido(u"77"_s).Tipo(2).Json());
         FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
         v.MostrarMensaje();
         QVERIFY(EsperarPedido(v));
@@ -180,9 +181,11 @@ private slots:
     // be fetched leaves the frame hidden.
     void rellenoDeUnMensajeTrasOtro() {
         Entorno e;
-        e.backend.Responder(RutaPedido,
-                            TextoPedidoEnEstado(u"78"_s, u"Rechazado"_s, u"Cerrado"_s, false, {}));
-        e.Recibir(JsonMensaje(u"78"_s, 2, u"RE"_s));
+        e.backend.Responder(RutaPedido, ConstructorTextoPedido::Anterior(u"78"_s)
+                                            .Estado(u"Rechazado"_s)
+                                            .Minutos(u"Cerrado"_s)
+                                            .Bytes());
+        e.Recibir(FaltaMucho().Pedido(u"78"_s).Tipo(2).Quien(u"RE"_s).Json());
         FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
         v.MostrarMensaje();
         QVERIFY(EsperarPedido(v));
@@ -195,7 +198,7 @@ private slots:
         QVERIFY(!Control(v, u"butVisto"_s)->isEnabled());
         QCOMPARE(Texto(v, u"labCabInfoMensaje"_s), u"MENSAJE DE CLIENTE"_s);
 
-        e.Recibir(JsonMensaje(QString(), 1, u"XX"_s));
+        e.Recibir(FaltaMucho().Quien(u"XX"_s).Json());
         v.MostrarMensaje();
         QVERIFY(Control<QGroupBox>(v, u"frmPedido"_s)->isHidden());
         QCOMPARE(Texto(v, u"labCabInfoMensaje"_s), u"MENSAJE DE CLIENTE"_s);
@@ -206,7 +209,7 @@ private slots:
         QCOMPARE(e.Consultas(RutaPedido).size(), 1);
 
         e.backend.Responder(RutaPedido, "no existe", 404);
-        e.Recibir(JsonMensaje(u"99"_s, 2, u"BZ"_s));
+        e.Recibir(FaltaMucho().Pedido(u"99"_s).Tipo(2).Quien(u"BZ"_s).Json());
         v.MostrarMensaje();
         QVERIFY(EsperarPedido(v));
         QVERIFY(Control<QGroupBox>(v, u"frmPedido"_s)->isHidden());
@@ -220,7 +223,7 @@ private slots:
     // encoded, and the message is answered.
     void respuestaQueFallaSeReintenta() {
         Entorno e;
-        e.Recibir(JsonMensaje(QString(), 1, u"US"_s));
+        e.Recibir(FaltaMucho().Json());
         FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
         v.MostrarMensaje();
         v.Mostrar();
@@ -271,7 +274,7 @@ private slots:
         e.ganchos.Envio.MinimizarPrincipal = [&minimizado] {
             ++minimizado;
         };
-        e.Recibir(JsonMensaje(QString(), 1, u"US"_s));
+        e.Recibir(FaltaMucho().Json());
         FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
         v.MostrarMensaje();
         e.backend.Responder(RutaMensajes, "");
@@ -290,10 +293,12 @@ private slots:
     // the reasons window and sends nothing.
     void noCancelar() {
         Entorno e;
-        e.backend.Responder(RutaPedido,
-                            TextoPedidoEnEstado(u"77"_s, u"En reparto"_s, u"null"_s, false, {}));
+        e.backend.Responder(RutaPedido, ConstructorTextoPedido::Anterior(u"77"_s)
+                                            .Estado(u"En reparto"_s)
+                                            .Minutos(u"null"_s)
+                                            .Bytes());
         e.backend.Responder(RutaMensajes, "ok");
-        e.Recibir(JsonMensaje(u"77"_s, 2, u"US"_s));
+        e.Recibir(FaltaMucho().Pedido(u"77"_s).Tipo(2).Json());
         FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
         v.MostrarMensaje();
         v.Mostrar();
@@ -318,9 +323,13 @@ private slots:
     // window comes back with that answer ready to send, and the message stays pending.
     void respuestaDeCancelacionQueFalla() {
         Entorno e;
-        e.backend.Responder(RutaPedido, TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"20"_s, true,
-                                                            u"05/08/2022 21:00"_s));
-        e.Recibir(JsonMensaje(u"77"_s, 2, u"US"_s));
+        e.backend.Responder(RutaPedido, ConstructorTextoPedido::Anterior(u"77"_s)
+                                            .Estado(u"Aceptado"_s)
+                                            .Minutos(u"20"_s)
+                                            .Pagado()
+                                            .AceptadoEl(u"05/08/2022 21:00"_s)
+                                            .Bytes());
+        e.Recibir(FaltaMucho().Pedido(u"77"_s).Tipo(2).Json());
         FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
         v.MostrarMensaje();
         QVERIFY(EsperarPedido(v));
@@ -347,7 +356,7 @@ private slots:
     // end of the minute it rings and comes back while the message is still pending.
     void silencioYCierre() {
         Entorno e;
-        e.Recibir(JsonMensaje(QString(), 1, u"US"_s));
+        e.Recibir(FaltaMucho().Json());
         FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
         v.MostrarMensaje();
         v.Mostrar();
@@ -371,13 +380,16 @@ private slots:
     // "Ver Pedido" silences the window and shows the order only when it could be fetched.
     void verPedido() {
         Entorno e;
-        e.Recibir(JsonMensaje(u"77"_s, 1, u"US"_s));
+        e.Recibir(FaltaMucho().Pedido(u"77"_s).Json());
         FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
         QTest::mouseClick(Control(v, u"butVerPedido"_s), Qt::LeftButton);
         QVERIFY(EsperarPedido(v));
         QCOMPARE(e.llamadas, QStringList{u"detener"_s});
-        e.backend.Responder(RutaPedido,
-                            TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"20"_s, true, {}));
+        e.backend.Responder(RutaPedido, ConstructorTextoPedido::Anterior(u"77"_s)
+                                            .Estado(u"Aceptado"_s)
+                                            .Minutos(u"20"_s)
+                                            .Pagado()
+                                            .Bytes());
         QTest::mouseClick(Control(v, u"butVerPedido"_s), Qt::LeftButton);
         QVERIFY(EsperarPedido(v));
         QCOMPARE(e.llamadas, (QStringList{u"detener"_s, u"detener"_s, u"ver 77"_s}));
@@ -387,9 +399,12 @@ private slots:
     // comes in once the message has changed is not shown for the new one.
     void verPedidoMientrasLlega() {
         Entorno e;
-        e.backend.ResponderAlSoltar(RutaPedido,
-                                    TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"20"_s, true, {}));
-        e.Recibir(JsonMensaje(u"77"_s, 1, u"US"_s));
+        e.backend.ResponderAlSoltar(RutaPedido, ConstructorTextoPedido::Anterior(u"77"_s)
+                                                    .Estado(u"Aceptado"_s)
+                                                    .Minutos(u"20"_s)
+                                                    .Pagado()
+                                                    .Bytes());
+        e.Recibir(FaltaMucho().Pedido(u"77"_s).Json());
         FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
         QTest::mouseClick(Control(v, u"butVerPedido"_s), Qt::LeftButton);
         QVERIFY(v.ObteniendoPedido());
@@ -414,9 +429,12 @@ private slots:
     // that comes in once another message is shown is not put beside that one, in either window.
     void pedidoQueLlegaTrasOtroMensaje() {
         Entorno e;
-        e.backend.ResponderAlSoltar(RutaPedido,
-                                    TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"20"_s, true, {}));
-        e.Recibir(JsonMensaje(u"77"_s, 2, u"US"_s));
+        e.backend.ResponderAlSoltar(RutaPedido, ConstructorTextoPedido::Anterior(u"77"_s)
+                                                    .Estado(u"Aceptado"_s)
+                                                    .Minutos(u"20"_s)
+                                                    .Pagado()
+                                                    .Bytes());
+        e.Recibir(FaltaMucho().Pedido(u"77"_s).Tipo(2).Json());
         FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
         FormMensajeAnterior anterior(e.estado, e.cliente, e.dialogos, e.mensaje);
         v.MostrarMensaje();
@@ -429,7 +447,7 @@ private slots:
         QCOMPARE(Texto(v, u"labAsunto"_s), u"Mi pedido"_s);
         QTRY_COMPARE(e.Consultas(RutaPedido).size(), 2);
 
-        e.Recibir(JsonMensaje(QString(), 1, u"BZ"_s));
+        e.Recibir(FaltaMucho().Quien(u"BZ"_s).Json());
         e.mensaje->id = 502;
         v.MostrarMensaje();
         anterior.MostrarMensajeAnterior();
@@ -451,9 +469,11 @@ private slots:
     // order would pre-fill, and "Responder" waits for the order.
     void respuestaEscritaMientrasLlegaElPedido() {
         Entorno e;
-        e.backend.ResponderAlSoltar(
-            RutaPedido, TextoPedidoEnEstado(u"78"_s, u"Rechazado"_s, u"Cerrado"_s, false, {}));
-        e.Recibir(JsonMensaje(u"78"_s, 2, u"US"_s));
+        e.backend.ResponderAlSoltar(RutaPedido, ConstructorTextoPedido::Anterior(u"78"_s)
+                                                    .Estado(u"Rechazado"_s)
+                                                    .Minutos(u"Cerrado"_s)
+                                                    .Bytes());
+        e.Recibir(FaltaMucho().Pedido(u"78"_s).Tipo(2).Json());
         FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
         v.MostrarMensaje();
         Respuesta(v)->setPlainText(u"Ya está cancelado"_s);
@@ -472,7 +492,7 @@ private slots:
     // at it does not replace an order waiting on screen.
     void mensajeAnterior() {
         Entorno e;
-        e.Recibir(JsonMensaje(QString(), 1, u"BZ"_s));
+        e.Recibir(FaltaMucho().Quien(u"BZ"_s).Json());
         e.mensaje->respuesta = u"Visto"_s;
         FormMensajeAnterior v(e.estado, e.cliente, e.dialogos, e.mensaje);
         v.MostrarMensajeAnterior();
@@ -487,9 +507,13 @@ private slots:
         e.estado.AnunciarPedido();
         e.estado.Pedido.NumeroPedido = u"55"_s;
         e.estado.Pedido.Estado = u"Pendiente"_s;
-        e.backend.Responder(RutaPedido, TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"20"_s, true,
-                                                            u"05/08/2022 21:00"_s));
-        e.Recibir(JsonMensaje(u"77"_s, 2, u"US"_s));
+        e.backend.Responder(RutaPedido, ConstructorTextoPedido::Anterior(u"77"_s)
+                                            .Estado(u"Aceptado"_s)
+                                            .Minutos(u"20"_s)
+                                            .Pagado()
+                                            .AceptadoEl(u"05/08/2022 21:00"_s)
+                                            .Bytes());
+        e.Recibir(FaltaMucho().Pedido(u"77"_s).Tipo(2).Json());
         e.mensaje->respuesta = u"Se ha cancelado el pedido. "_s;
         v.show();
         v.MostrarMensajeAnterior();
@@ -517,15 +541,20 @@ private slots:
             e.llamadas.append(u"rechazar "_s + pedido.NumeroPedido);
         };
         FormPedidoAnterior v(e.estado, e.cliente, e.dialogos, ganchos);
-        e.backend.Responder(RutaPedido,
-                            TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"20"_s, false, {}));
+        e.backend.Responder(RutaPedido, ConstructorTextoPedido::Anterior(u"77"_s)
+                                            .Estado(u"Aceptado"_s)
+                                            .Minutos(u"20"_s)
+                                            .Bytes());
         QVERIFY(VerPedidoHastaElFin(v, u"77"_s));
         v.show();
         QCOMPARE(Texto(v, u"LabNPedido"_s), u"77"_s);
         QVERIFY(Control(v, u"Rechazar"_s)->isHidden());
 
-        e.backend.Responder(RutaPedido,
-                            TextoPedidoEnEstado(u"77"_s, u"Aceptado"_s, u"20"_s, true, {}));
+        e.backend.Responder(RutaPedido, ConstructorTextoPedido::Anterior(u"77"_s)
+                                            .Estado(u"Aceptado"_s)
+                                            .Minutos(u"20"_s)
+                                            .Pagado()
+                                            .Bytes());
         QVERIFY(VerPedidoHastaElFin(v, u"77"_s));
         QPushButton* cancelar = Control(v, u"Rechazar"_s);
         QVERIFY(cancelar->isVisible());
@@ -652,11 +681,10 @@ private slots:
         e.estado.Pedido.NumeroPedido = u"77"_s;
         e.estado.Pedido.Estado = u"Aceptado"_s;
         e.estado.Pedido.EstadoPago = pago;
-        e.backend.Responder(RutaRespuestaPedido, "ok");
+        e.backend.Responder(RutaRespuesta, "ok");
         GanchosRechazo ganchos;
         const auto anotar = [&e](const QString& que) {
-            e.llamadas.append(que + u" @"_s +
-                              QString::number(e.Consultas(RutaRespuestaPedido).size()));
+            e.llamadas.append(que + u" @"_s + QString::number(e.Consultas(RutaRespuesta).size()));
         };
         ganchos.Respuesta.ImprimirPedido = [&](const Pedido& pedido, bool, bool) {
             anotar(u"imprimir "_s + pedido.Estado);
@@ -678,7 +706,7 @@ private slots:
         QTest::mouseClick(Control(v, u"butRechazar"_s), Qt::LeftButton);
         QVERIFY(EsperarSinRespuesta(e.estado));
 
-        QCOMPARE(e.Consultas(RutaRespuestaPedido),
+        QCOMPARE(e.Consultas(RutaRespuesta),
                  QStringList{u"a=31&o=77&ak=Rejected&m=Lo+sentimos&dt=nousado&u=nousado&p=pg"_s +
                              Sello});
         // The cancellation ticket goes with the answer once it is known to have arrived.
@@ -702,7 +730,7 @@ private slots:
         e.estado.PedidoEnCurso = u"77"_s;
         e.estado.Pedido.Estado = u"Aceptado"_s;
         e.estado.Pedido.EstadoPago = u"PAGADO"_s;
-        e.backend.CerrarConexion(RutaRespuestaPedido);
+        e.backend.CerrarConexion(RutaRespuesta);
         GanchosRechazo ganchos;
         ganchos.ImprimirCancelacion = [&e](const Pedido&) {
             e.llamadas.append(u"cancelacion"_s);

@@ -12,6 +12,7 @@
 #include "support/Pendientes.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
+#include "support/Rutas.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -21,7 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaCerrarAbrir = u"establecimiento/cerrarAbrirEstablecHasta"_s;
 const QString Sello = u"&fha=2022080590703"_s;
 
 struct Entorno {
@@ -35,7 +35,7 @@ struct Entorno {
                          [this](const QString& texto) { soloTexto.append(texto); });
     }
 
-    QStringList Consultas() const { return backend.Consultas(RutaCerrarAbrir); }
+    QStringList Consultas() const { return backend.Consultas(RutaCierre); }
 
     QPushButton* Boton(int indice) const {
         return ventana.findChild<QPushButton*>(u"TiempoCerrar_"_s + QString::number(indice));
@@ -91,7 +91,7 @@ private slots:
         QFETCH(QPoint, lugar);
         QFETCH(QString, consulta);
         Entorno e;
-        e.backend.Responder(RutaCerrarAbrir, "\"21:45\"");
+        e.backend.Responder(RutaCierre, "\"21:45\"");
         e.ventana.Abrir();
         QCOMPARE(e.ventana.windowTitle(), u"Cerrar Establecimiento"_s);
         QVERIFY(e.ventana.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -137,9 +137,9 @@ private slots:
         QFETCH(QString, texto);
         Entorno e;
         if (falla) {
-            e.backend.CerrarConexion(RutaCerrarAbrir);
+            e.backend.CerrarConexion(RutaCierre);
         } else {
-            e.backend.Responder(RutaCerrarAbrir, cuerpo);
+            e.backend.Responder(RutaCierre, cuerpo);
         }
         bool despues = false;
         QVERIFY(e.apertura.CerrarPorPeriodo(2, [&despues] { despues = true; }));
@@ -184,9 +184,9 @@ private slots:
         QFETCH(uint, fondo);
         Entorno e;
         if (falla) {
-            e.backend.CerrarConexion(RutaCerrarAbrir);
+            e.backend.CerrarConexion(RutaCierre);
         } else {
-            e.backend.Responder(RutaCerrarAbrir, cuerpo);
+            e.backend.Responder(RutaCierre, cuerpo);
         }
         e.apertura.Reabrir();
         QVERIFY(QTest::qWaitFor([&e] { return !e.apertura.Enviando(); }, 20000));
@@ -217,7 +217,7 @@ private slots:
         QFETCH(bool, pedido);
         QFETCH(bool, mensaje);
         Entorno e;
-        e.backend.Responder(RutaCerrarAbrir, "\"22:00\"");
+        e.backend.Responder(RutaCierre, "\"22:00\"");
         PonerPendientePedido(e.estado, pedido);
         PonerPendienteMensaje(e.estado, mensaje);
         e.ventana.Abrir();
@@ -251,7 +251,7 @@ private slots:
     // click and a reopen send nothing; the window goes once the first close has been shown.
     void segundaPeticionMientrasEspera() {
         Entorno e;
-        e.backend.ResponderAlSoltar(RutaCerrarAbrir, "\"22:30\"");
+        e.backend.ResponderAlSoltar(RutaCierre, "\"22:30\"");
         e.ventana.Abrir();
         QTest::mouseClick(e.Boton(3), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&e] { return e.Consultas().size() == 1; }, 20000));
@@ -259,7 +259,7 @@ private slots:
         QVERIFY(!e.Boton(0)->isEnabled());
         QVERIFY(e.ventana.isVisible());
         // Released first, so that a request that did go out would be answered at once.
-        e.backend.Soltar(RutaCerrarAbrir);
+        e.backend.Soltar(RutaCierre);
         QVERIFY(!e.apertura.CerrarPorPeriodo(0));
         e.apertura.Reabrir();
         QVERIFY(QTest::qWaitFor([&e] { return !e.apertura.Enviando(); }, 20000));
@@ -271,7 +271,7 @@ private slots:
         QVERIFY(!e.ventana.isVisible());
         QVERIFY(e.Boton(0)->isEnabled());
         // Once answered, the next request goes out again.
-        e.backend.Responder(RutaCerrarAbrir, "Abierto");
+        e.backend.Responder(RutaCierre, "Abierto");
         e.apertura.Reabrir();
         QVERIFY(QTest::qWaitFor([&e] { return !e.apertura.Enviando(); }, 20000));
         QCOMPARE(e.Consultas().size(), 2);
@@ -287,7 +287,7 @@ private slots:
     void respuestaDeOtroEstablecimiento() {
         QFETCH(bool, cierre);
         Entorno e;
-        e.backend.ResponderAlSoltar(RutaCerrarAbrir, "\"Abierto\"");
+        e.backend.ResponderAlSoltar(RutaCierre, "\"Abierto\"");
         e.ventana.Abrir();
         if (cierre) {
             QTest::mouseClick(e.Boton(1), Qt::LeftButton);
@@ -296,7 +296,7 @@ private slots:
         }
         QVERIFY(QTest::qWaitFor([&e] { return e.Consultas().size() == 1; }, 20000));
         e.estado.IdEstablecimientoActivo = 78;
-        e.backend.Soltar(RutaCerrarAbrir);
+        e.backend.Soltar(RutaCierre);
         QVERIFY(QTest::qWaitFor([&e] { return !e.apertura.Enviando(); }, 20000));
         QCOMPARE(e.Consultas().constFirst().left(6), u"id=77&"_s);
         QCOMPARE(e.mostrado.size(), 0);

@@ -15,6 +15,7 @@
 #include "support/EsperarRespuesta.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
+#include "support/Rutas.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,10 +32,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString RutaRespuesta = u"pedidosgprs/respuestapedidos"_s;
-const QString RutaEstado = u"pedidosgprs/obtenerEstadoPedido"_s;
-const QString RutaPedido = u"pedidosgprs/obtenerPedido"_s;
 
 const QByteArray Pagina504 =
     "<html>\r\n<head><title>504 Gateway Time-out</title></head>\r\n<body><center><h1>504 "
@@ -226,12 +223,12 @@ private slots:
         QFETCH(int, consultasEstado);
         Entorno e(metcon);
         e.backend.Responder(RutaRespuesta, cuerpo, http);
-        e.backend.Responder(RutaEstado, estadoPedido);
+        e.backend.Responder(RutaEstadoPedido, estadoPedido);
         if (!hecho) {
             e.dialogos.Responder(RespuestaDialogo::Aceptar);
         }
         QCOMPARE(e.Aceptar(), hecho);
-        QCOMPARE(e.backend.Consultas(RutaEstado).size(), consultasEstado);
+        QCOMPARE(e.backend.Consultas(RutaEstadoPedido).size(), consultasEstado);
         QCOMPARE(e.estado.PedidoPendiente(), !hecho);
         QCOMPARE(e.llamadas, hecho ? QStringList{u"imprimir 55 Aceptado"_s} : QStringList{});
         QCOMPARE(e.Destino(), hecho ? EstadoEntrada::Entregada : EstadoEntrada::Rechazada);
@@ -273,9 +270,9 @@ private slots:
             e.backend.CerrarConexion(RutaRespuesta);
         }
         if (estadoPedido.isEmpty()) {
-            e.backend.CerrarConexion(RutaEstado);
+            e.backend.CerrarConexion(RutaEstadoPedido);
         } else {
-            e.backend.Responder(RutaEstado, estadoPedido);
+            e.backend.Responder(RutaEstadoPedido, estadoPedido);
         }
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         QVERIFY(!e.Cancelar());
@@ -288,7 +285,7 @@ private slots:
         Entorno e;
         e.estado.ResolverPedido();
         e.backend.CerrarConexion(RutaRespuesta);
-        e.backend.Responder(RutaEstado, "#3#");
+        e.backend.Responder(RutaEstadoPedido, "#3#");
         QVERIFY(e.Cancelar());
         QCOMPARE(e.llamadas, (QStringList{u"imprimir 55 Rechazado"_s, u"cancelacion 55"_s}));
         QVERIFY(e.estado.Bandeja.Buscar(false, u"55"_s)->impreso);
@@ -306,7 +303,7 @@ private slots:
         QFETCH(qint16, metcon);
         Entorno e(metcon);
         e.backend.CerrarConexion(RutaRespuesta);
-        e.backend.CerrarConexion(RutaEstado);
+        e.backend.CerrarConexion(RutaEstadoPedido);
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         QVERIFY(!e.Aceptar());
         QCOMPARE(e.dialogos.Textos(),
@@ -318,7 +315,7 @@ private slots:
         QCOMPARE(TextoComprobando(*e.estado.Bandeja.Buscar(false, u"55"_s)),
                  u"Pedido 55: comprobando si la respuesta ha llegado…"_s);
 
-        e.backend.Responder(RutaEstado, "#2#");
+        e.backend.Responder(RutaEstadoPedido, "#2#");
         SeguimientoPedido seguimiento(e.estado, e.cliente);
         bool retirado = false;
         seguimiento.Ganchos().OcultarVentanasPedido = [&] {
@@ -344,7 +341,7 @@ private slots:
         QFETCH(qint16, metcon);
         Entorno e(metcon);
         e.backend.CerrarConexion(RutaRespuesta);
-        e.backend.CerrarConexion(RutaEstado);
+        e.backend.CerrarConexion(RutaEstadoPedido);
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         QVERIFY(!EsperarRespuesta([&](std::function<void(bool)> fin) {
@@ -356,7 +353,7 @@ private slots:
         QCOMPARE(e.Respuestas().size(), 1);
         QCOMPARE(e.dialogos.Textos().size(), 2);
 
-        e.backend.Responder(RutaEstado, "#1#"); // the rejection did not arrive
+        e.backend.Responder(RutaEstadoPedido, "#1#"); // the rejection did not arrive
         QVERIFY(e.Aceptar());
         const QStringList r = e.Respuestas();
         QCOMPARE(r.size(), 2);
@@ -381,7 +378,7 @@ private slots:
         estado.IdEstablecimientoActivo = 1234;
         estado.Pedido.NumeroPedido = u"55"_s;
         estado.AnunciarPedido();
-        backend.Responder(RutaEstado, "#1#");
+        backend.Responder(RutaEstadoPedido, "#1#");
         backend.CerrarConexion(RutaRespuesta);
         dialogos.Responder(RespuestaDialogo::Aceptar);
         Pedido p = estado.Pedido;
@@ -432,7 +429,7 @@ private slots:
         dejada.tipo = TipoRespuesta::Aceptacion;
         dejada.clave = u"55"_s;
         dejada.respuesta = u"Accepted"_s;
-        dejada.consulta = u"pedidosgprs/respuestapedidos?a=1234&o=55&ak=Accepted&m=20_Minutos"_s;
+        dejada.consulta = RutaRespuesta + u"?a=1234&o=55&ak=Accepted&m=20_Minutos"_s;
         dejada.decidida = QDateTime::currentDateTime();
         dejada.tiempoEstimado = u"20"_s;
         dejada.estado = EstadoEntrada::Enviando;
@@ -445,11 +442,11 @@ private slots:
         QVERIFY(!e.abierto.HayError());
         QCOMPARE(e.Destino(), EstadoEntrada::Desconocida);
         QCOMPARE(e.estado.Bandeja.Pendientes().size(), 1);
-        e.backend.Responder(RutaEstado, estadoPedido);
+        e.backend.Responder(RutaEstadoPedido, estadoPedido);
         e.backend.Responder(RutaRespuesta, "\"ok\"");
         QVERIFY(e.Aceptar(u"15"_s));
         QCOMPARE(e.Respuestas().size(), respuestas);
-        QCOMPARE(e.backend.Consultas(RutaEstado).size(), 1);
+        QCOMPARE(e.backend.Consultas(RutaEstadoPedido).size(), 1);
         // The answer that stands is the one the backend has: its minutes are on the ticket.
         QCOMPARE(e.estado.Pedido.TiempoEstimado, respuestas == 0 ? u"20"_s : u"15"_s);
         QCOMPARE(e.llamadas.size(), 1);
@@ -633,7 +630,7 @@ private slots:
         Entorno e(metcon);
         e.estado.ResolverPedido();
         e.backend.CerrarConexion(RutaRespuesta);
-        e.backend.Responder(RutaEstado, "#2#");
+        e.backend.Responder(RutaEstadoPedido, "#2#");
         std::optional<bool> entregada;
         AceptarPedidoAsincrono(e.estado, e.cliente, e.dialogos, e.ganchos, e.estado.Pedido,
                                QuienResponde::Automatico, [&](bool ok) { entregada = ok; });
@@ -641,7 +638,7 @@ private slots:
         QTRY_VERIFY(entregada.has_value());
         QVERIFY(*entregada);
         QCOMPARE(e.Respuestas().size(), 1);
-        QCOMPARE(e.backend.Consultas(RutaEstado).size(), 1);
+        QCOMPARE(e.backend.Consultas(RutaEstadoPedido).size(), 1);
         QCOMPARE(e.llamadas, QStringList{u"imprimir 55 Aceptado"_s});
     }
 

@@ -9,9 +9,11 @@
 #include "orders/UltimosImpresos.h"
 #include "support/BackendFalso.h"
 #include "support/CarpetaPrograma.h"
+#include "support/DatosPedido.h"
 #include "support/EsperarPeticion.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
+#include "support/Rutas.h"
 #include "support/SinPrivilegios.h"
 
 #include <QFile>
@@ -23,10 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaNuevos = u"pedidosgprs/pedidosnuevos"_s;
-const QString RutaAceptados = u"pedidosgprs/pedidosaceptadosimprimir"_s;
-const QString RutaRespuesta = u"pedidosgprs/respuestapedidos"_s;
-const QString RutaEstadoPedido = u"pedidosgprs/obtenerEstadoPedido"_s;
 // 5 August 2022, 09:07:03: the fixed clock's stamp.
 const QString Sello = u"&fha=2022080590703"_s;
 // "&", "+" and the blank would break the query unencoded.
@@ -35,10 +33,13 @@ const QString PgprsEnConsulta = u"pg%261+x"_s;
 const QString Recogen = u"Recogen"_s;
 const QString Domicilio = u"Calle Mayor 5"_s;
 
-// An order text as the backend frames it; Pendiente, who delivers not set.
-QString TextoPedido(const QString& numero, const QString& formaEntrega = Domicilio) {
-    return u"#0*1*"_s + numero + u"*1%Pan%1,00%1%2;*2,00*0;10,00;;Luis;"_s + formaEntrega +
-           u";05/08/2022 21:02%%Para: Ahora;0;1;Tarjeta;611;Pendiente;;;0;;0;10,00;;null*nada#"_s;
+// A pending order of one loaf as the backend frames it, who delivers not set.
+ConstructorTextoPedido PedidoDePan(const QString& numero) {
+    return ConstructorTextoPedido(numero)
+        .Productos(u"1%Pan%1,00%1%2;"_s)
+        .Total(u"10,00"_s)
+        .Entrega(Domicilio)
+        .Comentarios(u"nada"_s);
 }
 
 QByteArray Bytes(const QString& texto) {
@@ -187,7 +188,7 @@ private slots:
         Entorno e;
         e.estado.ConfigGeneral.intervaloescaneopedactualizado = intervaloActualizado;
         e.estado.ConfigGeneral.actualizarconfigconpedido = configConPedido;
-        e.backend.Responder(RutaNuevos, Bytes(TextoPedido(u"55"_s)));
+        e.backend.Responder(RutaNuevos, PedidoDePan(u"55"_s).Bytes());
         QSignalSpy pausa(&e.estado, &Estado::PausarTimerPedidos);
         QSignalSpy actualizado(&e.estado, &Estado::IniciarTimerPedActualizado);
 
@@ -253,7 +254,7 @@ private slots:
         e.estado.ConfigGeneral.aceptarautodomicilio = domicilio;
         e.estado.ConfigGeneral.aceptarautorecoger = recoger;
         e.estado.ConfigGeneral.intervaloescaneopedactualizado = 20000;
-        e.backend.Responder(RutaNuevos, Bytes(TextoPedido(u"55"_s, forma)));
+        e.backend.Responder(RutaNuevos, PedidoDePan(u"55"_s).Entrega(forma).Bytes());
         e.backend.Responder(RutaRespuesta, "ok");
         QSignalSpy pausa(&e.estado, &Estado::PausarTimerPedidos);
         QSignalSpy actualizado(&e.estado, &Estado::IniciarTimerPedActualizado);
@@ -286,8 +287,8 @@ private slots:
         e.estado.ConfigGeneral.aceptarautodomicilio = -1;
         e.estado.ConfigGeneral.imprimirantesaceptar = true;
         e.estado.ConfigGeneral.minimizartrasresp = true;
-        e.backend.ResponderEnCola(RutaNuevos, Bytes(TextoPedido(u"55"_s)));
-        e.backend.ResponderEnCola(RutaNuevos, Bytes(TextoPedido(u"56"_s)));
+        e.backend.ResponderEnCola(RutaNuevos, PedidoDePan(u"55"_s).Bytes());
+        e.backend.ResponderEnCola(RutaNuevos, PedidoDePan(u"56"_s).Bytes());
         e.backend.Responder(RutaRespuesta, "ok");
 
         QVERIFY(Sondear(e.consulta));
@@ -308,7 +309,7 @@ private slots:
     void aceptacionAutomaticaSinConexion() {
         Entorno e;
         e.estado.ConfigGeneral.aceptarautodomicilio = 10;
-        e.backend.Responder(RutaNuevos, Bytes(TextoPedido(u"55"_s)));
+        e.backend.Responder(RutaNuevos, PedidoDePan(u"55"_s).Bytes());
         e.backend.CerrarConexion(RutaRespuesta);
         e.backend.Responder(RutaEstadoPedido, "#1#");
         QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
@@ -344,7 +345,7 @@ private slots:
     void aceptacionCortadaQueLlego() {
         Entorno e;
         e.estado.ConfigGeneral.aceptarautodomicilio = 10;
-        e.backend.Responder(RutaNuevos, Bytes(TextoPedido(u"55"_s)));
+        e.backend.Responder(RutaNuevos, PedidoDePan(u"55"_s).Bytes());
         e.backend.CerrarConexion(RutaRespuesta);
         e.backend.Responder(RutaEstadoPedido, "#2#");
         QSignalSpy avisos(&e.estado, &Estado::Notificacion);
@@ -393,7 +394,7 @@ private slots:
         e.estado.ConfigGeneral.modo = modo;
         e.estado.ConfigGeneral.aceptarautodomicilio = -1;
         // A whole record's worth of fields in the name: it reads, as paid, at another address.
-        const QString desplazado = TextoPedido(u"60"_s).replace(
+        const QString desplazado = PedidoDePan(u"60"_s).Texto().replace(
             u"Luis;"_s, u"Ana;C/ Inventada 9;13/12/2026 21:00:00%%Para: Ahora;0;6;Pago con "
                         u"tarjeta;699999999;Pendiente;;;0,00;;0;0,00;;null;"_s);
         e.backend.Responder(modo == 0 ? RutaNuevos : RutaAceptados, Bytes(desplazado));
@@ -450,7 +451,7 @@ private slots:
         QTest::addColumn<QStringList>("llamadas");
 
         const QStringList ninguna;
-        QTest::newRow("pedido") << Bytes(TextoPedido(u"55"_s))
+        QTest::newRow("pedido") << PedidoDePan(u"55"_s).Bytes()
                                 << QStringList{u"melodia"_s, u"ocultar historico"_s,
                                                u"mostrar 55"_s};
         QTest::newRow("resumen de sesion")
@@ -540,7 +541,7 @@ private slots:
     void consultaSolapadaSeOmite() {
         QFETCH(qint16, metcon);
         Entorno e(metcon);
-        e.backend.ResponderAlSoltar(RutaNuevos, Bytes(TextoPedido(u"55"_s)));
+        e.backend.ResponderAlSoltar(RutaNuevos, PedidoDePan(u"55"_s).Bytes());
         bool anidadaEjecutada = false;
         bool consultandoDurante = false;
         QTimer::singleShot(50, &e.estado, [&] {
@@ -586,7 +587,7 @@ private slots:
             archivo.write(veinte.join(u',').toLatin1());
         }
         QVERIFY(!CargarUltimosImpresos(e.estado, e.plataforma).HayError());
-        e.backend.ResponderEnCola(RutaAceptados, Bytes(TextoPedido(u"21"_s, Recogen)));
+        e.backend.ResponderEnCola(RutaAceptados, PedidoDePan(u"21"_s).Entrega(Recogen).Bytes());
         e.backend.Responder(RutaAceptados, "");
 
         QVERIFY(Sondear(e.consulta));
@@ -616,7 +617,7 @@ private slots:
         Entorno e;
         e.estado.ConfigGeneral.modo = 1;
         QVERIFY(!CargarUltimosImpresos(e.estado, e.plataforma).HayError());
-        e.backend.ResponderEnCola(RutaAceptados, Bytes(TextoPedido(u"21"_s, Recogen)));
+        e.backend.ResponderEnCola(RutaAceptados, PedidoDePan(u"21"_s).Entrega(Recogen).Bytes());
         e.backend.Responder(RutaAceptados, "");
         {
             DiscoLleno lleno{0};
@@ -638,7 +639,7 @@ private slots:
         Entorno e;
         e.estado.ConfigGeneral.modo = 1;
         e.consulta.Ganchos().Respuesta.ImprimirPedido = nullptr;
-        e.backend.Responder(RutaAceptados, Bytes(TextoPedido(u"21"_s)));
+        e.backend.Responder(RutaAceptados, PedidoDePan(u"21"_s).Bytes());
         QVERIFY(Sondear(e.consulta));
         QVERIFY(e.estado.PedidosImpresos.isEmpty());
         QVERIFY(!QFile::exists(e.carpeta.Archivo(u"ultpedim.txt"_s)));

@@ -4,7 +4,8 @@
 #include "core/Estado.h"
 #include "orders/ui/FormPedidoNuevo.h"
 #include "orders/ui/VistaPedido.h"
-#include "support/RegistroDialogos.h"
+#include "support/DatosPedido.h"
+#include "support/ServiciosPrueba.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -26,40 +27,36 @@ const QColor Blanco(255, 255, 255);
 
 // A delivery order for later with long names, options, cash with change, a promotion and an
 // accepted state: every optional part of the view has something to show.
-Pedido PedidoLargo() {
-    Pedido p;
-    p.NumeroPedido = u"1523"_s;
-    p.Productos = {
-        {2,
-         u"Pizza familiar cuatro quesos con borde relleno de queso cheddar y orégano fresco de la "
-         "casa, masa fina - Sin cebolla - Extra de mozzarella"_s,
-         u"18,50"_s, 101, 7, QString()},
-        {1, u"X"_s, u"1,00"_s, 102, 8, QString()},
-        {3, u"Agua"_s, u"4,50"_s, 103, 9, QString()},
-    };
-    p.ImporteEnvio = u"2,50€"_s;
-    p.ComisionPaypal = u"0,35€"_s;
-    p.ImporteDescuento = u"1,00€"_s;
-    p.Total = u"44,85€"_s;
-    p.TotalBruto = u"45,85€"_s;
-    p.Cliente = u"Ana Ruiz Pérez"_s;
-    p.Telefono = u"600111222"_s;
-    p.FormaEntrega = u"Calle Mayor 5, 2ºB"_s;
-    p.RealizadoEl = u"05/08/2022 20:15"_s;
-    p.Para = u"Para: 21:00"_s;
-    p.ParaComplemento = u"(ENTRE 21:00 Y 21:15)"_s;
-    p.PedidosAnteriores = u"3"_s;
-    p.EstadoPago = u"NO Pagado"_s;
-    p.MetodoPago = u"Efectivo"_s;
-    p.Cambio = u"50,00"_s;
-    p.Comentarios = u"Sin sal * llamar al timbre"_s;
-    p.Estado = u"Aceptado"_s;
-    p.TiempoEstimado = u"30"_s;
-    p.CodigoPromocion = u"VERANO10"_s;
-    p.QuienAsume = 1;
-    p.WebParticular = true;
-    return p;
-}
+const Pedido PedidoLargo =
+    ConstructorPedido()
+        .Numero(u"1523"_s)
+        .Producto(2,
+                  u"Pizza familiar cuatro quesos con borde relleno de queso cheddar y orégano "
+                  "fresco de la casa, masa fina - Sin cebolla - Extra de mozzarella"_s,
+                  u"18,50"_s, 101, 7)
+        .Producto(1, u"X"_s, u"1,00"_s, 102, 8)
+        .Producto(3, u"Agua"_s, u"4,50"_s, 103, 9)
+        .Envio(u"2,50€"_s)
+        .ComisionPaypal(u"0,35€"_s)
+        .Descuento(u"1,00€"_s)
+        .Total(u"44,85€"_s)
+        .TotalBruto(u"45,85€"_s)
+        .Cliente(u"Ana Ruiz Pérez"_s)
+        .Telefono(u"600111222"_s)
+        .Entrega(u"Calle Mayor 5, 2ºB"_s)
+        .RealizadoEl(u"05/08/2022 20:15"_s)
+        .Para(u"Para: 21:00"_s)
+        .ParaComplemento(u"(ENTRE 21:00 Y 21:15)"_s)
+        .Anteriores(u"3"_s)
+        .EstadoPago(u"NO Pagado"_s)
+        .MetodoPago(u"Efectivo"_s)
+        .Cambio(u"50,00"_s)
+        .Comentarios(u"Sin sal * llamar al timbre"_s)
+        .Minutos(u"30"_s)
+        .Promocion(u"VERANO10"_s)
+        .QuienAsume(1)
+        .WebParticular()
+        .Valor();
 
 // What the window's hooks were asked to do.
 struct Llamadas {
@@ -70,14 +67,16 @@ struct Llamadas {
     int rechazar = 0;
 };
 
-struct Escritorio {
-    Escritorio() {
+// The new-order window on the shared services, with hooks that note what they were asked.
+struct Ventana : ServiciosPrueba {
+    Ventana()
+        : ServiciosPrueba(u"https://pedidos.example/api/"_s, u"http://pedidos.example/api/"_s) {
         estado.ConfigGeneral.nombre = u"Casa Brinzola"_s;
         estado.ConfigGeneral.parpadeopednuevo = true;
         estado.ConfigGeneral.mostrarcpr = true;
         estado.ConfigGeneral.mostrarquiena = true;
         estado.ConfigGeneral.webparticular = true;
-        estado.Pedido = PedidoLargo();
+        estado.Pedido = PedidoLargo;
         estado.AnunciarPedido();
     }
 
@@ -135,8 +134,6 @@ struct Escritorio {
         QTest::mouseClick(&Control<QPushButton>(boton), Qt::LeftButton);
     }
 
-    Estado estado{u"https://pedidos.example/api/"_s, u"http://pedidos.example/api/"_s};
-    RegistroDialogos dialogos;
     Llamadas llamadas;
     bool terminando = false;
     std::unique_ptr<FormPedidoNuevo> form;
@@ -193,7 +190,7 @@ private slots:
 };
 
 void TestFormPedidoNuevo::controlesYTitulo() {
-    Escritorio e;
+    Ventana e;
     FormPedidoNuevo& form = e.Abrir();
     QCOMPARE(form.windowTitle(), u"¡NUEVO PEDIDO! Casa Brinzola"_s);
     e.estado.ConfigGeneral.nombre = u"Otro"_s;
@@ -242,7 +239,7 @@ void TestFormPedidoNuevo::controlesYTitulo() {
 }
 
 void TestFormPedidoNuevo::pedidoLargo() {
-    Escritorio e;
+    Ventana e;
     e.Mostrado();
     // For a look by eye (see the README): DESK_CAPTURA_PEDIDO=/tmp/pedido.png saves the window.
     if (const QString captura = qEnvironmentVariable("DESK_CAPTURA_PEDIDO"); !captura.isEmpty()) {
@@ -294,7 +291,7 @@ void TestFormPedidoNuevo::pedidoLargo() {
 }
 
 void TestFormPedidoNuevo::columnasYFilas() {
-    Escritorio e;
+    Ventana e;
     e.Mostrado();
     QTreeWidget& lista = e.Lista();
     QCOMPARE(lista.columnCount(), 4);
@@ -370,7 +367,7 @@ void TestFormPedidoNuevo::formaEnvioYPago() {
     QFETCH(QString, formaEntrega);
     QFETCH(QString, estadoPago);
     QFETCH(QString, metodoPago);
-    Escritorio e;
+    Ventana e;
     e.Mostrado(); // first the long order: what the next one hides was visible
     e.estado.Pedido.FormaEntrega = formaEntrega;
     e.estado.Pedido.EstadoPago = estadoPago;
@@ -399,7 +396,7 @@ void TestFormPedidoNuevo::formaEnvioYPago() {
 }
 
 void TestFormPedidoNuevo::horaSolicitada() {
-    Escritorio e;
+    Ventana e;
     FormPedidoNuevo& form = e.Mostrado();
     QLabel& para = e.Control(u"labPara"_s);
     // Scheduled: white on an opaque blue, one point above the main size.
@@ -456,7 +453,7 @@ void TestFormPedidoNuevo::promocion() {
     QFETCH(qint16, quienAsume);
     QFETCH(bool, mostrarcpr);
     QFETCH(bool, mostrarquiena);
-    Escritorio e;
+    Ventana e;
     e.Mostrado();
     QVERIFY(e.Visible(u"LabPromocion"_s));
     e.estado.Pedido.CodigoPromocion = codigo;
@@ -505,7 +502,7 @@ void TestFormPedidoNuevo::estadoComisionYOrigen() {
     QFETCH(bool, webparticular);
     QFETCH(bool, pedidoWeb);
     QFETCH(bool, verEstado);
-    Escritorio e;
+    Ventana e;
     e.Mostrado();
     Pedido& p = e.estado.Pedido;
     p.Estado = estado;
@@ -536,7 +533,7 @@ void TestFormPedidoNuevo::estadoComisionYOrigen() {
 }
 
 void TestFormPedidoNuevo::tamannoFuentes() {
-    Escritorio e;
+    Ventana e;
     FormPedidoNuevo& form = e.Abrir();
     form.AplicarTamannoFuentes(10);
     for (const QString& nombre :
@@ -552,7 +549,7 @@ void TestFormPedidoNuevo::tamannoFuentes() {
 }
 
 void TestFormPedidoNuevo::errorAlRellenar() {
-    Escritorio e;
+    Ventana e;
     e.Mostrado();
     e.estado.ConfigGeneral.tamannofuenteprincipales = 0;
     e.estado.Pedido.NumeroPedido = u"77"_s;
@@ -568,7 +565,7 @@ void TestFormPedidoNuevo::errorAlRellenar() {
 }
 
 void TestFormPedidoNuevo::anunciarYDatosOcultos() {
-    Escritorio e;
+    Ventana e;
     e.estado.ConfigGeneral.ocultardatosperson = true;
     FormPedidoNuevo& form = e.Abrir();
     QVERIFY(form.Anunciar());
@@ -592,7 +589,7 @@ void TestFormPedidoNuevo::anunciarYDatosOcultos() {
 // An order whose record had the wrong shape carries a red line, in plain text, that goes away
 // with the next order that is sound.
 void TestFormPedidoNuevo::avisoDeFormatoNoValido() {
-    Escritorio e;
+    Ventana e;
     e.estado.Pedido.FormatoNoValido = true;
     FormPedidoNuevo& form = e.Abrir();
     QVERIFY(form.Anunciar());
@@ -613,7 +610,7 @@ void TestFormPedidoNuevo::avisoDeFormatoNoValido() {
 }
 
 void TestFormPedidoNuevo::datosVisiblesSinOcultar() {
-    Escritorio e;
+    Ventana e;
     FormPedidoNuevo& form = e.Abrir();
     QVERIFY(form.Anunciar());
     QCOMPARE(e.Texto(u"LabCliente"_s), u"Ana Ruiz Pérez"_s);
@@ -624,7 +621,7 @@ void TestFormPedidoNuevo::datosVisiblesSinOcultar() {
 }
 
 void TestFormPedidoNuevo::parpadeo() {
-    Escritorio e;
+    Ventana e;
     e.estado.ConfigGeneral.intensidadparpadeo = 0;
     FormPedidoNuevo& form = e.Mostrado();
     QCOMPARE(form.ColorFondo(), Blanco);
@@ -658,7 +655,7 @@ void TestFormPedidoNuevo::parpadeo() {
 }
 
 void TestFormPedidoNuevo::sinParpadeo() {
-    Escritorio e;
+    Ventana e;
     FormPedidoNuevo& form = e.Mostrado();
     form.IniciarParpadeo();
     Vencer(form.TimerColorFondo());
@@ -679,7 +676,7 @@ void TestFormPedidoNuevo::sinParpadeo() {
 }
 
 void TestFormPedidoNuevo::silencioReiniciaElMinuto() {
-    Escritorio e;
+    Ventana e;
     FormPedidoNuevo& form = e.Mostrado();
     form.IniciarParpadeo();
     QTimer& silencio = form.TimerSilenciar();
@@ -704,7 +701,7 @@ void TestFormPedidoNuevo::silencioReiniciaElMinuto() {
 }
 
 void TestFormPedidoNuevo::finDelSilencio() {
-    Escritorio e;
+    Ventana e;
     FormPedidoNuevo& form = e.Mostrado();
     form.setWindowState(Qt::WindowMinimized); // minimising silences
     QCOMPARE(e.llamadas.detener, 1);
@@ -732,7 +729,7 @@ void TestFormPedidoNuevo::finDelSilencio() {
 }
 
 void TestFormPedidoNuevo::cierreYMinimizado() {
-    Escritorio e;
+    Ventana e;
     FormPedidoNuevo& form = e.Mostrado();
     form.IniciarParpadeo();
 
@@ -758,7 +755,7 @@ void TestFormPedidoNuevo::cierreYMinimizado() {
 
 void TestFormPedidoNuevo::descargaDelPrograma() {
     {
-        Escritorio e;
+        Ventana e;
         FormPedidoNuevo& form = e.Mostrado();
         form.IniciarParpadeo();
         form.SilenciarPedidoNuevo();
@@ -769,7 +766,7 @@ void TestFormPedidoNuevo::descargaDelPrograma() {
     }
     {
         // The registry unloads windows with a plain close once the main window has unloaded.
-        Escritorio e;
+        Ventana e;
         FormPedidoNuevo& form = e.Mostrado();
         form.IniciarParpadeo();
         e.terminando = true;
@@ -794,7 +791,7 @@ void TestFormPedidoNuevo::imprimir_data() {
 void TestFormPedidoNuevo::imprimir() {
     QFETCH(QStringList, nombres);
     QFETCH(int, impresora);
-    Escritorio e;
+    Ventana e;
     for (int i = 0; i < nombres.size(); ++i) {
         e.estado.ImpresorasConfiguradas[i + 1].NombreImpresora = nombres[i];
         e.estado.ImpresorasConfiguradas[i + 1].TipoImpresion = u"EP"_s;
@@ -841,7 +838,7 @@ void TestFormPedidoNuevo::aceptar() {
     QFETCH(QString, para);
     QFETCH(int, paso);
     QFETCH(QString, textoPara);
-    Escritorio e;
+    Ventana e;
     e.estado.ConfigGeneral.reparto = reparto;
     e.estado.Pedido.Para = para;
     FormPedidoNuevo& form = e.Mostrado();
@@ -857,7 +854,7 @@ void TestFormPedidoNuevo::aceptar() {
 }
 
 void TestFormPedidoNuevo::rechazar() {
-    Escritorio e;
+    Ventana e;
     FormPedidoNuevo& form = e.Mostrado();
     e.Pulsar(u"Rechazar"_s);
     QCOMPARE(e.llamadas.rechazar, 1);
@@ -868,7 +865,7 @@ void TestFormPedidoNuevo::rechazar() {
 
 void TestFormPedidoNuevo::botonesSinPasos() {
     // Without the answer windows the order stays on screen, silenced.
-    Escritorio e;
+    Ventana e;
     FormPedidoNuevo& form = e.Abrir(false);
     e.Mostrado();
     e.Pulsar(u"Aceptar"_s);

@@ -7,8 +7,10 @@
 #include "orders/LeerPedido.h"
 #include "orders/ObtenerPedido.h"
 #include "support/BackendFalso.h"
+#include "support/DatosConfiguracion.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
+#include "support/Rutas.h"
 
 #include <QTest>
 
@@ -72,13 +74,6 @@ QString OrdenCon(qsizetype campo, const QString& valor) {
     QStringList detalles = DetallesBase();
     detalles[campo] = valor;
     return Orden(detalles);
-}
-
-ConfigGeneral Config(bool mostrarcpr, bool mostrarquiena) {
-    ConfigGeneral config;
-    config.mostrarcpr = mostrarcpr;
-    config.mostrarquiena = mostrarquiena;
-    return config;
 }
 
 // The text between the discount block and the total, where the promotion lines go.
@@ -147,8 +142,6 @@ public:
     ClienteBackend cliente;
     RegistroDialogos dialogos;
 };
-
-const QString RutaPedido = u"pedidosgprs/obtenerPedido"_s;
 
 } // namespace
 
@@ -272,8 +265,12 @@ private slots:
         QFETCH(QString, legible);
         QVERIFY(EsTextoPedido(textoPedido));
         Pedido pedido;
-        const LecturaPedido lectura =
-            LeerPedido(textoPedido, Config(mostrarPromocion, mostrarPromocion), pedido);
+        const LecturaPedido lectura = LeerPedido(textoPedido,
+                                                 ConstructorConfigGeneral()
+                                                     .MostrarCpr(mostrarPromocion)
+                                                     .MostrarQuienAsume(mostrarPromocion)
+                                                     .Valor(),
+                                                 pedido);
         QCOMPARE(lectura.error.numero, 0);
         CompararPedido(pedido, esperado);
         QCOMPARE(lectura.texto, legible);
@@ -326,8 +323,12 @@ private slots:
         detalles[12] = codigo;
         detalles[14] = quienAsume;
         Pedido pedido;
-        const LecturaPedido lectura =
-            LeerPedido(Orden(detalles), Config(mostrarcpr, mostrarquiena), pedido);
+        const LecturaPedido lectura = LeerPedido(Orden(detalles),
+                                                 ConstructorConfigGeneral()
+                                                     .MostrarCpr(mostrarcpr)
+                                                     .MostrarQuienAsume(mostrarquiena)
+                                                     .Valor(),
+                                                 pedido);
         QCOMPARE(lectura.error.numero, 0);
         QCOMPARE(TramoPromocion(lectura.texto), tramo);
     }

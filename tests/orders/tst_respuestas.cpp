@@ -14,6 +14,7 @@
 #include "support/EsperarRespuesta.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
+#include "support/Rutas.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -25,10 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaRespuesta = u"pedidosgprs/respuestapedidos"_s;
 const QString Sello = u"&fha=2022080590703"_s;
-const QString RutaEstado = u"pedidosgprs/obtenerEstadoPedido"_s;
-const QString RutaPedido = u"pedidosgprs/obtenerPedido"_s;
 
 // A query as a server reads it: its keys in order, and the decoded values of one key.
 QStringList Claves(const QString& consulta) {
@@ -192,7 +190,7 @@ private slots:
         e.estado.Pedido.TipoReparto = reparto;
         e.backend.Responder(RutaRespuesta, "ok");
         // Still waiting on the backend: not withdrawn.
-        e.backend.Responder(RutaEstado, "#1#");
+        e.backend.Responder(RutaEstadoPedido, "#1#");
 
         Pedido aceptado = e.estado.Pedido;
         aceptado.TiempoEstimado = u"15"_s;
@@ -229,7 +227,7 @@ private slots:
         const QStringList claves = {
             u"idEstablecimiento"_s, u"passwordconfig"_s, u"numconfig"_s, u"idPedidoEst"_s,
             u"modeloImpresora"_s,   u"version"_s,        u"fha"_s};
-        const QStringList estados = e.backend.Consultas(RutaEstado);
+        const QStringList estados = e.backend.Consultas(RutaEstadoPedido);
         QCOMPARE(estados.size(), 1);
         QCOMPARE(Claves(estados[0]), claves);
         QCOMPARE(Valores(estados[0], u"idPedidoEst"_s), QStringList{numero});
@@ -252,7 +250,7 @@ private slots:
         QFETCH(QByteArray, respuesta);
         Entorno e;
         e.backend.Responder(RutaRespuesta, respuesta);
-        e.backend.Responder(RutaEstado, "#1#"); // still open: it did not arrive
+        e.backend.Responder(RutaEstadoPedido, "#1#"); // still open: it did not arrive
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
 

@@ -10,6 +10,7 @@
 #include "support/EsperarPeticion.h"
 #include "support/Pendientes.h"
 #include "support/RelojFijo.h"
+#include "support/Rutas.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -19,9 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaEstadoPedido = u"pedidosgprs/obtenerEstadoPedido"_s;
-const QString RutaEstadoMensaje = u"pedidosgprs/obtenerEstadoMensaje"_s;
-const QString RutaRespuesta = u"pedidosgprs/respuestapedidos"_s;
 // 5 August 2022, 09:07:03: the fixed clock's stamp.
 const QString Sello = u"&fha=2022080590703"_s;
 

@@ -16,6 +16,7 @@
 #include "support/Pendientes.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
+#include "support/Rutas.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -29,7 +30,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaRespuesta = u"pedidosgprs/respuestapedidos"_s;
 const QString Sello = u"&fha=2022080590703"_s;
 const QString PgprsEnConsulta = u"pg%261+x"_s;
 
@@ -46,7 +46,7 @@ public:
         : estado(backend.URLRechazada(), backend.URLHttp()), cliente(estado, reloj, winInet, inet) {
         estado.PasarAHttp();
         // The order is still open at the backend: an answer that failed did not arrive.
-        backend.Responder(u"pedidosgprs/obtenerEstadoPedido"_s, "#1#");
+        backend.Responder(RutaEstadoPedido, "#1#");
         estado.IdEstablecimientoActivo = 1234;
         estado.ConfigGeneral.pgprs = u"pg&1 x"_s;
         estado.ConfigGeneral.motivosrechazo = {u"Cerrado"_s, u"No hay ingredientes."_s};

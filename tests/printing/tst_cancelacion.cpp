@@ -3,6 +3,7 @@
 #include "core/Pedido.h"
 #include "platform/PuertoImpresoraLinux.h"
 #include "printing/ImprimirCancelacion.h"
+#include "support/DatosPedido.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 
@@ -16,20 +17,16 @@ namespace {
 // Pizza and burger in categories 1 and 2; the children's menu reaches the kitchen by its lines
 // only ("Plancha" and a free text).
 Pedido PedidoCancelado(const QString& formaEntrega) {
-    Pedido p;
-    p.NumeroPedido = u"1234"_s;
-    p.Productos = {{2, u"Pizza Margarita"_s, u"18,00"_s, 10, 1, {}},
-                   {1, u"Hamburguesa - Punto: Hecha"_s, u"9,50"_s, 20, 2, {}},
-                   {1, u"Menú infantil"_s, u"6,00"_s, 40, 4,
-                    u"Plancha//1//Hamburguesita&&TEXTOLIBRE//Juguete aparte"_s}};
-    p.Total = u"34,50€"_s;
-    p.Cliente = u"Ana García"_s;
-    p.Telefono = u"600111222"_s;
-    p.FormaEntrega = formaEntrega;
-    p.Comentarios = u"Sin cebolla"_s;
-    p.Para = u"Para: Ahora"_s;
-    p.Estado = u"Aceptado"_s;
-    return p;
+    return ConstructorPedido()
+        .Producto(2, u"Pizza Margarita"_s, u"18,00"_s, 10, 1)
+        .Producto(1, u"Hamburguesa - Punto: Hecha"_s, u"9,50"_s, 20, 2)
+        .Producto(1, u"Menú infantil"_s, u"6,00"_s, 40, 4,
+                  u"Plancha//1//Hamburguesita&&TEXTOLIBRE//Juguete aparte"_s)
+        .Total(u"34,50€"_s)
+        .Telefono(u"600111222"_s)
+        .Entrega(formaEntrega)
+        .Comentarios(u"Sin cebolla"_s)
+        .Valor();
 }
 
 } // namespace

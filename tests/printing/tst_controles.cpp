@@ -10,6 +10,8 @@
 #include "printing/FlujoESCPOS.h"
 #include "printing/TicketCliente.h"
 #include "printing/TicketCocina.h"
+#include "support/DatosConfiguracion.h"
+#include "support/DatosPedido.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 
@@ -34,54 +36,55 @@ const QString HostilLimpio = u" p  \u00FA V  t       "_s;
 
 // Every text of an order carries the given sequence inside its usual value.
 Pedido PedidoCon(const QString& x) {
-    Pedido p;
-    p.NumeroPedido = u"12"_s + x + u"34"_s;
-    p.Productos = {
-        {2, u"Pizza"_s + x + u" - Salsas: Ketchup"_s + x + u", Mayonesa"_s, u"18,00"_s, 10, 1, {}},
-        {1, u"Hamburguesa"_s + x, u"9,50"_s, 20, 2, {}}};
-    p.ImporteEnvio = u"2,00€"_s + x;
-    p.ComisionPaypal = u"0,35€"_s + x;
-    p.ImporteDescuento = u"0,00€"_s + x;
-    p.Total = u"29,50€"_s + x;
-    p.TotalBruto = u"31,00€"_s + x;
-    p.Cliente = u"Ana"_s + x + u"García"_s;
-    p.Telefono = u"600"_s + x + u"111222"_s;
-    p.FormaEntrega = u"Calle"_s + x + u"Mayor 5"_s;
-    p.RealizadoEl = u"05/08/2022 8:50:00"_s + x;
-    p.Para = u"Para: 21:00"_s + x;
-    p.ParaComplemento = u"(ENTRE"_s + x + u"21:00 Y 21:15)"_s;
-    p.PedidosAnteriores = u"3"_s + x;
-    p.EstadoPago = u"PAGADO"_s + x;
-    p.MetodoPago = u"Efectivo"_s + x;
-    p.Cambio = u"50€"_s + x;
-    p.Comentarios = u"Sin"_s + x + u"cebolla"_s;
-    p.Estado = u"Rechazado"_s;
-    p.MotivoRechazo = u"Cerrado"_s + x;
-    p.CodigoPromocion = u"VERANO"_s + x;
-    return p;
+    return ConstructorPedido()
+        .Numero(u"12"_s + x + u"34"_s)
+        .Producto(2, u"Pizza"_s + x + u" - Salsas: Ketchup"_s + x + u", Mayonesa"_s, u"18,00"_s, 10,
+                  1)
+        .Producto(1, u"Hamburguesa"_s + x, u"9,50"_s, 20, 2)
+        .Envio(u"2,00€"_s + x)
+        .ComisionPaypal(u"0,35€"_s + x)
+        .Descuento(u"0,00€"_s + x)
+        .Total(u"29,50€"_s + x)
+        .TotalBruto(u"31,00€"_s + x)
+        .Cliente(u"Ana"_s + x + u"García"_s)
+        .Telefono(u"600"_s + x + u"111222"_s)
+        .Entrega(u"Calle"_s + x + u"Mayor 5"_s)
+        .RealizadoEl(u"05/08/2022 8:50:00"_s + x)
+        .Para(u"Para: 21:00"_s + x)
+        .ParaComplemento(u"(ENTRE"_s + x + u"21:00 Y 21:15)"_s)
+        .Anteriores(u"3"_s + x)
+        .EstadoPago(u"PAGADO"_s + x)
+        .MetodoPago(u"Efectivo"_s + x)
+        .Cambio(u"50€"_s + x)
+        .Comentarios(u"Sin"_s + x + u"cebolla"_s)
+        .Estado(u"Rechazado"_s)
+        .MotivoRechazo(u"Cerrado"_s + x)
+        .Promocion(u"VERANO"_s + x)
+        .Valor();
 }
 
 ConfigGeneral ConfigCon(const QString& x) {
-    ConfigGeneral c;
-    c.nombre = u"Brinzola"_s + x;
-    c.textocabecera = u"Gracias"_s + x;
-    c.textopiepagina = u"Vuelva"_s + x + u"pronto"_s;
-    c.mostrarcprtic = true;
-    return c;
+    return ConstructorConfigGeneral()
+        .Nombre(u"Brinzola"_s + x)
+        .Cabecera(u"Gracias"_s + x)
+        .Pie(u"Vuelva"_s + x + u"pronto"_s)
+        .MostrarCprTicket()
+        .Valor();
 }
 
 ClassConfigImpresora ImpresoraCon(const QString& ruta, const QString& x) {
-    ClassConfigImpresora imp = ImpresoraDePrueba(ruta);
-    imp.NombreImpresora = u"Horno"_s + x;
-    imp.SeparadorLineas = u"=="_s + x + u"=="_s;
-    imp.Cocina = true;
-    imp.CategoriasIds = u"1,2"_s;
-    imp.MostrarNombreImpresora = true;
-    imp.MostrarPreciosProdCocina = true;
-    imp.DatosClienteCocina = true;
-    imp.SaltoLineaOpciones = true;
-    imp.MostrarTotalBruto = true;
-    return imp;
+    return ConstructorImpresora::EscPos(ruta)
+        .Nombre(u"Horno"_s + x)
+        .Separador(u"=="_s + x + u"=="_s)
+        .Cocina(u"1,2"_s)
+        .MostrarNombre()
+        .Con([](ClassConfigImpresora& imp) {
+            imp.MostrarPreciosProdCocina = true;
+            imp.DatosClienteCocina = true;
+            imp.SaltoLineaOpciones = true;
+            imp.MostrarTotalBruto = true;
+        })
+        .Valor();
 }
 
 } // namespace

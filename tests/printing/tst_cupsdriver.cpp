@@ -11,6 +11,8 @@
 #include "printing/ui/PaginaImpresoraQt.h"
 #include "reports/ResumenVentas.h"
 #include "support/AdministracionCups.h"
+#include "support/DatosImpresora.h"
+#include "support/DatosPedido.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 
@@ -49,47 +51,20 @@ Salida Ejecutar(const QString& programa, const QStringList& argumentos) {
             QString::fromUtf8(proceso.readAll())};
 }
 
-ClassConfigImpresora ImpresoraDriver(const QString& cola) {
-    ClassConfigImpresora imp;
-    imp.TipoImpresion = u"DW"_s;
-    imp.NombreImpresora = cola;
-    imp.Font = u"Arial"_s;
-    imp.AnchoPapel = 80;
-    imp.FactorFuente = 3.8448;
-    imp.TamannoFuentePequenna = 10;
-    imp.TamannoFuenteGrande = 14;
-    imp.TamannoFuenteSeparador = 8;
-    imp.SeparadorLineas = u"--------------------------------------"_s;
-    imp.MargenEntreLineas = 40;
-    imp.InicioX = 60;
-    imp.InicioY = 60;
-    imp.NumLineasBlancoFinal = 2;
-    return imp;
+// The driver printer that prints on queue cola.
+ClassConfigImpresora DriverEnCola(const QString& cola) {
+    return ConstructorImpresora::Driver(cola)
+        .Separador(u"--------------------------------------"_s)
+        .Inicio(60, 60)
+        .Valor();
 }
 
-Pedido PedidoDePrueba() {
-    Pedido p;
-    p.NumeroPedido = u"8001"_s;
-    p.Productos = {
-        {2, u"Hamburguesa completa con patatas - Salsas: Ketchup, Mostaza"_s, u"12,50"_s, 1, 5, {}},
-        {1, u"Ensalada de la casa"_s, u"9,00"_s, 2, 7, {}},
-    };
-    p.ImporteEnvio = u"2,00€"_s;
-    p.ImporteDescuento = u"0,00€"_s;
-    p.Total = u"36,00€"_s;
-    p.Cliente = u"Luis Ñúñez"_s;
-    p.Telefono = u"611222333"_s;
-    p.FormaEntrega = u"Calle Mayor 5, 2º B"_s;
-    p.RealizadoEl = u"05/08/2022 21:02"_s;
-    p.Para = u"Para: Ahora"_s;
-    p.PedidosAnteriores = u"3"_s;
-    p.EstadoPago = u"PAGADO"_s;
-    p.MetodoPago = u"Tarjeta"_s;
-    p.Comentarios = u"Sin cebolla"_s;
-    p.Estado = u"Aceptado"_s;
-    p.TiempoEstimado = u"30"_s;
-    return p;
-}
+const Pedido PedidoImpreso = ConstructorPedido::PagadoConTarjeta()
+                                 .Producto(1, u"Ensalada de la casa"_s, u"9,00"_s, 2, 7)
+                                 .Total(u"36,00€"_s)
+                                 .Cliente(u"Luis Ñúñez"_s)
+                                 .Entrega(u"Calle Mayor 5, 2º B"_s)
+                                 .Valor();
 
 // Summaries on a driver printer never reach a port.
 class PuertoNulo final : public PuertoImpresora {
@@ -180,7 +155,7 @@ private slots:
         PaginaImpresoraQt pagina;
         QVERIFY(pagina.ImpresorasInstaladas().contains(cola));
         const PaginaGrabada ticket =
-            TicketClienteDriver(ImpresoraDriver(cola), PedidoDePrueba(), ConfigGeneral(), reloj);
+            TicketClienteDriver(DriverEnCola(cola), PedidoImpreso, ConfigGeneral(), reloj);
         const ErrorEjecucion error = ReproducirPagina(ticket, pagina);
         QVERIFY2(!error.HayError(), qPrintable(error.descripcion));
         QCOMPARE(pagina.ImpresoraSeleccionada(), cola);
@@ -206,7 +181,7 @@ private slots:
         QString archivo;
         const QString cola = CrearCola(u"resumen"_s, &archivo);
         QVERIFY(!cola.isEmpty());
-        const ClassConfigImpresora imp = ImpresoraDriver(cola);
+        const ClassConfigImpresora imp = DriverEnCola(cola);
         const std::optional<TotalesVentas> totales = LeerTotales(
             uR"({"totalnumpedidos":6,"totalimportepedidos":87.75,"totalnumpedidosRecoger":4,
                  "fechaHoraInicioSesion":"05/08/2022 12:00:00"})"_s);
@@ -235,8 +210,8 @@ private slots:
         QVERIFY(!cola.isEmpty());
         PaginaImpresoraQt pagina;
         pagina.SeleccionarImpresora(cola);
-        const PaginaGrabada ticket = TicketClienteDriver(
-            ImpresoraDriver(u"brinzola_no_instalada"_s), PedidoDePrueba(), ConfigGeneral(), reloj);
+        const PaginaGrabada ticket = TicketClienteDriver(DriverEnCola(u"brinzola_no_instalada"_s),
+                                                         PedidoImpreso, ConfigGeneral(), reloj);
         QVERIFY(!ReproducirPagina(ticket, pagina).HayError());
         QCOMPARE(pagina.ImpresoraSeleccionada(), cola);
         QVERIFY(Esperar(archivo).startsWith("%PDF"));
@@ -256,12 +231,12 @@ private slots:
         PaginaImpresoraQt pagina;
         QElapsedTimer cronometro;
         cronometro.start();
-        QVERIFY(!ReproducirPagina(TicketClienteDriver(ImpresoraDriver(pausada), PedidoDePrueba(),
+        QVERIFY(!ReproducirPagina(TicketClienteDriver(DriverEnCola(pausada), PedidoImpreso,
                                                       ConfigGeneral(), reloj),
                                   pagina)
                      .HayError());
         const ErrorEjecucion error = ReproducirPagina(
-            TicketClienteDriver(ImpresoraDriver(rechaza), PedidoDePrueba(), ConfigGeneral(), reloj),
+            TicketClienteDriver(DriverEnCola(rechaza), PedidoImpreso, ConfigGeneral(), reloj),
             pagina);
         QVERIFY(cronometro.elapsed() < 10000);
         QCOMPARE(error.numero, PaginaImpresoraQt::ErrorImpresora);

@@ -6,6 +6,8 @@
 #include "platform/PuertoImpresoraLinux.h"
 #include "printing/ImprimirCancelacion.h"
 #include "printing/TicketCliente.h"
+#include "support/DatosImpresora.h"
+#include "support/DatosPedido.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 
@@ -54,48 +56,34 @@ Resultado Ejecutar(const QString& herramienta, const QStringList& argumentos) {
 
 // A configuration answer with a customer printer (2 accepted copies), a kitchen printer for
 // category 3 (the ham) and a driver printer.
-QJsonObject Configuracion() {
-    const QJsonObject cliente{{u"numeroimpresora"_s, 1},
-                              {u"tipoimpresion"_s, u"EP"_s},
-                              {u"nombreimpresora"_s, u"Barra"_s},
-                              {u"numerocopiasaceptado"_s, 2},
-                              {u"numerocopiasrechazado"_s, 1},
-                              {u"separadorlineas"_s, u"===="_s},
-                              {u"epconexion"_s, u"/dev/no-se-usa"_s},
-                              {u"epnumcolumnas"_s, 24},
-                              {u"epcominicializar"_s, u"27,64"_s},
-                              {u"epcomconfigcaracteres"_s, u"27,116,16"_s},
-                              {u"epcomdoblealtoactivar"_s, u"27,33,48"_s},
-                              {u"epcomdoblealtodesact"_s, u"27,33,0"_s},
-                              {u"epcomcotarpapel"_s, u"29,86,66,0"_s}};
-    QJsonObject cocina = cliente;
-    cocina[u"numeroimpresora"_s] = 2;
-    cocina[u"nombreimpresora"_s] = u"Horno"_s;
-    cocina[u"numerocopiasaceptado"_s] = 1;
-    cocina[u"cocina"_s] = true;
-    cocina[u"categoriasids"_s] = u"3"_s;
-    const QJsonObject driver{{u"numeroimpresora"_s, 3},
-                             {u"tipoimpresion"_s, u"DW"_s},
-                             {u"nombreimpresora"_s, u"Oficina"_s},
-                             {u"fuente"_s, u"Arial"_s},
-                             {u"anchopapel"_s, 80},
-                             {u"factorfuente"_s, 3.8448},
-                             {u"tamannofuentepequenna"_s, 10},
-                             {u"tamannofuentegrande"_s, 14},
-                             {u"tamannofuenteseparador"_s, 10}};
-    return {{u"nombre"_s, u"Brinzola"_s},
-            {u"textocabecera"_s, u"Gracias"_s},
-            {u"textopiepagina"_s, u"Vuelva pronto"_s},
-            {u"configimpresoras"_s, QJsonArray{cliente, cocina, driver}}};
-}
+const QJsonObject ConfigTresImpresoras{
+    {u"nombre"_s, u"Brinzola"_s},
+    {u"textocabecera"_s, u"Gracias"_s},
+    {u"textopiepagina"_s, u"Vuelva pronto"_s},
+    {u"configimpresoras"_s,
+     QJsonArray{ConstructorImpresoraJson::EscPos(1, u"Barra"_s, u"/dev/no-se-usa"_s)
+                    .Copias(2, 1)
+                    .ComoLaDePrueba()
+                    .Json(),
+                ConstructorImpresoraJson::EscPos(2, u"Horno"_s, u"/dev/no-se-usa"_s)
+                    .Copias(1, 1)
+                    .ComoLaDePrueba()
+                    .Cocina(true)
+                    .Categorias(u"3"_s)
+                    .Json(),
+                ConstructorImpresoraJson::Driver(3, u"Oficina"_s)
+                    .Fuente(u"Arial"_s)
+                    .Con(u"tamannofuenteseparador"_s, 10)
+                    .Json()}}};
 
 // An accepted delivery as the poll sends it, in UTF-8 ("Jamón").
-QByteArray TextoPedido(const QString& estado = u"Aceptado"_s) {
-    return (u"#0*1*8001*1%Pizza margarita%9,50%1%2;2%Jamón%4,00%2%3;*2,00*0;17,50;;Luis;"
-            "Domicilio;05/08/2022 21:02%%Para: Ahora;0;1;Tarjeta;611;"_s +
-            estado + u";30;;0;;0;17,50;;null*sin cebolla#\n"_s)
-        .toUtf8();
-}
+const QByteArray PedidoAceptado = ConstructorTextoPedido(u"8001"_s)
+                                      .Productos(u"1%Pizza margarita%9,50%1%2;2%Jamón%4,00%2%3;"_s)
+                                      .Total(u"17,50"_s)
+                                      .Estado(u"Aceptado"_s)
+                                      .Minutos(u"30"_s)
+                                      .SaltoDeLineaFinal()
+                                      .Bytes();
 
 bool Escribir(const QString& ruta, const QByteArray& bytes) {
     QFile archivo(ruta);
@@ -128,8 +116,8 @@ private slots:
         }
         config = carpeta.filePath(u"config.json"_s);
         pedido = carpeta.filePath(u"pedido.txt"_s);
-        QVERIFY(Escribir(config, QJsonDocument(Configuracion()).toJson()));
-        QVERIFY(Escribir(pedido, TextoPedido()));
+        QVERIFY(Escribir(config, QJsonDocument(ConfigTresImpresoras).toJson()));
+        QVERIFY(Escribir(pedido, PedidoAceptado));
     }
 
     // "pedido" is what the desk prints on that slot after accepting: the customer printer's two
@@ -144,7 +132,7 @@ private slots:
         general.nombre = u"Brinzola"_s;
         general.textocabecera = u"Gracias"_s;
         general.textopiepagina = u"Vuelva pronto"_s;
-        QVERIFY(!LeerPedido(DesdeWindows1252(TextoPedido().trimmed()), general, leido)
+        QVERIFY(!LeerPedido(DesdeWindows1252(PedidoAceptado.trimmed()), general, leido)
                      .error.HayError());
         const QString archivo = carpeta.filePath(u"escritorio.bin"_s);
         QVERIFY(CrearArchivoImpresora(archivo));
@@ -200,15 +188,15 @@ private slots:
         QTest::addColumn<QByteArray>("configuracion");
         QTest::addColumn<QByteArray>("textoPedido");
         QTest::addColumn<QString>("mensaje");
-        const QByteArray bien = QJsonDocument(Configuracion()).toJson();
-        const QByteArray pedidoBien = TextoPedido();
-        QJsonObject nulo = Configuracion();
+        const QByteArray bien = QJsonDocument(ConfigTresImpresoras).toJson();
+        const QByteArray pedidoBien = PedidoAceptado;
+        QJsonObject nulo = ConfigTresImpresoras;
         QJsonArray impresoras = nulo[u"configimpresoras"_s].toArray();
         QJsonObject primera = impresoras.at(0).toObject();
         primera[u"epnumcolumnas"_s] = QJsonValue::Null;
         impresoras[0] = primera;
         nulo[u"configimpresoras"_s] = impresoras;
-        QJsonObject comando = Configuracion();
+        QJsonObject comando = ConfigTresImpresoras;
         impresoras = comando[u"configimpresoras"_s].toArray();
         primera = impresoras.at(0).toObject();
         primera[u"epcominicializar"_s] = u"27,300"_s;

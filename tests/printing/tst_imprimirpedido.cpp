@@ -3,6 +3,7 @@
 #include "core/Pedido.h"
 #include "platform/PuertoImpresoraLinux.h"
 #include "printing/ImprimirPedido.h"
+#include "support/DatosPedido.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 
@@ -12,20 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Pedido PedidoBase() {
-    Pedido p;
-    p.NumeroPedido = u"1234"_s;
-    p.Productos = {{2, u"Pizza Margarita"_s, u"18,00"_s, 10, 1, {}}};
-    p.Total = u"36,00€"_s;
-    p.Cliente = u"Ana García"_s;
-    p.FormaEntrega = u"Calle Mayor 1"_s;
-    p.Para = u"Para: Ahora"_s;
-    p.Estado = u"Aceptado"_s;
-    p.TiempoEstimado = u"30"_s;
-    p.FechaAceptado = QDateTime(QDate(2022, 8, 5), QTime(9, 0, 0));
-    return p;
-}
 
 // "C" for each customer ticket and "K" for each kitchen ticket in the bytes, in order.
 QString Clases(const QByteArray& bytes) {
@@ -84,7 +71,13 @@ private slots:
             QFile::remove(Ruta(numero));
         }
         tabla.Vaciar();
-        pedido = PedidoBase();
+        pedido = ConstructorPedido()
+                     .Producto(2, u"Pizza Margarita"_s, u"18,00"_s, 10, 1)
+                     .Total(u"36,00€"_s)
+                     .Entrega(u"Calle Mayor 1"_s)
+                     .Minutos(u"30"_s)
+                     .AceptadoEl(QDateTime(QDate(2022, 8, 5), QTime(9, 0, 0)))
+                     .Valor();
         config = ConfigGeneral{};
         config.nombre = u"Brinzola"_s;
         dialogos.Olvidar();

@@ -3,6 +3,8 @@
 #include "core/Pedido.h"
 #include "platform/PuertoImpresoraLinux.h"
 #include "printing/TicketCliente.h"
+#include "support/DatosConfiguracion.h"
+#include "support/DatosPedido.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 
@@ -13,40 +15,28 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Pedido PedidoDomicilio() {
-    Pedido p;
-    p.NumeroPedido = u"1234"_s;
-    p.Productos = {
-        {2, u"Pizza Margarita"_s, u"18,00"_s, 10, 1, {}},
-        {1, u"Hamburguesa - Salsas: Ketchup, Mayonesa - Punto: Hecha"_s, u"9,50"_s, 20, 2, {}}};
-    p.ImporteEnvio = u"2,00€"_s;
-    p.ComisionPaypal = u"0€"_s;
-    p.ImporteDescuento = u"0,00€"_s;
-    p.Total = u"29,50€"_s;
-    p.TotalBruto = u"31,00€"_s;
-    p.Cliente = u"Ana García"_s;
-    p.Telefono = u"600111222"_s;
-    p.FormaEntrega = u"Calle de la Princesa 25, 3º izquierda"_s;
-    p.RealizadoEl = u"05/08/2022 8:50:00"_s;
-    p.Para = u"Para: Ahora"_s;
-    p.PedidosAnteriores = u"3"_s;
-    p.EstadoPago = u"PAGADO"_s;
-    p.MetodoPago = u"Efectivo"_s;
-    p.Cambio = u"50€"_s;
-    p.Comentarios = u"Sin cebolla"_s;
-    p.Estado = u"Aceptado"_s;
-    p.TiempoEstimado = u"30"_s;
-    p.FechaAceptado = QDateTime(QDate(2022, 8, 5), QTime(9, 0, 0));
-    return p;
-}
+const Pedido PedidoDomicilio =
+    ConstructorPedido()
+        .Producto(2, u"Pizza Margarita"_s, u"18,00"_s, 10, 1)
+        .Producto(1, u"Hamburguesa - Salsas: Ketchup, Mayonesa - Punto: Hecha"_s, u"9,50"_s, 20, 2)
+        .Envio(u"2,00€"_s)
+        .ComisionPaypal(u"0€"_s)
+        .Descuento(u"0,00€"_s)
+        .Total(u"29,50€"_s)
+        .TotalBruto(u"31,00€"_s)
+        .Telefono(u"600111222"_s)
+        .Entrega(u"Calle de la Princesa 25, 3º izquierda"_s)
+        .RealizadoEl(u"05/08/2022 8:50:00"_s)
+        .Anteriores(u"3"_s)
+        .EstadoPago(u"PAGADO"_s)
+        .MetodoPago(u"Efectivo"_s)
+        .Cambio(u"50€"_s)
+        .Comentarios(u"Sin cebolla"_s)
+        .Minutos(u"30"_s)
+        .AceptadoEl(QDateTime(QDate(2022, 8, 5), QTime(9, 0, 0)))
+        .Valor();
 
-ConfigGeneral Config() {
-    ConfigGeneral c;
-    c.nombre = u"Brinzola"_s;
-    c.textocabecera = u"Gracias"_s;
-    c.textopiepagina = u"Vuelva pronto"_s;
-    return c;
-}
+const ConfigGeneral ConfigTicket = ConstructorConfigGeneral().Ticket().Valor();
 
 QString B(int n) {
     return QString(n, u' ');
@@ -80,7 +70,7 @@ class TestTicketCliente : public QObject {
 
     // Prints one copy through the real port on a fresh file and returns what the printer got.
     QByteArray Imprimir(const ClassConfigImpresora& imp, const Pedido& pedido,
-                        const ConfigGeneral& config = Config()) {
+                        const ConfigGeneral& config = ConfigTicket) {
         if (!CrearArchivoImpresora(ruta)) {
             return "<sin archivo>";
         }
@@ -92,7 +82,7 @@ class TestTicketCliente : public QObject {
         return LeerArchivoImpresora(ruta);
     }
     QString Texto(const ClassConfigImpresora& imp, const Pedido& pedido,
-                  const ConfigGeneral& config = Config()) {
+                  const ConfigGeneral& config = ConfigTicket) {
         return DecodificarESCPOS(Imprimir(imp, pedido, config));
     }
 
@@ -147,7 +137,7 @@ private slots:
                                  "[NORMAL]====\n"
                                  "Vuelva pronto\n"
                                  "[CORTE]"_s;
-        QCOMPARE(Texto(imp, PedidoDomicilio()), esperado);
+        QCOMPARE(Texto(imp, PedidoDomicilio), esperado);
     }
 
     // Pickup with everything optional switched on: blank lines at both ends, large customer
@@ -160,7 +150,7 @@ private slots:
         imp.DatosClienteYEnvioGrande = true;
         imp.EPComSubirLineas = u"27,100,4"_s;
         imp.EPComExtrasFin = u"27,64"_s;
-        Pedido p = PedidoDomicilio();
+        Pedido p = PedidoDomicilio;
         p.Productos.removeLast();
         p.FormaEntrega = u"Recogen"_s;
         p.Comentarios.clear();
@@ -168,7 +158,7 @@ private slots:
         p.ComisionPaypal = u"1,20€"_s;
         p.CodigoPromocion = u"VERANO"_s;
         p.Cliente = u"Ana García Fernández"_s;
-        ConfigGeneral config = Config();
+        ConfigGeneral config = ConfigTicket;
         config.mostrarcprtic = true;
         const QString esperado = u"[INICIO][TABLA 16]"
                                  "[NORMAL]\n\n"
@@ -231,10 +221,10 @@ private slots:
         QFETCH(QString, promocion);
         QFETCH(bool, mostrarcprtic);
         QFETCH(QString, lineas);
-        Pedido p = PedidoDomicilio();
+        Pedido p = PedidoDomicilio;
         p.ComisionPaypal = comision;
         p.CodigoPromocion = promocion;
-        ConfigGeneral config = Config();
+        ConfigGeneral config = ConfigTicket;
         config.mostrarcprtic = mostrarcprtic;
         const QString texto = Texto(ImpresoraDePrueba(ruta), p, config);
         QCOMPARE(Entre(texto, u"Importe envío: 2,00€\n"_s, u"[GRANDE]Total:"_s), lineas);
@@ -284,7 +274,7 @@ private slots:
         QFETCH(QString, bloque);
         ClassConfigImpresora imp = ImpresoraDePrueba(ruta);
         imp.MostrarHoraEntrega = mostrarHora;
-        Pedido p = PedidoDomicilio();
+        Pedido p = PedidoDomicilio;
         p.Estado = estado;
         p.Para = para;
         p.ParaComplemento = para == u"Para: Ahora"_s ? QString() : u"Sábado 06/08/2022"_s;
@@ -348,7 +338,7 @@ private slots:
         imp.ReemplazarCaracEsp = opciones.contains(u'R');
         imp.MostrarSeparadorProductos = opciones.contains(u'P');
         imp.EPComDobleAltoActivar = grande;
-        Pedido p = PedidoDomicilio();
+        Pedido p = PedidoDomicilio;
         p.Productos = {{1, nombre, precio, 1, 1, {}}};
         p.Comentarios.clear();
         QCOMPARE(Entre(Texto(imp, p), u": 1234\n"_s, u"[NORMAL][NORMAL]====\nImporte env"_s),
@@ -388,15 +378,15 @@ private slots:
         ClassConfigImpresora imp = ImpresoraDePrueba(ruta);
         imp.ProductosYComentariosGrande = true;
         imp.ProductosYComentariosMayus = true;
-        QCOMPARE(Entre(Texto(imp, PedidoDomicilio()), u"MAYONESA - PUNTO: HECHA\n"_s,
-                       u"Importe envío"_s),
-                 u"[NORMAL]====\nComentarios:\n[GRANDE]SIN CEBOLLA\n[NORMAL]====\n"_s);
+        QCOMPARE(
+            Entre(Texto(imp, PedidoDomicilio), u"MAYONESA - PUNTO: HECHA\n"_s, u"Importe envío"_s),
+            u"[NORMAL]====\nComentarios:\n[GRANDE]SIN CEBOLLA\n[NORMAL]====\n"_s);
     }
 
     void PC858() {
         ClassConfigImpresora imp = ImpresoraDePrueba(ruta);
         imp.ReemplazarCaracEscPosPC858 = true;
-        const QByteArray bytes = Imprimir(imp, PedidoDomicilio());
+        const QByteArray bytes = Imprimir(imp, PedidoDomicilio);
         QVERIFY(bytes.contains("Ped. N\xf8: 1234\n"));
         QVERIFY(bytes.contains("Total:29,50\xd5\n"));
         QVERIFY(bytes.contains("Ana Garc\xa1"
@@ -420,7 +410,7 @@ private slots:
         imp.EPNumColumnas = 64;
         imp.EPComConfigCaracteres = tabla;
         imp.ReemplazarCaracEscPosPC858 = pc858;
-        Pedido pedido = PedidoDomicilio();
+        Pedido pedido = PedidoDomicilio;
         pedido.FormaEntrega = u"Carrer de l'Àngel 3, 1ª planta, Plaça Mercè"_s;
         pedido.Comentarios = u"Pà amb tomàquet, què més? Crème brûlée, Straße"_s;
         const QString texto = Texto(imp, pedido);
@@ -434,7 +424,7 @@ private slots:
         ClassConfigImpresora imp = ImpresoraDePrueba(ruta);
         imp.EPNumColumnas = 64;
         imp.EPComConfigCaracteres = u"27,116,0"_s;
-        Pedido pedido = PedidoDomicilio();
+        Pedido pedido = PedidoDomicilio;
         pedido.FormaEntrega = u"Carrer de l'Àngel 3, 1ª planta, Plaça Mercè"_s;
         QCOMPARE(Entre(Texto(imp, pedido), u"600111222\n"_s, u"[NORMAL]"_s),
                  u"Carrer de l'Angel 3, 1ª planta, Plaça Mercè\n"_s);
@@ -443,7 +433,7 @@ private slots:
     void PuertoInexistente() {
         ClassConfigImpresora imp = ImpresoraDePrueba(carpeta.filePath(u"no/existe"_s));
         dialogos.Responder(RespuestaDialogo::Aceptar);
-        const ErrorEjecucion error = TicketClienteESCPOS(imp, PedidoDomicilio(), Config(),
+        const ErrorEjecucion error = TicketClienteESCPOS(imp, PedidoDomicilio, ConfigTicket,
                                                          EntornoTicket{puerto, reloj, dialogos});
         QCOMPARE(error.numero, ErrorEjecucion::ArchivoNoEncontrado);
         QCOMPARE(dialogos.Textos(),
@@ -459,7 +449,7 @@ private slots:
         ClassConfigImpresora imp = ImpresoraDePrueba(ruta);
         imp.EPComDobleAltoActivar = u"27,33,300"_s;
         dialogos.Responder(RespuestaDialogo::Aceptar);
-        const ErrorEjecucion error = TicketClienteESCPOS(imp, PedidoDomicilio(), Config(),
+        const ErrorEjecucion error = TicketClienteESCPOS(imp, PedidoDomicilio, ConfigTicket,
                                                          EntornoTicket{puerto, reloj, dialogos});
         QCOMPARE(error.numero, ErrorComandoFueraDeRango);
         QCOMPARE(dialogos.Textos().size(), 1);

@@ -2,6 +2,7 @@
 #include "core/Pedido.h"
 #include "platform/PuertoImpresoraLinux.h"
 #include "printing/TicketCocina.h"
+#include "support/DatosPedido.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 
@@ -16,29 +17,22 @@ const QString LineasMenu =
     u"Horno//3//Nuggets&&Plancha//1//Hamburguesita&&TEXTOLIBRE//Juguete aparte"_s;
 
 // Four products in four categories; the last one goes to the kitchen by its own lines.
-Pedido PedidoCocina() {
-    Pedido p;
-    p.NumeroPedido = u"1234"_s;
-    p.Productos = {{2, u"Pizza Margarita - Masa: Fina"_s, u"18,00"_s, 10, 1, {}},
-                   {1, u"Hamburguesa - Salsas: Ketchup, Mayonesa"_s, u"9,50"_s, 20, 2, {}},
-                   {1, u"Agua"_s, u"1,00"_s, 30, 3, {}},
-                   {2, u"Menú infantil"_s, u"12,00"_s, 40, 4, LineasMenu}};
-    p.Total = u"40,50€"_s;
-    p.Cliente = u"Ana García"_s;
-    p.Telefono = u"600111222"_s;
-    p.FormaEntrega = u"Calle de la Princesa 25, 3º izquierda"_s;
-    p.Para = u"Para: Ahora"_s;
-    p.Estado = u"Aceptado"_s;
-    p.TiempoEstimado = u"30"_s;
-    p.FechaAceptado = QDateTime(QDate(2022, 8, 5), QTime(9, 0, 0));
-    return p;
-}
+const Pedido PedidoCocina =
+    ConstructorPedido()
+        .Producto(2, u"Pizza Margarita - Masa: Fina"_s, u"18,00"_s, 10, 1)
+        .Producto(1, u"Hamburguesa - Salsas: Ketchup, Mayonesa"_s, u"9,50"_s, 20, 2)
+        .Producto(1, u"Agua"_s, u"1,00"_s, 30, 3)
+        .Producto(2, u"Menú infantil"_s, u"12,00"_s, 40, 4, LineasMenu)
+        .Total(u"40,50€"_s)
+        .Telefono(u"600111222"_s)
+        .Entrega(u"Calle de la Princesa 25, 3º izquierda"_s)
+        .Minutos(u"30"_s)
+        .AceptadoEl(QDateTime(QDate(2022, 8, 5), QTime(9, 0, 0)))
+        .Valor();
 
-ClassConfigImpresora Cocina(const QString& ruta, const QString& nombre = u"Horno"_s) {
-    ClassConfigImpresora imp = ImpresoraDePrueba(ruta);
-    imp.Cocina = true;
-    imp.NombreImpresora = nombre;
-    return imp;
+// The test printer as a kitchen printer.
+ConstructorImpresora Horno(const QString& ruta) {
+    return ConstructorImpresora::EscPos(ruta).Nombre(u"Horno"_s).Cocina();
 }
 
 QString B(int n) {
@@ -94,7 +88,7 @@ private slots:
     // A scheduled delivery with every optional block: printer name, prices, reshaped options,
     // separators, comments, customer data, the final order line and the delivery time.
     void Completo() {
-        ClassConfigImpresora imp = Cocina(ruta);
+        ClassConfigImpresora imp = Horno(ruta).Valor();
         imp.CategoriasIds = u"1,2"_s;
         imp.NumLineasBlancoInicio = 1;
         imp.MostrarNombreImpresora = true;
@@ -106,7 +100,7 @@ private slots:
         imp.NumPedidoYFormaenvFinal = 2;
         imp.MostrarHoraEntrega = true;
         imp.MostrarTotalBruto = true; // not a kitchen setting
-        Pedido p = PedidoCocina();
+        Pedido p = PedidoCocina;
         p.Productos.removeLast();
         p.Para = u"Para: 21:30"_s;
         p.Comentarios = u"Sin cebolla"_s;
@@ -147,7 +141,7 @@ private slots:
     }
 
     void Recogida() {
-        ClassConfigImpresora imp = Cocina(ruta);
+        ClassConfigImpresora imp = Horno(ruta).Valor();
         imp.ProductosIds = u"30"_s;
         imp.CategoriasIds = u"99"_s;
         imp.NumPedidoYFormaenvFinal = 1;
@@ -155,7 +149,7 @@ private slots:
         imp.ProductosYComentariosMayus = true;
         imp.NumLineasBlancoFinal = 2;
         imp.EPComSubirLineas = u"27,100,3"_s;
-        Pedido p = PedidoCocina();
+        Pedido p = PedidoCocina;
         p.FormaEntrega = u"Recogen"_s;
         p.TiempoEstimado = u"0"_s;
         imp.MostrarHoraEntrega = true;
@@ -206,11 +200,11 @@ private slots:
         QFETCH(QString, excepciones);
         QFETCH(QString, productos);
         QFETCH(QString, lineas);
-        ClassConfigImpresora imp = Cocina(ruta, nombre);
+        ClassConfigImpresora imp = Horno(ruta).Nombre(nombre).Valor();
         imp.CategoriasIds = categorias;
         imp.ProductosExcepIds = excepciones;
         imp.ProductosIds = productos;
-        QCOMPARE(Cuerpo(Texto(imp, PedidoCocina())), lineas);
+        QCOMPARE(Cuerpo(Texto(imp, PedidoCocina)), lineas);
     }
 
     void LineasCocina_data() {
@@ -234,14 +228,14 @@ private slots:
         QFETCH(QString, lineasCocina);
         QFETCH(QString, opciones);
         QFETCH(QString, lineas);
-        ClassConfigImpresora imp = Cocina(ruta);
+        ClassConfigImpresora imp = Horno(ruta).Valor();
         imp.CategoriasIds = u"99"_s;
         imp.SaltoLineaOpciones = opciones.contains(u'S');
         imp.ProductosYComentariosMayus = opciones.contains(u'M');
         imp.ReemplazarCaracEsp = opciones.contains(u'R');
         imp.ProductosYComentariosGrande = opciones.contains(u'G');
         imp.MostrarSeparadorProductos = opciones.contains(u'P');
-        Pedido p = PedidoCocina();
+        Pedido p = PedidoCocina;
         p.Productos = {{2, u"Menú"_s, u"10,00"_s, 40, 4, lineasCocina}};
         QCOMPARE(Cuerpo(Texto(imp, p)), lineas);
     }
@@ -265,11 +259,11 @@ private slots:
         QFETCH(QString, categorias);
         QFETCH(int, formaEnvio);
         QFETCH(QString, formaEntrega);
-        ClassConfigImpresora imp = Cocina(carpeta.filePath(u"no/existe"_s), nombre);
+        ClassConfigImpresora imp = Horno(carpeta.filePath(u"no/existe"_s)).Nombre(nombre).Valor();
         imp.CategoriasIds = categorias;
         imp.FormaEnvio = static_cast<qint16>(formaEnvio);
         imp.DatosClienteCocina = true;
-        Pedido p = PedidoCocina();
+        Pedido p = PedidoCocina;
         p.Comentarios = u"Sin cebolla"_s;
         p.FormaEntrega = formaEntrega;
         QVERIFY(!Ticket(imp, p).HayError());
@@ -312,9 +306,9 @@ private slots:
         QFETCH(int, numero);
         QFETCH(QString, descripcion);
         QFETCH(bool, impreso);
-        ClassConfigImpresora imp = Cocina(ruta);
+        ClassConfigImpresora imp = Horno(ruta).Valor();
         imp.CategoriasIds = categorias;
-        Pedido p = PedidoCocina();
+        Pedido p = PedidoCocina;
         p.Productos.last().LineasCocina = lineasMenu;
         p.Comentarios = u"Sin cebolla"_s;
         QVERIFY(CrearArchivoImpresora(ruta));
@@ -336,9 +330,9 @@ private slots:
     }
 
     void PuertoInexistente() {
-        const ClassConfigImpresora imp = Cocina(carpeta.filePath(u"no/existe"_s));
+        const ClassConfigImpresora imp = Horno(carpeta.filePath(u"no/existe"_s)).Valor();
         dialogos.Responder(RespuestaDialogo::Aceptar);
-        QCOMPARE(Ticket(imp, PedidoCocina()).numero, ErrorEjecucion::ArchivoNoEncontrado);
+        QCOMPARE(Ticket(imp, PedidoCocina).numero, ErrorEjecucion::ArchivoNoEncontrado);
         QCOMPARE(dialogos.Textos(),
                  QStringList{u"La conexión indicada para la impresora Horno no se corresponde "
                              "con ningún puerto de impresora."_s});

@@ -7,6 +7,9 @@
 #include "printing/DibujoDriver.h"
 #include "printing/TicketClienteDriver.h"
 #include "printing/TicketCocinaDriver.h"
+#include "support/DatosConfiguracion.h"
+#include "support/DatosImpresora.h"
+#include "support/DatosPedido.h"
 #include "support/RelojFijo.h"
 
 #include <QTest>
@@ -17,66 +20,31 @@ namespace {
 
 const QString Sep = u"8 ------"_s;
 
-ClassConfigImpresora ImpresoraDriver() {
-    ClassConfigImpresora imp;
-    imp.TipoImpresion = u"DW"_s;
-    imp.NombreImpresora = u"Barra DW"_s;
-    imp.Font = u"Arial"_s;
-    imp.AnchoPapel = 80;
-    imp.FactorFuente = 3.8448;
-    imp.TamannoFuentePequenna = 10;
-    imp.TamannoFuenteGrande = 14;
-    imp.TamannoFuenteSeparador = 8;
-    imp.SeparadorLineas = u"------"_s;
-    imp.MargenEntreLineas = 60;
-    imp.InicioX = 100;
-    imp.InicioY = 200;
-    imp.NumLineasBlancoFinal = 3;
-    return imp;
-}
+const ClassConfigImpresora DriverBarra = ConstructorImpresora::Driver(u"Barra DW"_s)
+                                             .Separador(u"------"_s)
+                                             .MargenEntreLineas(60)
+                                             .Inicio(100, 200)
+                                             .LineasBlancoFinal(3)
+                                             .Valor();
 
-ClassConfigImpresora CocinaDriver() {
-    ClassConfigImpresora imp = ImpresoraDriver();
-    imp.NombreImpresora = u"Cocina"_s;
-    imp.Cocina = true;
-    imp.CategoriasIds = u"5"_s;
-    imp.MostrarNombreImpresora = true;
-    imp.NombreImpresoraGrande = true;
-    return imp;
-}
+const ClassConfigImpresora DriverCocina = ConstructorImpresora::Driver(u"Cocina"_s)
+                                              .Separador(u"------"_s)
+                                              .MargenEntreLineas(60)
+                                              .Inicio(100, 200)
+                                              .LineasBlancoFinal(3)
+                                              .Cocina(u"5"_s)
+                                              .MostrarNombre(true)
+                                              .Valor();
 
-Pedido PedidoDePrueba() {
-    Pedido p;
-    p.NumeroPedido = u"8001"_s;
-    p.Productos = {
-        {2, u"Hamburguesa completa con patatas - Salsas: Ketchup, Mostaza"_s, u"12,50"_s, 1, 5, {}},
-        {1, u"Ensalada de la casa grande"_s, u"9,00"_s, 2, 7, {}},
-    };
-    p.ImporteEnvio = u"2,00€"_s;
-    p.ComisionPaypal = u"0€"_s;
-    p.ImporteDescuento = u"0,00€"_s;
-    p.Total = u"32,00€"_s;
-    p.Cliente = u"Luis"_s;
-    p.Telefono = u"611222333"_s;
-    p.FormaEntrega = u"Calle Mayor 5"_s;
-    p.RealizadoEl = u"05/08/2022 21:02"_s;
-    p.Para = u"Para: Ahora"_s;
-    p.PedidosAnteriores = u"3"_s;
-    p.EstadoPago = u"PAGADO"_s;
-    p.MetodoPago = u"Tarjeta"_s;
-    p.Comentarios = u"Sin cebolla"_s;
-    p.Estado = u"Aceptado"_s;
-    p.TiempoEstimado = u"30"_s;
-    return p;
-}
+const Pedido PedidoDibujado = ConstructorPedido::PagadoConTarjeta()
+                                  .Producto(1, u"Ensalada de la casa grande"_s, u"9,00"_s, 2, 7)
+                                  .ComisionPaypal(u"0€"_s)
+                                  .Total(u"32,00€"_s)
+                                  .Cliente(u"Luis"_s)
+                                  .Entrega(u"Calle Mayor 5"_s)
+                                  .Valor();
 
-ConfigGeneral ConfigDePrueba() {
-    ConfigGeneral c;
-    c.nombre = u"Bar Pepe"_s;
-    c.textocabecera = u"Gracias"_s;
-    c.textopiepagina = u"Vuelva pronto"_s;
-    return c;
-}
+const ConfigGeneral ConfigBarPepe = ConstructorConfigGeneral().Ticket(u"Bar Pepe"_s).Valor();
 
 // Each text drawn, after the font size in force when it was drawn.
 QStringList Dibujado(const PaginaGrabada& pagina) {
@@ -140,7 +108,7 @@ private slots:
     // before the number, and three empty lines and "." at the end.
     void ticketCliente() {
         const PaginaGrabada pagina =
-            TicketClienteDriver(ImpresoraDriver(), PedidoDePrueba(), ConfigDePrueba(), RelojFijo());
+            TicketClienteDriver(DriverBarra, PedidoDibujado, ConfigBarPepe, RelojFijo());
         const QStringList esperado = {
             u"14 Bar Pepe"_s,
             Sep,
@@ -209,16 +177,16 @@ private slots:
     // Options one a line with SaltoLineaOpciones, upper case with ProductosYComentariosMayus (the
     // price too), products and comments at the large size with ProductosYComentariosGrande.
     void productosReformados() {
-        ClassConfigImpresora imp = ImpresoraDriver();
+        ClassConfigImpresora imp = DriverBarra;
         imp.SaltoLineaOpciones = true;
         imp.ProductosYComentariosMayus = true;
         imp.ProductosYComentariosGrande = true;
-        Pedido pedido = PedidoDePrueba();
+        Pedido pedido = PedidoDibujado;
         pedido.Productos = {
             {1, u"Pizza - Extras: atún, olivas - Masa: fina"_s, u"9,50"_s, 1, 5, {}}};
         pedido.Comentarios = u"Poco hecha"_s;
         const QStringList dibujado =
-            Dibujado(TicketClienteDriver(imp, pedido, ConfigDePrueba(), RelojFijo()));
+            Dibujado(TicketClienteDriver(imp, pedido, ConfigBarPepe, RelojFijo()));
         const qsizetype i = dibujado.indexOf(u"14 Ped. Nº: 8001"_s);
         QVERIFY(i > 0);
         QCOMPARE(dibujado.mid(i + 1, 8),
@@ -247,16 +215,16 @@ private slots:
         QFETCH(QString, para);
         QFETCH(QString, minutos);
         QFETCH(QStringList, lineas);
-        ClassConfigImpresora imp = ImpresoraDriver();
+        ClassConfigImpresora imp = DriverBarra;
         imp.MostrarHoraEntrega = true;
-        Pedido pedido = PedidoDePrueba();
+        Pedido pedido = PedidoDibujado;
         pedido.Estado = estado;
         pedido.Para = para;
         pedido.TiempoEstimado = minutos;
         pedido.MotivoRechazo = u"Cerrado"_s;
         pedido.FechaAceptado = QDateTime(QDate(2022, 8, 5), QTime(21, 37, 0));
         const QStringList dibujado =
-            Dibujado(TicketClienteDriver(imp, pedido, ConfigDePrueba(), RelojFijo()));
+            Dibujado(TicketClienteDriver(imp, pedido, ConfigBarPepe, RelojFijo()));
         const qsizetype desde = dibujado.indexOf(u"10 Método de pago: Tarjeta"_s) + 2;
         const qsizetype hasta = dibujado.lastIndexOf(Sep);
         QCOMPARE(dibujado.mid(desde, hasta - desde), lineas);
@@ -265,9 +233,9 @@ private slots:
     // Kitchen: categories alone select (an excluded product and one with kitchen lines still
     // print when their category is listed), no prices, the printer's name in large print.
     void ticketCocina() {
-        ClassConfigImpresora imp = CocinaDriver();
+        ClassConfigImpresora imp = DriverCocina;
         imp.ProductosExcepIds = u"1"_s;
-        Pedido pedido = PedidoDePrueba();
+        Pedido pedido = PedidoDibujado;
         pedido.Productos.append({3, u"Tarta"_s, u"4,00"_s, 9, 5, u"Postres//1//Tarta"_s});
         const std::optional<PaginaGrabada> pagina = TicketCocinaDriver(imp, pedido, RelojFijo());
         QVERIFY(pagina.has_value());
@@ -302,37 +270,37 @@ private slots:
     void cocinaSinNadaQueImprimir() {
         QFETCH(QString, categorias);
         QFETCH(int, formaEnvio);
-        ClassConfigImpresora imp = CocinaDriver();
+        ClassConfigImpresora imp = DriverCocina;
         imp.CategoriasIds = categorias;
         imp.FormaEnvio = static_cast<qint16>(formaEnvio);
-        QVERIFY(!TicketCocinaDriver(imp, PedidoDePrueba(), RelojFijo()).has_value());
-        QVERIFY(!TicketCancelacionDriver(imp, PedidoDePrueba(), RelojFijo()).has_value());
+        QVERIFY(!TicketCocinaDriver(imp, PedidoDibujado, RelojFijo()).has_value());
+        QVERIFY(!TicketCancelacionDriver(imp, PedidoDibujado, RelojFijo()).has_value());
     }
 
     // The cancellation warning wrapped at the large size; customer printers get none.
     void ticketCancelacion() {
-        ClassConfigImpresora imp = CocinaDriver();
+        ClassConfigImpresora imp = DriverCocina;
         imp.NumLineasBlancoFinal = 1;
         const std::optional<PaginaGrabada> pagina =
-            TicketCancelacionDriver(imp, PedidoDePrueba(), RelojFijo());
+            TicketCancelacionDriver(imp, PedidoDibujado, RelojFijo());
         QVERIFY(pagina.has_value());
         QCOMPARE(Dibujado(*pagina),
                  (QStringList{u"10 05/08/2022 9:07:03"_s, u"14 ATENCIÓN: SE HA "_s,
                               u"14 CANCELADO EL PEDIDO "_s, u"14 8001"_s, u"14 "_s, u"14 ."_s}));
         QVERIFY(pagina->Terminada());
-        QVERIFY(!TicketCancelacionDriver(ImpresoraDriver(), PedidoDePrueba(), RelojFijo()));
-        ClassConfigImpresora escpos = CocinaDriver();
+        QVERIFY(!TicketCancelacionDriver(DriverBarra, PedidoDibujado, RelojFijo()));
+        ClassConfigImpresora escpos = DriverCocina;
         escpos.TipoImpresion = u"EP"_s;
-        QVERIFY(!TicketCancelacionDriver(escpos, PedidoDePrueba(), RelojFijo()));
+        QVERIFY(!TicketCancelacionDriver(escpos, PedidoDibujado, RelojFijo()));
     }
 
     // A record whose sizes were never set draws at 10 points: its lines still follow one another.
     void sinTamannos() {
-        ClassConfigImpresora imp = CocinaDriver();
+        ClassConfigImpresora imp = DriverCocina;
         imp.TamannoFuentePequenna = 0;
         imp.TamannoFuenteGrande = 0;
         const std::optional<PaginaGrabada> pagina =
-            TicketCancelacionDriver(imp, PedidoDePrueba(), RelojFijo());
+            TicketCancelacionDriver(imp, PedidoDibujado, RelojFijo());
         QVERIFY(pagina.has_value());
         const QList<OperacionPagina> escritos = Escritos(*pagina);
         QCOMPARE(escritos.size(), 7);
@@ -345,7 +313,7 @@ private slots:
     // A copy replays the same calls, the document's length now the drawing's.
     void reproducir() {
         const PaginaGrabada original =
-            TicketClienteDriver(ImpresoraDriver(), PedidoDePrueba(), ConfigDePrueba(), RelojFijo());
+            TicketClienteDriver(DriverBarra, PedidoDibujado, ConfigBarPepe, RelojFijo());
         const PaginaGrabada copia = original;
         PaginaGrabada destino;
         QVERIFY(!ReproducirPagina(copia, destino).HayError());

@@ -3,6 +3,8 @@
 // Helpers shared by the product list tests: the staff's clicks on a row, and a restaurant's
 // menu and sold-out list as the backend sends them.
 
+#include "support/Rutas.h"
+
 #include <QAbstractItemModel>
 #include <QByteArray>
 #include <QStringList>
@@ -10,10 +12,6 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeWidget>
-
-inline const QString RutaCarta = QStringLiteral("establecimiento/carta2");
-inline const QString RutaAgotados = QStringLiteral("pedidosgprs/obtenerProductosAgotados");
-inline const QString RutaMarcar = QStringLiteral("pedidosgprs/marcarDesmarcarProductoAgotado");
 
 // Pizzas (one of them not offered online, one sold out) and drinks.
 inline QByteArray MenuRestaurante() {

@@ -3,6 +3,8 @@
 
 #include "core/Json.h"
 #include "products/ListaProductos.h"
+#include "support/DatosPedido.h"
+#include "support/Rutas.h"
 
 #include <QTest>
 
@@ -23,17 +25,6 @@ const QString MenuRestaurante = uR"({"categorias":[
         {"id":21,"nombre":"Agua","pvp":1.2,"nocarro":false,"fechahoraagotado":null},
         {"id":22,"nombre":"Caña - grande","pvp":"2,00","nocarro":false,
          "fechahoraagotado":null}]}]})"_s;
-
-Pedido PedidoCon(const QStringList& nombres) {
-    Pedido pedido;
-    for (const QString& nombre : nombres) {
-        LineaProducto linea;
-        linea.Cantidad = 1;
-        linea.Nombre = nombre;
-        pedido.Productos.append(linea);
-    }
-    return pedido;
-}
 
 QStringList Nombres(const QList<FilaListaProducto>& filas) {
     QStringList nombres;
@@ -130,7 +121,8 @@ private slots:
         QFETCH(QStringList, lineas);
         QFETCH(QString, nombre);
         QFETCH(bool, esta);
-        QCOMPARE(ProductoEnPedido(PedidoCon(lineas), nombre), esta);
+        QCOMPARE(ProductoEnPedido(ConstructorPedido::Vacio().UnoDeCada(lineas).Valor(), nombre),
+                 esta);
     }
 
     // The menu keeps menu order, reads its marks and repairs its text; the menu window lists
@@ -155,8 +147,10 @@ private slots:
         };
         QCOMPARE(general, esperadas);
 
-        const Pedido pedido = PedidoCon({u"Pizza barbacoa - Sin cebolla"_s, u"Pizza del chef"_s,
-                                         u"Caña - grande"_s, u"Agua"_s});
+        const Pedido pedido = ConstructorPedido::Vacio()
+                                  .UnoDeCada({u"Pizza barbacoa - Sin cebolla"_s,
+                                              u"Pizza del chef"_s, u"Caña - grande"_s, u"Agua"_s})
+                                  .Valor();
         const QList<FilaListaProducto> delPedido =
             FilasCarta(carta, TipoListaProductos::Pedido, pedido);
         // The chef's pizza is not offered online; "Caña - grande" is "Caña" in an order line.
@@ -252,8 +246,8 @@ private slots:
         c.password = u"a&b c#"_s;
         c.numconfig = 3;
         QCOMPARE(ConsultaMarcarDesmarcar(c, -8, u"n"_s),
-                 u"pedidosgprs/marcarDesmarcarProductoAgotado?idEstablecimiento=42"
-                 "&passwordconfig=a%26b+c%23&numconfig=3&idProducto=-8&agotado=n"_s);
+                 RutaMarcar + u"?idEstablecimiento=42"
+                              "&passwordconfig=a%26b+c%23&numconfig=3&idProducto=-8&agotado=n"_s);
     }
 };
 

@@ -20,28 +20,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaTotales = u"pedidosgprs/obtenerTotales"_s;
-
 const QByteArray Totales = R"({"totalnumpedidos":6,"totalimportepedidos":87.75,
 "fechaHoraInicioSesion":"05/08/2022 12:00:00","fechaHoraFinSesion":"05/08/2022 16:30:00"})";
-
-QJsonObject ImpresoraPrincipal(const QString& ruta) {
-    return {
-        {u"numeroimpresora"_s, 1},
-        {u"nombreimpresora"_s, u"Caja"_s},
-        {u"tipoimpresion"_s, u"EP"_s},
-        {u"numerocopiasaceptado"_s, 1},
-        {u"numerocopiasrechazado"_s, 0},
-        {u"separadorlineas"_s, u"===="_s},
-        {u"epconexion"_s, u"file:"_s + ruta},
-        {u"epnumcolumnas"_s, 24},
-        {u"epcominicializar"_s, u"27,64"_s},
-        {u"epcomconfigcaracteres"_s, u"27,116,16"_s},
-        {u"epcomdoblealtoactivar"_s, u"27,33,48"_s},
-        {u"epcomdoblealtodesact"_s, u"27,33,0"_s},
-        {u"epcomcotarpapel"_s, u"29,86,66,0"_s},
-    };
-}
 
 } // namespace
 
@@ -73,7 +53,10 @@ private slots:
         GuardarLogin(m->plataforma, 31, u"pw"_s, 1);
         LeerCredenciales(m->estado, m->plataforma);
         QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
-        config[u"configimpresoras"_s] = QJsonArray{ImpresoraPrincipal(impresora)};
+        config[u"configimpresoras"_s] =
+            QJsonArray{ConstructorImpresoraJson::EscPos(1, u"Caja"_s, u"file:"_s + impresora)
+                           .ComoLaDePrueba()
+                           .Json()};
         backend->Responder(RutaConfig, Cuerpo(config));
         backend->Responder(RutaNuevos, "sin novedad");
         backend->Responder(RutaTotales, Totales);

@@ -10,9 +10,11 @@
 #include "printing/DecodificadorESCPOS.h"
 #include "reports/ResumenVentas.h"
 #include "support/BackendFalso.h"
+#include "support/DatosImpresora.h"
 #include "support/EsperarAjustes.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
+#include "support/Rutas.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,7 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaTotales = u"pedidosgprs/obtenerTotales"_s;
 const QString Sello = u"&fha=2022080590703"_s;
 
 const QByteArray Totales =
@@ -40,21 +41,8 @@ const QString MensajeSinConexion =
     u"No se ha podido obtener el resumen de ventas porque no hay conexión, por favor, compruebe "
     "su conexión a Internet y vuelva a intentarlo."_s;
 
-ClassConfigImpresora ImpresoraDriver() {
-    ClassConfigImpresora imp;
-    imp.TipoImpresion = u"DW"_s;
-    imp.NombreImpresora = u"Caja"_s;
-    imp.Font = u"Arial"_s;
-    imp.AnchoPapel = 80;
-    imp.FactorFuente = 3.8448;
-    imp.TamannoFuentePequenna = 10;
-    imp.TamannoFuenteGrande = 14;
-    imp.TamannoFuenteSeparador = 8;
-    imp.SeparadorLineas = u"----------"_s;
-    imp.MargenEntreLineas = 40;
-    imp.NumLineasBlancoFinal = 2;
-    return imp;
-}
+const ClassConfigImpresora DriverCaja =
+    ConstructorImpresora::Driver(u"Caja"_s).Separador(u"----------"_s).Valor();
 
 // A desk's state and backend client against the fake backend, with the summaries it builds
 // kept instead of printed.
@@ -181,7 +169,7 @@ private slots:
         QVERIFY(e.informes.Pidiendo());
         QVERIFY(QTest::qWaitFor([&e] { return e.backend.Consultas(RutaTotales).size() == 1; }));
         e.informes.ImprimirResumenVentas(1);
-        e.estado.ImpresorasConfiguradas[1] = ImpresoraDriver();
+        e.estado.ImpresorasConfiguradas[1] = DriverCaja;
         e.backend.Soltar(RutaTotales);
         QVERIFY(EsperarResumen(e.informes));
         QCOMPARE(e.enviados.size(), 1);
@@ -237,7 +225,7 @@ private slots:
     void sinImpresoraPrincipal() {
         Entorno e;
         e.estado.ImpresorasConfiguradas[1] = {};
-        e.estado.ImpresorasConfiguradas[2] = ImpresoraDriver();
+        e.estado.ImpresorasConfiguradas[2] = DriverCaja;
         e.backend.Responder(RutaTotales, Totales);
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         e.informes.ImprimirResumenVentas(0);
@@ -323,7 +311,7 @@ private slots:
     // The driver summary: the same lines, "RESUMEN VENTAS" at the large size and the rest at the
     // small one, separators at theirs, and the final "." after the blank lines.
     void ticketDriver() {
-        const ClassConfigImpresora imp = ImpresoraDriver();
+        const ClassConfigImpresora imp = DriverCaja;
         const std::optional<TotalesVentas> t = LeerTotales(QString::fromUtf8(Totales));
         QVERIFY(t.has_value());
         const QList<LineaResumen> lineas = LineasResumen(*t, 0, RelojFijo().Ahora());

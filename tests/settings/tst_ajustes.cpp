@@ -7,6 +7,7 @@
 #include "settings/CategoriasCocina.h"
 #include "settings/PantallaImpresora.h"
 #include "settings/PeticionesAjustes.h"
+#include "support/Rutas.h"
 
 #include <QTest>
 
@@ -105,7 +106,8 @@ private slots:
         r.EPConexion = u"\\\\caja\\tickets"_s;
         r.EPComInicializar = u"27,64"_s;
         const QString q = ConsultaGuardarImpresora(Login(), 4, r);
-        QVERIFY2(q.startsWith(u"pedidosgprs/actualizarConfigImpresora?idEstablecimiento=7301&"
+        QVERIFY2(q.startsWith(RutaGuardarImpresora +
+                              u"?idEstablecimiento=7301&"
                               "passwordconfig=ta%26pas&numconfig=3&version=1.6.2&"
                               "numeroimpresora=4&nombreimpresora=Barra%26numeroimpresora%3D1%23&"
                               "tipoimpresion=EP&"_s),
@@ -117,8 +119,8 @@ private slots:
         QVERIFY(!q.contains(u"anchopapel"_s));
 
         QCOMPARE(ConsultaEliminarImpresora(Login(), 10),
-                 u"pedidosgprs/eliminarConfigImpresora?idEstablecimiento=7301&passwordconfig="
-                 "ta%26pas&numconfig=3&numeroimpresora=10"_s);
+                 RutaEliminarImpresora + u"?idEstablecimiento=7301&passwordconfig="
+                                         "ta%26pas&numconfig=3&numeroimpresora=10"_s);
     }
 
     void consultaConfigGeneral() {
@@ -130,10 +132,11 @@ private slots:
         c.volumenmelodiawmp = 35;
         c.minimizartrasresp = true;
         QCOMPARE(ConsultaGuardarConfigGeneral(Login(), c),
-                 u"pedidosgprs/actualizarConfigGeneral?idEstablecimiento=7301&passwordconfig="
-                 "ta%26pas&numconfig=3&tamannofuenteprincipales=12&tamannofuentelistascheck=9&"
-                 "tiporeproaudio=1&melodiapednuevo=mi+melod%EDa%2Emp3&volumenmelodiawmp=35&"
-                 "minimizartrasresp=1"_s);
+                 RutaGuardarConfig +
+                     u"?idEstablecimiento=7301&passwordconfig="
+                     "ta%26pas&numconfig=3&tamannofuenteprincipales=12&tamannofuentelistascheck=9&"
+                     "tiporeproaudio=1&melodiapednuevo=mi+melod%EDa%2Emp3&volumenmelodiawmp=35&"
+                     "minimizartrasresp=1"_s);
         c.minimizartrasresp = false;
         QVERIFY(ConsultaGuardarConfigGeneral(Login(), c).endsWith(u"&minimizartrasresp=0"_s));
     }

@@ -21,8 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaGuardar = u"pedidosgprs/actualizarConfigGeneral"_s;
-
 template <class T> T* Control(QWidget& padre, const QString& nombre) {
     T* control = padre.findChild<T*>(nombre);
     if (!control) {
@@ -75,7 +73,7 @@ private slots:
         config.insert(u"volumenmelodiawmp"_s, 80);
         backend->Responder(RutaConfig, Cuerpo(config));
         backend->Responder(RutaNuevos, "sin novedad");
-        backend->Responder(RutaGuardar, "\"ok\"");
+        backend->Responder(RutaGuardarConfig, "\"ok\"");
     }
     void cleanup() {
         backend.reset();
@@ -137,13 +135,13 @@ private slots:
         if (mensaje.isEmpty()) {
             QVERIFY(m->dialogos.Cajas().isEmpty());
             QCOMPARE(m->estado.ConfigGeneral.tamannofuenteprincipales, qint16(principal.toInt()));
-            QCOMPARE(backend->Consultas(RutaGuardar).size(), 1);
+            QCOMPARE(backend->Consultas(RutaGuardarConfig).size(), 1);
             QVERIFY(!v.isVisible());
         } else {
             QCOMPARE(m->dialogos.Textos(), QStringList{mensaje});
             QCOMPARE(m->dialogos.Cajas()[0].icono, IconoDialogo::Exclamacion);
             QCOMPARE(m->estado.ConfigGeneral.tamannofuenteprincipales, qint16(9));
-            QVERIFY(backend->Consultas(RutaGuardar).isEmpty());
+            QVERIFY(backend->Consultas(RutaGuardarConfig).isEmpty());
             QVERIFY(v.isVisible());
         }
     }
@@ -174,7 +172,7 @@ private slots:
         QCOMPARE(m->estado.ConfigGeneral.tiporeproaudio, qint16(1));
         QCOMPARE(m->estado.ConfigGeneral.melodiapednuevo, u"aviso_pedido.mp3"_s);
         QVERIFY(m->melodia().Ruta().endsWith(u"aviso_pedido.mp3"_s));
-        QVERIFY(backend->Consultas(RutaGuardar).isEmpty());
+        QVERIFY(backend->Consultas(RutaGuardarConfig).isEmpty());
 
         // Play, then Stop: back to silence and "Play".
         Abrir(*m);
@@ -209,7 +207,7 @@ private slots:
         QVERIFY(!m->Principal().ReproduciendoMusica());
         QVERIFY(!m->mezclador.Sonando(FuenteSonido::Reproductor));
         QCOMPARE(Control<QPushButton>(v, u"butReproducir"_s)->text(), u"Play"_s);
-        const QStringList enviadas = backend->Consultas(RutaGuardar);
+        const QStringList enviadas = backend->Consultas(RutaGuardarConfig);
         QCOMPARE(enviadas.size(), 1);
         QCOMPARE(SinSello(enviadas[0]),
                  u"idEstablecimiento=31&passwordconfig=pw&numconfig=2&tamannofuenteprincipales="
@@ -229,7 +227,7 @@ private slots:
     void guardadoFallido() {
         auto m = Arrancar();
         FormConfig& v = Abrir(*m);
-        backend->Responder(RutaGuardar, BackendFalso::Error500());
+        backend->Responder(RutaGuardarConfig, BackendFalso::Error500());
         Control<QLineEdit>(v, u"txtTamannoFuentePrinc"_s)->setText(u"14"_s);
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
         QVERIFY(!Aceptar(v));
@@ -239,9 +237,9 @@ private slots:
                              "intentarlo."_s});
         QVERIFY(v.isVisible());
         QCOMPARE(Control<QLineEdit>(v, u"txtTamannoFuentePrinc"_s)->text(), u"14"_s);
-        backend->Responder(RutaGuardar, "\"ok\"");
+        backend->Responder(RutaGuardarConfig, "\"ok\"");
         QVERIFY(Aceptar(v));
-        QCOMPARE(backend->Consultas(RutaGuardar).size(), 2);
+        QCOMPARE(backend->Consultas(RutaGuardarConfig).size(), 2);
     }
 
     // While the store is on its way "Aceptar" is disabled and a second one, by hand, sends
@@ -249,20 +247,21 @@ private slots:
     void segundoAceptarEnCamino() {
         auto m = Arrancar();
         FormConfig& v = Abrir(*m);
-        backend->ResponderAlSoltar(RutaGuardar, "\"ok\"");
+        backend->ResponderAlSoltar(RutaGuardarConfig, "\"ok\"");
         auto* boton = Control<QPushButton>(v, u"butAceptarConfig"_s);
         QSignalSpy fin(&v, &FormConfig::GuardadoTerminado);
         QTest::mouseClick(boton, Qt::LeftButton);
         QVERIFY(v.Guardando());
         QVERIFY(!boton->isEnabled());
-        QVERIFY(QTest::qWaitFor([this] { return backend->Consultas(RutaGuardar).size() == 1; }));
+        QVERIFY(
+            QTest::qWaitFor([this] { return backend->Consultas(RutaGuardarConfig).size() == 1; }));
         QTest::mouseClick(boton, Qt::LeftButton);
         Control<QLineEdit>(v, u"txtTamannoFuentePrinc"_s)->setText(u"15"_s);
         v.Aceptar();
         QVERIFY(v.isVisible());
         QVERIFY(fin.isEmpty());
 
-        backend->Soltar(RutaGuardar);
+        backend->Soltar(RutaGuardarConfig);
         QVERIFY(QTest::qWaitFor([&v] { return !v.Guardando(); }));
         QCOMPARE(fin.size(), 1);
         QVERIFY(fin[0][0].toBool());
@@ -272,7 +271,7 @@ private slots:
         // One more store, answered: a second one sent meanwhile would have arrived before it.
         Abrir(*m);
         QVERIFY(Aceptar(v));
-        QCOMPARE(backend->Consultas(RutaGuardar).size(), 2);
+        QCOMPARE(backend->Consultas(RutaGuardarConfig).size(), 2);
         QCOMPARE(fin.size(), 2);
         QVERIFY(m->dialogos.Cajas().isEmpty());
     }

@@ -5,6 +5,7 @@
 #include "settings/ui/FormExtraConfigImpr.h"
 #include "settings/ui/FormImpresoras.h"
 #include "settings/ui/PestannaImpresora.h"
+#include "support/DatosImpresora.h"
 #include "support/EsperarAjustes.h"
 #include "support/Mostrador.h"
 
@@ -25,9 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaGuardar = u"pedidosgprs/actualizarConfigImpresora"_s;
-const QString RutaEliminar = u"pedidosgprs/eliminarConfigImpresora"_s;
-const QString RutaCategorias = u"categoria/find"_s;
 const QString SinConexion = u"No se ha podido guardar la configuración porque no hay conexión, "
                             "por favor, compruebe su conexión a Internet y vuelva a intentarlo."_s;
 
@@ -40,65 +38,51 @@ QString SinSello(const QString& consulta) {
     return consulta.left(consulta.lastIndexOf(u"&fha="_s));
 }
 
-QJsonObject ImpresoraCaja() {
-    return {{u"numeroimpresora"_s, 1},
-            {u"nombreimpresora"_s, u"Caja"_s},
-            {u"tipoimpresion"_s, u"EP"_s},
-            {u"numerocopiasaceptado"_s, 1},
-            {u"numerocopiasaceptadorecoger"_s, 0},
-            {u"numerocopiasrechazado"_s, 1},
-            {u"separadorlineas"_s, u"=========="_s},
-            {u"epconexion"_s, u"/dev/usb/lp0"_s},
-            {u"epnumcolumnas"_s, 42},
-            {u"epcominicializar"_s, u"27,64"_s},
-            {u"epcomconfigcaracteres"_s, u"27,116,19"_s},
-            {u"epcomdoblealtoactivar"_s, u"27,33,48"_s},
-            {u"epcomdoblealtodesact"_s, u"27,33,0"_s},
-            {u"epcomcotarpapel"_s, u"29,86,66,0"_s},
-            {u"epcomsubirlineas"_s, u"27,100,3"_s},
-            {u"epcomextrasfin"_s, QJsonValue()},
-            {u"reemplazarcaracesp"_s, true},
-            {u"reemplazarcaracescpospc858"_s, false},
-            {u"mostrartotalbruto"_s, true}};
-}
+const QJsonObject ImpresoraCaja = ConstructorImpresoraJson::EscPos(1, u"Caja"_s, u"/dev/usb/lp0"_s)
+                                      .Copias(1, 1)
+                                      .Separador(u"=========="_s)
+                                      .ComandosDeTexto()
+                                      .Con(u"numerocopiasaceptadorecoger"_s, 0)
+                                      .Con(u"epcomconfigcaracteres"_s, u"27,116,19"_s)
+                                      .Con(u"epcomsubirlineas"_s, u"27,100,3"_s)
+                                      .Con(u"epcomextrasfin"_s, QJsonValue())
+                                      .Con(u"reemplazarcaracesp"_s, true)
+                                      .Con(u"reemplazarcaracescpospc858"_s, false)
+                                      .Con(u"mostrartotalbruto"_s, true)
+                                      .Json();
 
 // A kitchen driver printer with every option of the two small windows set.
-QJsonObject ImpresoraCocina() {
-    return {{u"numeroimpresora"_s, 2},
-            {u"nombreimpresora"_s, u"HP+LaserJet"_s},
-            {u"tipoimpresion"_s, u"DW"_s},
-            {u"numerocopiasaceptado"_s, 1},
-            {u"numerocopiasaceptadorecoger"_s, QJsonValue()},
-            {u"numerocopiasrechazado"_s, 0},
-            {u"anchopapel"_s, 72},
-            {u"fuente"_s, u"DejaVu Sans Mono"_s},
-            {u"factorfuente"_s, 3.8448},
-            {u"tamannofuentepequenna"_s, 9},
-            {u"tamannofuentegrande"_s, 13},
-            {u"tamannofuenteseparador"_s, 0},
-            {u"separadorlineas"_s, u""_s},
-            {u"margenentrelineas"_s, 45},
-            {u"iniciox"_s, 10},
-            {u"inicioy"_s, 20},
-            {u"cocina"_s, true},
-            {u"categoriasids"_s, u"3,12"_s},
-            {u"productosexcepids"_s, u"77"_s},
-            {u"formaenvio"_s, 1},
-            {u"mostrarnombreimpresora"_s, true},
-            {u"nombreimpresoragrande"_s, true},
-            {u"datosclientecocina"_s, true},
-            {u"mostrarpreciosprodcocina"_s, false},
-            {u"numpedidoyformaenvfinal"_s, 2},
-            {u"saltolineaopciones"_s, false},
-            {u"mostrarseparadorproductos"_s, true},
-            {u"productosycomentariosgrande"_s, true},
-            {u"productosycomentariosmayus"_s, false},
-            {u"datosclienteyenviogrande"_s, false},
-            {u"numlineasblancoinicio"_s, 1},
-            {u"numlineasblancofinal"_s, 3},
-            {u"mostrartotalbruto"_s, false},
-            {u"mostrarhoraentrega"_s, true}};
-}
+const QJsonObject ImpresoraCocina = ConstructorImpresoraJson::Driver(2, u"HP+LaserJet"_s)
+                                        .Copias(1, 0)
+                                        .Con(u"numerocopiasaceptadorecoger"_s, QJsonValue())
+                                        .Con(u"anchopapel"_s, 72)
+                                        .Fuente(u"DejaVu Sans Mono"_s)
+                                        .Con(u"tamannofuentepequenna"_s, 9)
+                                        .Con(u"tamannofuentegrande"_s, 13)
+                                        .Con(u"tamannofuenteseparador"_s, 0)
+                                        .Separador(u""_s)
+                                        .Con(u"margenentrelineas"_s, 45)
+                                        .Con(u"iniciox"_s, 10)
+                                        .Con(u"inicioy"_s, 20)
+                                        .Cocina(true)
+                                        .Categorias(u"3,12"_s)
+                                        .Con(u"productosexcepids"_s, u"77"_s)
+                                        .Con(u"formaenvio"_s, 1)
+                                        .Con(u"mostrarnombreimpresora"_s, true)
+                                        .Con(u"nombreimpresoragrande"_s, true)
+                                        .Con(u"datosclientecocina"_s, true)
+                                        .Con(u"mostrarpreciosprodcocina"_s, false)
+                                        .Con(u"numpedidoyformaenvfinal"_s, 2)
+                                        .Con(u"saltolineaopciones"_s, false)
+                                        .Con(u"mostrarseparadorproductos"_s, true)
+                                        .Con(u"productosycomentariosgrande"_s, true)
+                                        .Con(u"productosycomentariosmayus"_s, false)
+                                        .Con(u"datosclienteyenviogrande"_s, false)
+                                        .Con(u"numlineasblancoinicio"_s, 1)
+                                        .Con(u"numlineasblancofinal"_s, 3)
+                                        .Con(u"mostrartotalbruto"_s, false)
+                                        .Con(u"mostrarhoraentrega"_s, true)
+                                        .Json();
 
 const QByteArray CategoriasMenu = R"([
     {"id":3,"nombre":"Pizzas","fechabaja":null},
@@ -166,11 +150,11 @@ private slots:
         carpeta = std::make_unique<CarpetaProgramaTemporal>();
         backend = std::make_unique<BackendFalso>();
         QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
-        config.insert(u"configimpresoras"_s, QJsonArray{ImpresoraCaja(), ImpresoraCocina()});
+        config.insert(u"configimpresoras"_s, QJsonArray{ImpresoraCaja, ImpresoraCocina});
         backend->Responder(RutaConfig, Cuerpo(config));
         backend->Responder(RutaNuevos, "sin novedad");
-        backend->Responder(RutaGuardar, "\"ok\"");
-        backend->Responder(RutaEliminar, "\"No existe la impresora indicada\"");
+        backend->Responder(RutaGuardarImpresora, "\"ok\"");
+        backend->Responder(RutaEliminarImpresora, "\"No existe la impresora indicada\"");
         backend->Responder(RutaCategorias, CategoriasMenu);
     }
     void cleanup() {
@@ -258,7 +242,7 @@ private slots:
         QVERIFY(!v.isVisible());
         QVERIFY(m->dialogos.Cajas().isEmpty());
 
-        const QStringList guardadas = backend->Consultas(RutaGuardar);
+        const QStringList guardadas = backend->Consultas(RutaGuardarImpresora);
         QCOMPARE(guardadas.size(), 3);
         const QString inicio =
             u"idEstablecimiento=31&passwordconfig=pw&numconfig=2&version=1.6.2&"_s;
@@ -299,7 +283,7 @@ private slots:
         QVERIFY(guardadas[0].contains(u"&cocina=0&categoriasids=&formaenvio=0&"_s));
 
         QStringList eliminadas;
-        for (const QString& q : backend->Consultas(RutaEliminar)) {
+        for (const QString& q : backend->Consultas(RutaEliminarImpresora)) {
             eliminadas.append(SinSello(q).section(u'&', 3));
         }
         QCOMPARE(eliminadas.size(), 7);
@@ -312,7 +296,7 @@ private slots:
             rutas.append(p.ruta);
         }
         QCOMPARE(rutas.indexOf(RutaConfig), 10);
-        QCOMPARE(rutas.mid(0, 3), QStringList(3, RutaGuardar));
+        QCOMPARE(rutas.mid(0, 3), QStringList(3, RutaGuardarImpresora));
     }
 
     // A printer without a print type and a print type without a printer stop the save before
@@ -351,8 +335,8 @@ private slots:
 
         QVERIFY(v.isVisible());
         QCOMPARE(cuatro.comImpresora().currentText(), u"Terraza"_s);
-        QVERIFY(backend->Consultas(RutaGuardar).isEmpty());
-        QVERIFY(backend->Consultas(RutaEliminar).isEmpty());
+        QVERIFY(backend->Consultas(RutaGuardarImpresora).isEmpty());
+        QVERIFY(backend->Consultas(RutaEliminarImpresora).isEmpty());
     }
 
     // A store that does not reach the backend is not a save: the staff are told, the window
@@ -372,9 +356,9 @@ private slots:
         FormImpresoras& v = AbrirImpresoras(*m);
         Escribir(v.Pestanna(1), u"txtNCopiasRechazado"_s, u"3"_s);
         if (cortar) {
-            backend->CerrarConexion(RutaGuardar);
+            backend->CerrarConexion(RutaGuardarImpresora);
         } else {
-            backend->Responder(RutaGuardar, respuesta);
+            backend->Responder(RutaGuardarImpresora, respuesta);
         }
         backend->OlvidarPeticiones();
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
@@ -384,20 +368,20 @@ private slots:
         QCOMPARE(Texto(v.Pestanna(1), u"txtNCopiasRechazado"_s), u"3"_s);
         QVERIFY(backend->Consultas(RutaConfig).isEmpty());
         // The save stopped at printer 1: nothing of the later tabs was sent.
-        const QStringList fallidas = backend->Consultas(RutaGuardar);
+        const QStringList fallidas = backend->Consultas(RutaGuardarImpresora);
         QVERIFY(!fallidas.isEmpty());
         for (const QString& q : fallidas) {
             QVERIFY(q.contains(u"&numeroimpresora=1&"_s));
         }
-        QVERIFY(backend->Consultas(RutaEliminar).isEmpty());
+        QVERIFY(backend->Consultas(RutaEliminarImpresora).isEmpty());
 
-        backend->Responder(RutaGuardar, "\"ok\"");
+        backend->Responder(RutaGuardarImpresora, "\"ok\"");
         backend->OlvidarPeticiones();
         QVERIFY(Guardar(v));
-        const QStringList guardadas = backend->Consultas(RutaGuardar);
+        const QStringList guardadas = backend->Consultas(RutaGuardarImpresora);
         QCOMPARE(guardadas.size(), 2);
         QVERIFY(guardadas[0].contains(u"&numerocopiasrechazado=3&"_s));
-        QCOMPARE(backend->Consultas(RutaEliminar).size(), 8);
+        QCOMPARE(backend->Consultas(RutaEliminarImpresora).size(), 8);
         QCOMPARE(backend->Consultas(RutaConfig).size(), 1);
         QCOMPARE(m->dialogos.Cajas().size(), 1);
     }
@@ -413,9 +397,9 @@ private slots:
         Control<QRadioButton>(tres, u"OptionESCPOS"_s)->click();
         Escribir(tres, u"txtConexion"_s, u"127.0.0.1:9100"_s);
         Escribir(tres, u"txtNColumnas"_s, u"42"_s);
-        backend->Responder(RutaGuardar, BackendFalso::Error500());
-        backend->ResponderEnCola(RutaGuardar, "\"ok\"");
-        backend->ResponderEnCola(RutaGuardar, "\"ok\"");
+        backend->Responder(RutaGuardarImpresora, BackendFalso::Error500());
+        backend->ResponderEnCola(RutaGuardarImpresora, "\"ok\"");
+        backend->ResponderEnCola(RutaGuardarImpresora, "\"ok\"");
         backend->OlvidarPeticiones();
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
         QVERIFY(!Guardar(v));
@@ -424,8 +408,8 @@ private slots:
         QCOMPARE(v.Pestanna(3).comImpresora().currentText(), u"Barra"_s);
         QCOMPARE(Texto(v.Pestanna(3), u"txtConexion"_s), u"127.0.0.1:9100"_s);
         QVERIFY(backend->Consultas(RutaConfig).isEmpty());
-        QVERIFY(backend->Consultas(RutaEliminar).isEmpty());
-        const QStringList enviadas = backend->Consultas(RutaGuardar);
+        QVERIFY(backend->Consultas(RutaEliminarImpresora).isEmpty());
+        const QStringList enviadas = backend->Consultas(RutaGuardarImpresora);
         QVERIFY(enviadas.size() >= 3);
         QVERIFY(enviadas[0].contains(u"&numeroimpresora=1&"_s));
         QVERIFY(enviadas[1].contains(u"&numeroimpresora=2&"_s));
@@ -433,13 +417,13 @@ private slots:
             QVERIFY2(enviadas[i].contains(u"&numeroimpresora=3&"_s), qPrintable(enviadas[i]));
         }
 
-        backend->Responder(RutaGuardar, "\"ok\"");
+        backend->Responder(RutaGuardarImpresora, "\"ok\"");
         backend->OlvidarPeticiones();
         QVERIFY(Guardar(v));
-        const QStringList guardadas = backend->Consultas(RutaGuardar);
+        const QStringList guardadas = backend->Consultas(RutaGuardarImpresora);
         QCOMPARE(guardadas.size(), 3);
         QVERIFY(guardadas[2].contains(u"&nombreimpresora=Barra&"_s));
-        QCOMPARE(backend->Consultas(RutaEliminar).size(), 7);
+        QCOMPARE(backend->Consultas(RutaEliminarImpresora).size(), 7);
         QCOMPARE(backend->Consultas(RutaConfig).size(), 1);
         QCOMPARE(m->dialogos.Cajas().size(), 1);
     }
@@ -457,19 +441,20 @@ private slots:
         Escribir(tres, u"txtConexion"_s, u"127.0.0.1:9100"_s);
         Escribir(tres, u"txtNColumnas"_s, u"42"_s);
         // Printer 1's store is answered at once, printer 2's held.
-        backend->ResponderEnCola(RutaGuardar, "\"ok\"");
-        backend->ResponderAlSoltar(RutaGuardar, "\"ok\"");
+        backend->ResponderEnCola(RutaGuardarImpresora, "\"ok\"");
+        backend->ResponderAlSoltar(RutaGuardarImpresora, "\"ok\"");
         backend->OlvidarPeticiones();
         QSignalSpy fin(&v, &FormImpresoras::GuardadoTerminado);
         auto* boton = Control<QPushButton>(v, u"butGuardar"_s);
         v.Guardar();
         QVERIFY(v.Guardando());
         QVERIFY(!boton->isEnabled());
-        QVERIFY(QTest::qWaitFor([this] { return backend->Consultas(RutaGuardar).size() == 2; }));
+        QVERIFY(QTest::qWaitFor(
+            [this] { return backend->Consultas(RutaGuardarImpresora).size() == 2; }));
         v.Guardar();
         QVERIFY(v.isVisible());
 
-        QJsonObject vieja = ImpresoraCaja();
+        QJsonObject vieja = ImpresoraCaja;
         vieja.insert(u"numeroimpresora"_s, 3);
         vieja.insert(u"nombreimpresora"_s, u"Vieja"_s);
         vieja.insert(u"cocina"_s, true);
@@ -478,7 +463,7 @@ private slots:
         vieja.insert(u"mostrarnombreimpresora"_s, true);
         vieja.insert(u"numlineasblancofinal"_s, 4);
         QJsonObject config = ConfigRestaurante(u"Bar Pepe"_s);
-        config.insert(u"configimpresoras"_s, QJsonArray{ImpresoraCaja(), ImpresoraCocina(), vieja});
+        config.insert(u"configimpresoras"_s, QJsonArray{ImpresoraCaja, ImpresoraCocina, vieja});
         backend->Responder(RutaConfig, Cuerpo(config));
         Configuracion& configuracion = m->escritorio->Configuracion();
         configuracion.ActualizarConfiguracion();
@@ -486,14 +471,14 @@ private slots:
         QCOMPARE(m->estado.ImpresorasConfiguradas[3].CategoriasIds, u"20"_s);
         QVERIFY(v.Guardando());
 
-        backend->Responder(RutaGuardar, "\"ok\"");
-        backend->Soltar(RutaGuardar);
+        backend->Responder(RutaGuardarImpresora, "\"ok\"");
+        backend->Soltar(RutaGuardarImpresora);
         QVERIFY(QTest::qWaitFor([&v] { return !v.Guardando(); }));
         QCOMPARE(fin.size(), 1);
         QVERIFY(fin[0][0].toBool());
         QVERIFY(!v.isVisible());
         QVERIFY(boton->isEnabled());
-        const QStringList guardadas = backend->Consultas(RutaGuardar);
+        const QStringList guardadas = backend->Consultas(RutaGuardarImpresora);
         QCOMPARE(guardadas.size(), 3);
         QVERIFY(guardadas[2].contains(u"&numeroimpresora=3&nombreimpresora=Barra&"_s));
         QVERIFY2(guardadas[2].contains(u"&epconexion=127%2E0%2E0%2E1%3A9100&epnumcolumnas=42&"_s) &&
@@ -501,7 +486,7 @@ private slots:
                          u"&categoriasids=20&formaenvio=2&mostrarnombreimpresora=1&"_s) &&
                      guardadas[2].contains(u"&numlineasblancofinal=4&"_s),
                  qPrintable(guardadas[2]));
-        QCOMPARE(backend->Consultas(RutaEliminar).size(), 7);
+        QCOMPARE(backend->Consultas(RutaEliminarImpresora).size(), 7);
         // The download in the middle, then the refresh after the tenth.
         QCOMPARE(backend->Consultas(RutaConfig).size(), 2);
         QVERIFY(m->dialogos.Cajas().isEmpty());
@@ -513,20 +498,21 @@ private slots:
     void guardadoConOtroEstablecimiento() {
         auto m = Arrancar();
         FormImpresoras& v = AbrirImpresoras(*m);
-        backend->ResponderAlSoltar(RutaGuardar, "\"ok\"");
+        backend->ResponderAlSoltar(RutaGuardarImpresora, "\"ok\"");
         backend->OlvidarPeticiones();
         QSignalSpy fin(&v, &FormImpresoras::GuardadoTerminado);
         v.Guardar();
-        QVERIFY(QTest::qWaitFor([this] { return backend->Consultas(RutaGuardar).size() == 1; }));
+        QVERIFY(QTest::qWaitFor(
+            [this] { return backend->Consultas(RutaGuardarImpresora).size() == 1; }));
         m->estado.Credenciales.idEstablecimiento = 32;
-        backend->Soltar(RutaGuardar);
+        backend->Soltar(RutaGuardarImpresora);
         QVERIFY(QTest::qWaitFor([&v] { return !v.Guardando(); }));
         QCOMPARE(fin.size(), 1);
         QVERIFY(!fin[0][0].toBool());
         QVERIFY(v.isVisible());
         QVERIFY(Control<QPushButton>(v, u"butGuardar"_s)->isEnabled());
-        QCOMPARE(backend->Consultas(RutaGuardar).size(), 1);
-        QVERIFY(backend->Consultas(RutaEliminar).isEmpty());
+        QCOMPARE(backend->Consultas(RutaGuardarImpresora).size(), 1);
+        QVERIFY(backend->Consultas(RutaEliminarImpresora).isEmpty());
         QVERIFY(backend->Consultas(RutaConfig).isEmpty());
         QVERIFY(m->dialogos.Cajas().isEmpty());
     }
@@ -627,7 +613,7 @@ private slots:
 
         backend->OlvidarPeticiones();
         QVERIFY(Guardar(v));
-        const QString primera = backend->Consultas(RutaGuardar).first();
+        const QString primera = backend->Consultas(RutaGuardarImpresora).first();
         QVERIFY2(primera.contains(u"&productosycomentariosmayus=1&"_s) &&
                      primera.contains(u"&numlineasblancoinicio=7&numlineasblancofinal=100&"
                                       "numpedidoyformaenvfinal=4&"_s),
@@ -712,7 +698,7 @@ private slots:
 
         backend->OlvidarPeticiones();
         QVERIFY(Guardar(v));
-        QVERIFY(backend->Consultas(RutaGuardar)[1].contains(
+        QVERIFY(backend->Consultas(RutaGuardarImpresora)[1].contains(
             u"&cocina=1&categoriasids=&formaenvio=2&mostrarnombreimpresora=0&"_s));
     }
 

@@ -1,24 +1,20 @@
 #pragma once
 
 // One whole desk for end-to-end tests: the production wiring (Escritorio) with real HTTP against
-// the fake backend, real windows (offscreen), SDL's dummy audio and a real printer port, plus the
-// configuration and order texts a restaurant's backend would send.
+// the fake backend, real windows (offscreen), SDL's dummy audio and a real printer port. The
+// backend's paths and the configuration and order texts it sends come with it.
 
 #include "app/Escritorio.h"
 #include "core/AlmacenCredenciales.h"
-#include "core/ClienteBackend.h"
-#include "core/Estado.h"
-#include "core/PeticionInet.h"
-#include "core/PeticionWinInet.h"
 #include "core/ui/Form1.h"
 #include "platform/AudioSDL.h"
 #include "platform/PuertoImpresoraLinux.h"
-#include "platform/Servicios.h"
 #include "support/BackendFalso.h"
-#include "support/CarpetaPrograma.h"
+#include "support/DatosConfiguracion.h"
+#include "support/DatosPedido.h"
 #include "support/EsperarPeticion.h"
-#include "support/RegistroDialogos.h"
-#include "support/RelojFijo.h"
+#include "support/Rutas.h"
+#include "support/ServiciosPrueba.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
@@ -26,21 +22,12 @@
 
 #include <memory>
 
-inline const QString RutaConfig = QStringLiteral("pedidosgprs/obtenerConfiguracionV2");
-inline const QString RutaNuevos = QStringLiteral("pedidosgprs/pedidosnuevos");
-inline const QString RutaRespuesta = QStringLiteral("pedidosgprs/respuestapedidos");
-
-// A restaurant's configuration with nothing automatic: no printers, one rejection reason.
-QJsonObject ConfigRestaurante(const QString& nombre);
-// A new delivery order as the poll returns it.
-QByteArray TextoPedido(const QString& numero);
-QByteArray Cuerpo(const QJsonObject& objeto);
 // The requests the backend received on one path, in order.
 QList<BackendFalso::Peticion> PeticionesA(const BackendFalso& backend, const QString& ruta);
 QByteArray LeerArchivo(const QString& ruta);
 
-// One desk: its program folder and user folders, its state and services, and its windows.
-struct Mostrador {
+// One desk on the test's program folder: its services and state, and its windows.
+struct Mostrador : ServiciosPrueba {
     Mostrador(const CarpetaProgramaTemporal& carpeta, const QString& urlHttps,
               const QString& urlHttp);
 
@@ -69,14 +56,6 @@ struct Mostrador {
         return Principal().findChild<QLineEdit*>(nombre)->text();
     }
 
-    PlataformaPrueba plataforma;
-    RelojFijo reloj;
-    RegistroDialogos dialogos;
-    Estado estado;
-    PeticionWinInet winInet;
-    PeticionInet inet;
-    ClienteBackend cliente;
-    Servicios servicios;
     MezcladorSDL mezclador;
     ComandosAudioSDL comandos;
     ReproductorAudioSDL reproductor;

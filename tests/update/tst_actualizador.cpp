@@ -20,6 +20,7 @@
 
 #include "FirmaPrueba.h"
 #include "ZipPrueba.h"
+#include "support/Rutas.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,7 +38,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaDatos = u"pedidosGPRS/obtenerDatosActualizacionVB"_s;
 const QString Programa = QString::fromUtf8(PROGRAMA_PRUEBA);
 
 const QString Disculpa = u"Vaya, ha ocurrido algo inesperado durante la instalación, póngase en "
@@ -206,7 +206,7 @@ void PruebaActualizador::Publicar(const QString& ruta, const QByteArray& conteni
 }
 
 bool PruebaActualizador::Ejecutar(const QByteArray& datos, int esperaMs) {
-    backend->Responder(RutaDatos, datos);
+    backend->Responder(RutaDatosActualizacion, datos);
     a->Flujo().DescargarActualizacion(u"7301"_s, u"tapas 2026"_s);
     return QTest::qWaitFor([&] { return !fin->isEmpty(); }, esperaMs);
 }
@@ -259,7 +259,7 @@ void PruebaActualizador::programaSimple() {
     QVERIFY(Temporales().isEmpty());
     QCOMPARE(a->Ventana().ProgressBar1().maximum(), int(nuevo.size()));
     QVERIFY(!a->Ventana().isVisible());
-    const QStringList consultas = backend->Consultas(RutaDatos);
+    const QStringList consultas = backend->Consultas(RutaDatosActualizacion);
     QCOMPARE(consultas.size(), 1);
     QVERIFY(consultas[0].startsWith(u"idEstablecimiento=7301&passwordconfig=tapas+2026&fha="_s));
     // The main window is never shown for a program-file update.
@@ -400,7 +400,7 @@ void PruebaActualizador::datosSoloPorHttps() {
 
     QVERIFY(Ejecutar("#0*" + URLDescargas().toUtf8() + "*BrinzolaPedidos.exe*true*true*false#"));
 
-    QVERIFY(backend->Consultas(RutaDatos).isEmpty());
+    QVERIFY(backend->Consultas(RutaDatosActualizacion).isEmpty());
     QVERIFY(backend->Consultas(u"descargas/BrinzolaPedidos.exe"_s).isEmpty());
     QVERIFY(a->estado.UsandoHttps()); // the desk's form was not switched either
     QCOMPARE(a->dialogos.Textos(), QStringList{SinComprobacionSegura});

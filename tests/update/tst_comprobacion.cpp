@@ -15,8 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaVersion = u"pedidosgprs/obtenerUltimaVersionVB"_s;
-const QString RutaDatos = u"pedidosGPRS/obtenerDatosActualizacionVB"_s;
 const QString Identificacion = u"idEstablecimiento=7301&passwordconfig=tapas+2026&fha="_s;
 const QString Programa = QString::fromUtf8(PROGRAMA_PRUEBA);
 
@@ -157,7 +155,7 @@ void PruebaComprobacion::comprobar() {
     }
     backend->Responder(RutaVersion, version);
     if (!datos.isEmpty()) {
-        backend->Responder(RutaDatos, datos);
+        backend->Responder(RutaDatosActualizacion, datos);
     }
     if (pregunta == SinConexion) {
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
@@ -179,7 +177,7 @@ void PruebaComprobacion::comprobar() {
         const QStringList consultas = backend->Consultas(RutaVersion);
         QCOMPARE(consultas.size(), 1);
         QVERIFY2(consultas[0].startsWith(Identificacion), qPrintable(consultas[0]));
-        const QStringList consultasDatos = backend->Consultas(RutaDatos);
+        const QStringList consultasDatos = backend->Consultas(RutaDatosActualizacion);
         QCOMPARE(consultasDatos.size(), pideDatos ? 1 : 0);
         if (pideDatos) {
             QVERIFY(consultasDatos[0].startsWith(Identificacion));
@@ -233,7 +231,7 @@ void PruebaComprobacion::lanzarSinClaveEnLaLineaDeOrdenes() {
 void PruebaComprobacion::noSeLanzaConUnPedidoEnPantalla() {
     Preparar();
     backend->Responder(RutaVersion, "1.7.0");
-    backend->Responder(RutaDatos, Datos("true"));
+    backend->Responder(RutaDatosActualizacion, Datos("true"));
     m->estado.AnunciarPedido();
     m->dialogos.Responder(RespuestaDialogo::Aceptar);
 
@@ -281,7 +279,7 @@ void PruebaComprobacion::automaticaTrasLaPrimeraConfiguracion() {
     backend->Responder(RutaConfig, Cuerpo(config));
     backend->Responder(RutaNuevos, "");
     backend->Responder(RutaVersion, "1.7.0");
-    backend->Responder(RutaDatos, Datos("true"));
+    backend->Responder(RutaDatosActualizacion, Datos("true"));
 
     m->Arrancar();
 
@@ -307,8 +305,8 @@ void PruebaComprobacion::actualizarAhoraDesdeLaConsulta() {
     Preparar();
     backend->Responder(RutaConfig, Cuerpo(ConfigRestaurante(u"Mesón La Brasa"_s)));
     // Every start-up request answered, so that the desk stays on HTTPS.
-    backend->Responder(u"establecimiento/carta2"_s, "[]");
-    backend->Responder(u"pedidosgprs/obtenerProductosAgotados"_s, "[]");
+    backend->Responder(RutaCarta, "[]");
+    backend->Responder(RutaAgotados, "[]");
     backend->Responder(RutaNuevos, "forzaractualizarahora:si");
 
     m->Arrancar();
@@ -353,7 +351,7 @@ void PruebaComprobacion::nadaPorElRespaldoHttp() {
     QFETCH(bool, manual);
     Preparar(backend->URLHttpsQueFalla(), backend->URLHttp());
     backend->Responder(RutaVersion, "1.7.0");
-    backend->Responder(RutaDatos, Datos("true"));
+    backend->Responder(RutaDatosActualizacion, Datos("true"));
     if (manual) {
         m->dialogos.Responder(RespuestaDialogo::Aceptar);
     }
@@ -363,7 +361,7 @@ void PruebaComprobacion::nadaPorElRespaldoHttp() {
 
     QCOMPARE(m->dialogos.Textos(), manual ? QStringList{SinConexion} : QStringList());
     QVERIFY(backend->Consultas(RutaVersion).isEmpty());
-    QVERIFY(backend->Consultas(RutaDatos).isEmpty());
+    QVERIFY(backend->Consultas(RutaDatosActualizacion).isEmpty());
     QTest::qWait(200);
     QVERIFY(!m->Principal().EstaDescargado());
     QVERIFY(Arranques().isEmpty());

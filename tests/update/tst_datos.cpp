@@ -1,5 +1,6 @@
 // The rules that read the backend's update answers and name the files of an update.
 
+#include "support/Rutas.h"
 #include "update/DatosActualizacion.h"
 #include "update/Instalacion.h"
 
@@ -148,13 +149,12 @@ void PruebaDatos::direccionSegura() {
 }
 
 void PruebaDatos::consultas() {
-    QCOMPARE(
-        ConsultaUltimaVersion(u"7301"_s, u"tapas 2026"_s),
-        u"pedidosgprs/obtenerUltimaVersionVB?idEstablecimiento=7301&passwordconfig=tapas+2026"_s);
+    QCOMPARE(ConsultaUltimaVersion(u"7301"_s, u"tapas 2026"_s),
+             RutaVersion + u"?idEstablecimiento=7301&passwordconfig=tapas+2026"_s);
     // The updater's words come from outside: they cannot add parameters to the query.
     QCOMPARE(ConsultaDatosActualizacion(u"7301&x=1"_s, u"a&b#c"_s),
-             u"pedidosGPRS/obtenerDatosActualizacionVB?idEstablecimiento=7301%26x%3D1"
-             u"&passwordconfig=a%26b%23c"_s);
+             RutaDatosActualizacion + u"?idEstablecimiento=7301%26x%3D1"
+                                      u"&passwordconfig=a%26b%23c"_s);
 }
 
 void PruebaDatos::instalador() {

@@ -25,7 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaPedidos = u"pedidosgprs/obtenerPedidos"_s;
 const QString Motivo =
     u"No se puede conectar con la impresora: conexión rechazada por el equipo de la cocina"_s;
 const QString LineaLarga =

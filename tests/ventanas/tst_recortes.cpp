@@ -44,15 +44,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString RutaPedidos = u"pedidosgprs/obtenerPedidos"_s;
-
 // An order with long texts where customers write long texts.
-QByteArray PedidoLargo() {
-    QByteArray texto = TextoPedido(u"84211"_s);
-    texto.replace("Luis", "María de los Ángeles Fernández-Villaverde");
-    texto.replace("Pizza margarita", "Pizza cuatro quesos con extra de mozzarella");
-    return texto;
-}
+const QByteArray TextoPedidoLargo =
+    ConstructorTextoPedido(u"84211"_s)
+        .Productos(u"1%Pizza cuatro quesos con extra de mozzarella%9,50%1%2;"_s)
+        .Cliente(u"María de los Ángeles Fernández-Villaverde"_s)
+        .Bytes();
 
 void EscribirTicketNoImpreso(const QString& carpeta) {
     TicketEnCola t;
@@ -108,7 +105,7 @@ private slots:
                       QJsonArray{u"Cerrado"_s, u"No hay repartidores disponibles"_s,
                                  u"No hay ingredientes."_s});
         backend.Responder(RutaConfig, Cuerpo(config));
-        backend.ResponderEnCola(RutaNuevos, PedidoLargo());
+        backend.ResponderEnCola(RutaNuevos, TextoPedidoLargo);
         backend.Responder(RutaNuevos, "sin novedad");
         backend.Responder(
             RutaPedidos,
