@@ -390,7 +390,7 @@ void PruebaComprobacion::preguntaAbiertaNoDetieneLaConsulta() {
     backend->Responder(RutaNuevos, "");
     m->Arrancar();
     backend->Responder(RutaVersion, "1.7.0");
-    backend->Responder(RutaDatos, Datos("false"));
+    backend->Responder(RutaDatosActualizacion, Datos("false"));
     m->dialogos.Retener(true);
 
     m->escritorio->Actualizaciones().ComprobarActualizaciones(true);
