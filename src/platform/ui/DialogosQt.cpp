@@ -145,8 +145,12 @@ void DialogosQt::Abrir(const QString& texto, BotonesDialogo botones, IconoDialog
         Espera{QPointer<const QObject>(contexto), contexto != nullptr, false, std::move(alCerrar)});
     const RespuestaDialogo alDesaparecer = Respuesta(*caja);
     QObject::connect(caja, &QDialog::finished, caja, [caja, espera] {
+        const QPointer<QMessageBox> vigilante(caja);
         espera->Responder(Respuesta(*caja));
-        caja->deleteLater();
+        // The continuation may have unloaded the box's window, and the box with it.
+        if (vigilante) {
+            vigilante->deleteLater();
+        }
     });
     QObject::connect(caja, &QObject::destroyed, qApp, [espera, alDesaparecer] {
         QTimer::singleShot(0, qApp, [espera, alDesaparecer] { espera->Responder(alDesaparecer); });
