@@ -83,31 +83,27 @@ void Escritorio::ConectarPrincipal() {
 
     // The melody: prepared at start-up and with every configuration, started and stopped from the
     // menu; its caption and availability follow the melody's own signals.
-    ganchos.PrepararMelodia = [this] {
-        melodia.Preparar();
-    };
-    ganchos.PonerVolumenMelodia = [this](int) {
-        melodia.AplicarVolumen();
-    };
-    ganchos.ReproducirMelodia = [this] {
-        melodia.ReproducirMelodia();
-    };
-    ganchos.DetenerMelodia = [this] {
-        melodia.DetenerMelodia();
-    };
+    QObject::connect(&principal, &Form1::MelodiaConfigurada, &principal,
+                     [this] { melodia.Preparar(); });
+    QObject::connect(&principal, &Form1::VolumenMelodiaConfigurado, &principal,
+                     [this](int) { melodia.AplicarVolumen(); });
+    QObject::connect(&principal, &Form1::MusicaElegida, &principal,
+                     [this] { melodia.ReproducirMelodia(); });
+    QObject::connect(&principal, &Form1::MusicaDetenida, &principal,
+                     [this] { melodia.DetenerMelodia(); });
     QObject::connect(&melodia, &Melodia::TextoMenuMusica, &principal.Musica(), &QAction::setText);
     QObject::connect(&melodia, &Melodia::MenuMusicaHabilitado, &principal.Musica(),
                      &QAction::setEnabled);
 
-    ganchos.RegistrarInicioSistema = [this] {
+    QObject::connect(&principal, &Form1::InicioConSesionDebido, &principal, [this] {
         RegistrarInicioWindows(estado, servicios.plataforma, Principal().RutasAcceso());
-    };
-    ganchos.MostrarAdmin = [this] {
+    });
+    QObject::connect(&principal, &Form1::AdminElegido, &principal, [this] {
         FormAdmin& admin = VentanaAdmin();
         admin.show();
         admin.raise();
         admin.activateWindow();
-    };
+    });
 }
 
 FormPedidoNuevo* Escritorio::PedidoNuevoCargado() const {
@@ -160,20 +156,16 @@ FormPedidoNuevo& Escritorio::VentanaPedidoNuevo() {
 
 void Escritorio::ConectarPedidos() {
     Form1& principal = Principal();
-    GanchosForm1& ganchos = principal.Ganchos();
-    ganchos.ConsultarPedidosNuevos = [this] {
+    QObject::connect(&principal, &Form1::SondeoDebido, &principal, [this] {
         // Answers whose fate is not known yet are settled before anything else is polled.
         ResolverBandeja();
         consulta.ConsultarPedidosNuevos();
-    };
-    ganchos.MantenerMelodia = [this] {
-        MantenerAlerta();
-    };
+    });
+    QObject::connect(&principal, &Form1::MelodiaDebida, &principal, [this] { MantenerAlerta(); });
     // The backend may withdraw the order on screen: its windows go and polling resumes. The
     // message hooks come with the message window.
-    ganchos.ComprobarPedidoActualizado = [this] {
-        seguimiento.ComprobarPedidoActualizado();
-    };
+    QObject::connect(&principal, &Form1::ComprobacionPedidoDebida, &principal,
+                     [this] { seguimiento.ComprobarPedidoActualizado(); });
     GanchosSeguimiento& alRetirar = seguimiento.Ganchos();
     alRetirar.DetenerMelodia = [this] {
         melodia.DetenerMelodia();
@@ -186,21 +178,22 @@ void Escritorio::ConectarPedidos() {
         Ocultar<FormRechazarPedido>();
         Ocultar<FormPedidoNuevo>();
     };
-    ganchos.DetenerTemporizadoresPedidoNuevo = [this] {
+    QObject::connect(&principal, &Form1::DescargaEmpezada, &principal, [this] {
         if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
             ventana->DetenerTemporizadores();
         }
-    };
-    ganchos.PonerTituloPedidoNuevo = [this] {
+    });
+    QObject::connect(&principal, &Form1::NombreConfigurado, &principal, [this] {
         if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
             ventana->PonerTitulo();
         }
-    };
-    ganchos.AplicarTamannoFuentesVentanas = [this](int principales, int) {
-        if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
-            ventana->AplicarTamannoFuentes(principales);
-        }
-    };
+    });
+    QObject::connect(&principal, &Form1::TamannoFuentesConfigurado, &principal,
+                     [this](int principales, int) {
+                         if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
+                             ventana->AplicarTamannoFuentes(principales);
+                         }
+                     });
 
     GanchosConsulta& alConsultar = consulta.Ganchos();
     alConsultar.ActualizarConfiguracion = [this](std::function<void()> despues) {

@@ -9,9 +9,8 @@ void Escritorio::ConectarActualizaciones() {
     actualizaciones.Ganchos().TerminarPrograma = [this] {
         Principal().Descargar();
     };
-    Principal().Ganchos().ComprobarActualizaciones = [this] {
-        actualizaciones.ComprobarActualizaciones(true);
-    };
+    QObject::connect(&Principal(), &Form1::ComprobacionActualizacionesElegida, &Principal(),
+                     [this] { actualizaciones.ComprobarActualizaciones(true); });
     configuracion.Ganchos().ComprobarActualizaciones = [this](bool manual) {
         actualizaciones.ComprobarActualizaciones(manual);
     };

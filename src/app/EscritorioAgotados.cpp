@@ -82,42 +82,35 @@ void Escritorio::ConectarAgotados() {
     QObject::connect(&productos, &ProductosAgotados::ListaAgotadosRecibida, listaAgotados,
                      &ListaProductosAgotados::Rellenar);
 
-    GanchosForm1& ganchos = principal.Ganchos();
-    ganchos.PrepararListaAgotados = [this] {
+    QObject::connect(&principal, &Form1::ListaAgotadosCreada, &principal, [this] {
         PrepararListaProductos(listaAgotados->Lista());
         listaAgotados->Rellenar(std::nullopt);
-    };
-    ganchos.ObtenerProductosAgotados = [this] {
-        productos.ObtenerProductosAgotados();
-    };
-    ganchos.MostrarProductosAgotados = [this] {
+    });
+    QObject::connect(&principal, &Form1::AgotadosDebidos, &principal,
+                     [this] { productos.ObtenerProductosAgotados(); });
+    QObject::connect(&principal, &Form1::AgotadosElegidos, &principal, [this] {
         FormProductosRechazarIngredientes& ventana = VentanaProductosAgotados();
         ventana.show();
         ventana.raise();
         ventana.activateWindow();
-    };
-    ganchos.ListaAgotadosClick = [this](QTreeWidgetItem* fila) {
-        listaAgotados->Click(fila);
-    };
-    ganchos.ListaAgotadosItemCheck = [this](QTreeWidgetItem* fila) {
-        listaAgotados->ItemCheck(fila);
-    };
-    ganchos.TerminarComprobacionAgotados = [this] {
-        listaAgotados->TerminarComprobacion();
-    };
-    ganchos.CargarCarta = [this] {
-        productos.CargarCarta();
-    };
-    ganchos.AplicarTamannoFuentesVentanas =
-        [this, anterior = ganchos.AplicarTamannoFuentesVentanas](int principales, int listas) {
-            LlamarGancho(anterior, principales, listas);
+    });
+    QObject::connect(&principal, &Form1::FilaAgotadosClicada, &principal,
+                     [this](QTreeWidgetItem* fila) { listaAgotados->Click(fila); });
+    QObject::connect(&principal, &Form1::FilaAgotadosMarcada, &principal,
+                     [this](QTreeWidgetItem* fila) { listaAgotados->ItemCheck(fila); });
+    QObject::connect(&principal, &Form1::ActivacionTerminada, &principal,
+                     [this] { listaAgotados->TerminarComprobacion(); });
+    QObject::connect(&principal, &Form1::CartaDebida, &principal,
+                     [this] { productos.CargarCarta(); });
+    QObject::connect(
+        &principal, &Form1::TamannoFuentesConfigurado, &principal, [this](int, int listas) {
             if (auto* ventana = ventanas.Cargada<FormProductosRechazarIngredientes>()) {
                 ventana->AplicarTamannoFuenteLista(listas);
             }
             if (auto* ventana = ventanas.Cargada<FormProductosRechazarIngredientesPedido>()) {
                 ventana->AplicarTamannoFuenteLista(listas);
             }
-        };
+        });
 
     configuracion.Ganchos().ObtenerProductosAgotados = [this] {
         productos.ObtenerProductosAgotados();

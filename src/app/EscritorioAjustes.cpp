@@ -135,25 +135,23 @@ FormConfig& Escritorio::VentanaConfig() {
 }
 
 void Escritorio::ConectarAjustes() {
-    GanchosForm1& ganchos = Principal().Ganchos();
-    ganchos.MostrarImpresoras = [this] {
+    QObject::connect(&Principal(), &Form1::ImpresorasElegidas, &Principal(), [this] {
         FormImpresoras& ventana = VentanaImpresoras();
         ventana.CargarDatosImpresora();
         Mostrar(ventana);
-    };
-    ganchos.MostrarConfiguracion = [this] {
+    });
+    QObject::connect(&Principal(), &Form1::ConfiguracionElegida, &Principal(), [this] {
         FormConfig& ventana = VentanaConfig();
         Mostrar(ventana);
         ventana.IniciarValores();
-    };
-    ganchos.AplicarTamannoFuentesVentanas =
-        [this, anterior = ganchos.AplicarTamannoFuentesVentanas](int principales, int listas) {
-            LlamarGancho(anterior, principales, listas);
-            if (auto* ventana = ventanas.Cargada<FormConfig>()) {
-                ventana->AplicarTamannoFuenteLista(listas);
-            }
-            if (auto* ventana = ventanas.Cargada<FormCategoriasCocina>()) {
-                ventana->AplicarTamannoFuenteLista(listas);
-            }
-        };
+    });
+    QObject::connect(&Principal(), &Form1::TamannoFuentesConfigurado, &Principal(),
+                     [this](int, int listas) {
+                         if (auto* ventana = ventanas.Cargada<FormConfig>()) {
+                             ventana->AplicarTamannoFuenteLista(listas);
+                         }
+                         if (auto* ventana = ventanas.Cargada<FormCategoriasCocina>()) {
+                             ventana->AplicarTamannoFuenteLista(listas);
+                         }
+                     });
 }

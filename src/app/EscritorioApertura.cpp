@@ -15,13 +15,10 @@ FormCerrarEstablec& Escritorio::VentanaCerrarEstablec() {
 }
 
 void Escritorio::ConectarApertura() {
-    GanchosForm1& ganchos = Principal().Ganchos();
-    ganchos.CerrarTemporalmente = [this] {
-        VentanaCerrarEstablec().Abrir();
-    };
-    ganchos.CancelarCerrar = [this] {
-        apertura.Reabrir();
-    };
+    QObject::connect(&Principal(), &Form1::CierreTemporalElegido, &Principal(),
+                     [this] { VentanaCerrarEstablec().Abrir(); });
+    QObject::connect(&Principal(), &Form1::ReaperturaElegida, &Principal(),
+                     [this] { apertura.Reabrir(); });
     // The rows of the display rule reach the main window through Estado, as the poll's do; an
     // answer outside the rule changes the box's text alone.
     QObject::connect(&apertura, &AperturaEstablecimiento::TextoAperturaRecibido, &Principal(),

@@ -96,25 +96,23 @@ void Escritorio::CancelarPedidoAnterior(const Pedido& pedido) {
 }
 
 void Escritorio::ConectarHistorial() {
-    GanchosForm1& ganchos = Principal().Ganchos();
     // The main window ignores its button while an order is pending.
-    ganchos.MostrarHistoricoPedidos = [this] {
+    QObject::connect(&Principal(), &Form1::HistoricoElegido, &Principal(), [this] {
         // The window comes up at once with "Cargando..." and the search's answer fills it; an
         // order announced meanwhile hides it again (OcultarHistorico).
         FormPedidosAnteriores& ventana = VentanaPedidosAnteriores();
         ventana.BuscarPedidos();
         MostrarDelante(ventana);
-    };
-    ganchos.AplicarTamannoFuentesVentanas =
-        [this, anterior = ganchos.AplicarTamannoFuentesVentanas](int principales, int listas) {
-            LlamarGancho(anterior, principales, listas);
-            if (auto* ventana = ventanas.Cargada<FormPedidoAnterior>()) {
-                ventana->AplicarTamannoFuentes(principales);
-            }
-            if (auto* ventana = ventanas.Cargada<FormPedidosAnteriores>()) {
-                ventana->AplicarTamannoFuenteLista(listas);
-            }
-        };
+    });
+    QObject::connect(&Principal(), &Form1::TamannoFuentesConfigurado, &Principal(),
+                     [this](int principales, int listas) {
+                         if (auto* ventana = ventanas.Cargada<FormPedidoAnterior>()) {
+                             ventana->AplicarTamannoFuentes(principales);
+                         }
+                         if (auto* ventana = ventanas.Cargada<FormPedidosAnteriores>()) {
+                             ventana->AplicarTamannoFuenteLista(listas);
+                         }
+                     });
 
     // A new order takes the screen. A cancellation of a past order still open in the reject
     // window (or in its sold-out step) would now answer the order just announced: it goes too.

@@ -85,9 +85,8 @@ void Escritorio::ConectarImpresion() {
         PaginaImpresoraQt destino;
         return ReproducirPagina(*pagina, destino);
     });
-    principal.Ganchos().MostrarTicketsNoImpresos = [this] {
-        VentanaTicketsNoImpresos().Mostrar();
-    };
+    QObject::connect(&principal, &Form1::TicketsNoImpresosElegidos, &principal,
+                     [this] { VentanaTicketsNoImpresos().Mostrar(); });
     // Before the list is read: an unreadable file is reported at once.
     QObject::connect(&cola->Archivo(), &ArchivoNoImpresos::Escrito, &estado,
                      [this](const ErrorEjecucion& resultado) {

@@ -57,12 +57,12 @@ void Escritorio::ConectarInformes() {
                                                   servicios.reloj, encolar);
     informesAutomaticos =
         std::make_unique<::InformesVentas>(estado, cliente, avisosTicket, servicios.reloj, encolar);
-    Principal().Ganchos().MostrarInformes = [this] {
+    QObject::connect(&Principal(), &Form1::InformesElegidos, &Principal(), [this] {
         FormInformes& ventana = VentanaInformes();
         ventana.show();
         ventana.raise();
         ventana.activateWindow();
-    };
+    });
     // Ordered by the poll: nobody is there to close a box, which would hold the poll. The poll
     // goes on while the totals are on their way, so a second order meanwhile waits its turn.
     consulta.Ganchos().ImprimirResumenVentas = [this](int opcion) {

@@ -132,9 +132,9 @@ void Escritorio::ConectarMensajes() {
     ganchos.HayUltimoMensaje = [this] {
         return mensajeActual.has_value();
     };
-    ganchos.MostrarUltimoMensaje = [this] {
+    QObject::connect(&Principal(), &Form1::UltimoMensajeElegido, &Principal(), [this] {
         FormMensajeAnterior& ventana = VentanaMensajeAnterior();
         PonerSiempreEncima(ventana, true);
         ventana.MostrarMensajeAnterior();
-    };
+    });
 }

@@ -176,17 +176,16 @@ FormRechazarPedido& Escritorio::VentanaRechazar() {
 }
 
 void Escritorio::ConectarRespuestas() {
-    GanchosForm1& ganchos = Principal().Ganchos();
     // A new configuration refills the reasons and shows or hides "No especificar" in the windows
     // already loaded; the others take it when they are created.
-    ganchos.RellenarMotivosRechazo = [this] {
+    QObject::connect(&Principal(), &Form1::MotivosRechazoConfigurados, &Principal(), [this] {
         if (auto* ventana = ventanas.Cargada<FormRechazarPedido>()) {
             ventana->AplicarConfiguracion();
         }
-    };
-    ganchos.MostrarBotonSinTiempo = [this] {
+    });
+    QObject::connect(&Principal(), &Form1::SinTiempoConfigurado, &Principal(), [this] {
         if (auto* ventana = ventanas.Cargada<FormAceptarPedido>()) {
             ventana->AplicarConfiguracion();
         }
-    };
+    });
 }

@@ -483,24 +483,18 @@ void PruebaForm1::primeraActivacion() {
             fin(false);
         }
     };
-    g.PrepararMelodia = [&] {
-        orden.append(u"PrepararMelodia"_s);
-    };
-    g.PonerVolumenMelodia = [&](int volumen) {
-        volumenPuesto.append(volumen);
-    };
-    g.RegistrarInicioSistema = [&] {
-        orden.append(u"RegistrarInicioSistema"_s);
-    };
-    g.ObtenerProductosAgotados = [&] {
-        orden.append(u"ObtenerProductosAgotados"_s);
-    };
-    g.ConsultarPedidosNuevos = [&] {
-        orden.append(u"ConsultarPedidosNuevos"_s);
-    };
-    g.TerminarComprobacionAgotados = [&] {
-        orden.append(u"TerminarComprobacionAgotados"_s);
-    };
+    QObject::connect(&form, &Form1::MelodiaConfigurada,
+                     [&] { orden.append(u"PrepararMelodia"_s); });
+    QObject::connect(&form, &Form1::VolumenMelodiaConfigurado,
+                     [&](int volumen) { volumenPuesto.append(volumen); });
+    QObject::connect(&form, &Form1::InicioConSesionDebido,
+                     [&] { orden.append(u"RegistrarInicioSistema"_s); });
+    QObject::connect(&form, &Form1::AgotadosDebidos,
+                     [&] { orden.append(u"ObtenerProductosAgotados"_s); });
+    QObject::connect(&form, &Form1::SondeoDebido,
+                     [&] { orden.append(u"ConsultarPedidosNuevos"_s); });
+    QObject::connect(&form, &Form1::ActivacionTerminada,
+                     [&] { orden.append(u"TerminarComprobacionAgotados"_s); });
 
     Mostrar();
     QTest::qWait(50); // a second activation would show up here
@@ -566,15 +560,12 @@ void PruebaForm1::primeraActivacionEsperaSuDescarga() {
             pendiente = std::move(fin);
         }
     };
-    g.PrepararMelodia = [&] {
-        orden.append(u"PrepararMelodia"_s);
-    };
-    g.ObtenerProductosAgotados = [&] {
-        orden.append(u"ObtenerProductosAgotados"_s);
-    };
-    g.ConsultarPedidosNuevos = [&] {
-        orden.append(u"ConsultarPedidosNuevos"_s);
-    };
+    QObject::connect(&e->form, &Form1::MelodiaConfigurada,
+                     [&] { orden.append(u"PrepararMelodia"_s); });
+    QObject::connect(&e->form, &Form1::AgotadosDebidos,
+                     [&] { orden.append(u"ObtenerProductosAgotados"_s); });
+    QObject::connect(&e->form, &Form1::SondeoDebido,
+                     [&] { orden.append(u"ConsultarPedidosNuevos"_s); });
     e->form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e->form));
     QTRY_COMPARE(descargas, 1);
@@ -615,16 +606,9 @@ void PruebaForm1::activacionPosterior() {
     int llamadasAgotados = 0;
     int llamadasConsulta = 0;
     int finales = 0;
-    GanchosForm1& g = e->form.Ganchos();
-    g.ObtenerProductosAgotados = [&] {
-        ++llamadasAgotados;
-    };
-    g.ConsultarPedidosNuevos = [&] {
-        ++llamadasConsulta;
-    };
-    g.TerminarComprobacionAgotados = [&] {
-        ++finales;
-    };
+    QObject::connect(&e->form, &Form1::AgotadosDebidos, [&] { ++llamadasAgotados; });
+    QObject::connect(&e->form, &Form1::SondeoDebido, [&] { ++llamadasConsulta; });
+    QObject::connect(&e->form, &Form1::ActivacionTerminada, [&] { ++finales; });
     Mostrar();
     QVERIFY(QTest::qWaitForWindowActive(&e->form));
     QCOMPARE(llamadasConsulta, 1);
@@ -651,9 +635,7 @@ void PruebaForm1::activacionPosterior() {
 
 void PruebaForm1::volverDeUnaCajaNoEsActivacion() {
     int finales = 0;
-    e->form.Ganchos().TerminarComprobacionAgotados = [&] {
-        ++finales;
-    };
+    QObject::connect(&e->form, &Form1::ActivacionTerminada, [&] { ++finales; });
     Mostrar();
     QVERIFY(QTest::qWaitForWindowActive(&e->form));
     QCOMPARE(finales, 1);
@@ -684,9 +666,7 @@ void PruebaForm1::timerPedidosRespetaPendientes() {
     PonerPendientePedido(e->estado, pedido);
     PonerPendienteMensaje(e->estado, mensaje);
     int consultas = 0;
-    e->form.Ganchos().ConsultarPedidosNuevos = [&] {
-        ++consultas;
-    };
+    QObject::connect(&e->form, &Form1::SondeoDebido, [&] { ++consultas; });
 
     e->form.TimerPedidos().start(5);
     if (!pedido && !mensaje) {
@@ -777,13 +757,8 @@ void PruebaForm1::actualizarDesdeElMenu() {
 
 void PruebaForm1::musicaAlterna() {
     QStringList llamadas;
-    GanchosForm1& g = e->form.Ganchos();
-    g.ReproducirMelodia = [&] {
-        llamadas.append(u"Reproducir"_s);
-    };
-    g.DetenerMelodia = [&] {
-        llamadas.append(u"Detener"_s);
-    };
+    QObject::connect(&e->form, &Form1::MusicaElegida, [&] { llamadas.append(u"Reproducir"_s); });
+    QObject::connect(&e->form, &Form1::MusicaDetenida, [&] { llamadas.append(u"Detener"_s); });
     QAction* musica = e->form.findChild<QAction*>(u"Musica"_s);
 
     musica->trigger();
@@ -798,7 +773,9 @@ void PruebaForm1::musicaAlterna() {
 }
 
 void PruebaForm1::ganchosVaciosNoHacenNada() {
-    // Nothing connected: every menu item and button is silent and changes nothing.
+    // Nothing connected: every menu item and button is silent and changes nothing but the
+    // melody item's own record of the staff's choice (the window cannot tell whether anybody
+    // plays it).
     Form1& form = e->form;
     for (QAction* accion : form.menuBar()->actions().first()->menu()->actions()) {
         accion->trigger();
@@ -808,16 +785,14 @@ void PruebaForm1::ganchosVaciosNoHacenNada() {
         boton->click();
     }
     QVERIFY(e->dialogos.Cajas().isEmpty());
-    QVERIFY(!form.ReproduciendoMusica());
+    QVERIFY(form.ReproduciendoMusica());
     QVERIFY(backend->Peticiones().isEmpty());
     QVERIFY(!form.EstaDescargado());
 }
 
 void PruebaForm1::historicoNoSeAbreConPedidoPendiente() {
     int abiertas = 0;
-    e->form.Ganchos().MostrarHistoricoPedidos = [&] {
-        ++abiertas;
-    };
+    QObject::connect(&e->form, &Form1::HistoricoElegido, [&] { ++abiertas; });
     auto* boton = e->form.findChild<QPushButton*>(u"butHistoricoPedidos"_s);
 
     e->estado.AnunciarPedido();
@@ -845,9 +820,7 @@ void PruebaForm1::ultimoMensaje() {
     e->form.Ganchos().HayUltimoMensaje = [&] {
         return hay;
     };
-    e->form.Ganchos().MostrarUltimoMensaje = [&] {
-        ++mostrado;
-    };
+    QObject::connect(&e->form, &Form1::UltimoMensajeElegido, [&] { ++mostrado; });
     if (cajas > 0) {
         e->dialogos.Responder(RespuestaDialogo::Aceptar);
     }
@@ -929,9 +902,7 @@ void PruebaForm1::cierreRespondiendoSi() {
     e->estado.IdEstablecimientoActivo = id;
     ArrancarTemporizadores(e->form);
     int detenidosPedidoNuevo = 0;
-    e->form.Ganchos().DetenerTemporizadoresPedidoNuevo = [&] {
-        ++detenidosPedidoNuevo;
-    };
+    QObject::connect(&e->form, &Form1::DescargaEmpezada, [&] { ++detenidosPedidoNuevo; });
     QPointer<QWidget> otra =
         &e->ventanas.Ventana<FormOtra>([] { return std::make_unique<FormOtra>(); });
     otra->show();

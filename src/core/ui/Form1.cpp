@@ -295,9 +295,7 @@ void Form1::MostrarNotificacion(const QString& texto) {
 }
 
 void Form1::TicketsNoImpresos_Click() {
-    if (ganchos.MostrarTicketsNoImpresos) {
-        ganchos.MostrarTicketsNoImpresos();
-    }
+    emit TicketsNoImpresosElegidos();
 }
 
 void Form1::MostrarConexionEnLinea() {

@@ -28,63 +28,17 @@ class Reloj;
 class Ventanas;
 struct Servicios;
 
-// The work behind the main window's timers, menu items and buttons that belongs to other
-// subsystems. The application fills them; a hook left empty makes its handler do nothing.
+// What the main window asks of other subsystems and needs an answer for. The application fills
+// them; a hook left empty makes its handler do nothing. Everything else the window's timers, menu
+// items and buttons start is announced by the window's signals.
 struct GanchosForm1 {
     // Configuration download and apply, without any wait; fin (when given) learns whether it
     // succeeded once it has ended.
     std::function<void(std::function<void(bool actualizada)> fin)> ActualizarConfiguracion;
     // A configuration download is already waiting for its answer.
     std::function<bool()> ConfiguracionDescargando;
-    // One poll for new orders and messages.
-    std::function<void()> ConsultarPedidosNuevos;
-    // State check of the order or message on screen (its timer's tick).
-    std::function<void()> ComprobarPedidoActualizado;
-    // Stops the timers of the new-order window, if it is loaded.
-    std::function<void()> DetenerTemporizadoresPedidoNuevo;
-
-    // Sold-out list: display settings, download, its window, the list's own events, and the
-    // clearing of its check-in-progress flag at every activation.
-    std::function<void()> PrepararListaAgotados;
-    std::function<void()> ObtenerProductosAgotados;
-    std::function<void()> MostrarProductosAgotados;
-    std::function<void(QTreeWidgetItem*)> ListaAgotadosClick;
-    std::function<void(QTreeWidgetItem*)> ListaAgotadosItemCheck;
-    std::function<void()> TerminarComprobacionAgotados;
-
-    // Alert melody.
-    std::function<void()> PrepararMelodia;
-    std::function<void(int volumen)> PonerVolumenMelodia;
-    std::function<void()> ReproducirMelodia;
-    std::function<void()> DetenerMelodia;
-    std::function<void()> MantenerMelodia; // tick of TimerMusica
-
-    // Steps of applying a configuration that act on other windows and caches: the reject
-    // window's reasons, the new-order window's title, the accept window's "No especificar"
-    // button, the menu cache, and the fonts of the order windows and lists (principal, listas).
-    std::function<void()> RellenarMotivosRechazo;
-    std::function<void()> PonerTituloPedidoNuevo;
-    std::function<void()> MostrarBotonSinTiempo;
-    std::function<void()> CargarCarta;
-    std::function<void(int principales, int listas)> AplicarTamannoFuentesVentanas;
-
-    // Registers the program to start with the user's session.
-    std::function<void()> RegistrarInicioSistema;
-    // Update check started from the menu (a manual check).
-    std::function<void()> ComprobarActualizaciones;
-
-    // Other windows.
-    std::function<void()> MostrarConfiguracion;
-    std::function<void()> MostrarImpresoras;
-    std::function<void()> MostrarAdmin;
-    std::function<void()> MostrarHistoricoPedidos;
-    std::function<void()> MostrarInformes;
+    // There is a last message to show again.
     std::function<bool()> HayUltimoMensaje;
-    std::function<void()> MostrarUltimoMensaje;
-    std::function<void()> CerrarTemporalmente;
-    std::function<void()> CancelarCerrar;
-    // The list of tickets that did not print.
-    std::function<void()> MostrarTicketsNoImpresos;
 };
 
 // The main window. It lives for the whole process, owns the timers that drive the desk, shows
@@ -146,6 +100,66 @@ public:
 signals:
     // The window has unloaded: the process should end now.
     void Descargado();
+    // A poll for new orders and messages is due (TimerPedidos, the first activation).
+    void SondeoDebido();
+    // The state check of the order or message on screen is due (TimerPedActualizado's tick).
+    void ComprobacionPedidoDebida();
+    // The window starts unloading: the new-order window's timers stop, if it is loaded.
+    void DescargaEmpezada();
+    // The sold-out list on the main window was created (Form_Load): its display settings.
+    void ListaAgotadosCreada();
+    // An activation with no order waiting wants the sold-out list downloaded.
+    void AgotadosDebidos();
+    // The staff opened the sold-out products window.
+    void AgotadosElegidos();
+    // A row of the sold-out list was clicked.
+    void FilaAgotadosClicada(QTreeWidgetItem* fila);
+    // A row of the sold-out list was ticked or unticked.
+    void FilaAgotadosMarcada(QTreeWidgetItem* fila);
+    // An activation has been handled: the sold-out list's check in progress ends.
+    void ActivacionTerminada();
+    // The alert melody settings were applied (first download, every configuration).
+    void MelodiaConfigurada();
+    // The player back end's volume was configured.
+    void VolumenMelodiaConfigurado(int volumen);
+    // The staff started the melody from the menu.
+    void MusicaElegida();
+    // The staff stopped the melody started from the menu.
+    void MusicaDetenida();
+    // TimerMusica's tick.
+    void MelodiaDebida();
+    // A configuration was applied: the reject window's reasons follow it.
+    void MotivosRechazoConfigurados();
+    // A configuration was applied: the new-order window's title follows it.
+    void NombreConfigurado();
+    // A configuration was applied: the accept window's "No especificar" button follows it.
+    void SinTiempoConfigurado();
+    // A configuration was applied: the menu cache is renewed.
+    void CartaDebida();
+    // A configuration was applied: the fonts of the order windows and lists follow it.
+    void TamannoFuentesConfigurado(int principales, int listas);
+    // The first activation registers the program to start with the user's session.
+    void InicioConSesionDebido();
+    // The staff asked for an update check from the menu (a manual check).
+    void ComprobacionActualizacionesElegida();
+    // The staff opened the general settings.
+    void ConfiguracionElegida();
+    // The staff opened the printer settings.
+    void ImpresorasElegidas();
+    // The staff opened the login.
+    void AdminElegido();
+    // The staff opened the order history (never while an order waits).
+    void HistoricoElegido();
+    // The staff opened the sales summaries.
+    void InformesElegidos();
+    // The staff asked for the last message, and there is one.
+    void UltimoMensajeElegido();
+    // The staff asked to close for a while.
+    void CierreTemporalElegido();
+    // The staff asked to reopen.
+    void ReaperturaElegida();
+    // The staff opened the list of tickets that did not print.
+    void TicketsNoImpresosElegidos();
 
 public slots:
     void Form_Load();

@@ -4,8 +4,6 @@
 
 #include "core/ui/Form1.h"
 
-#include "core/ui/LlamarGancho.h"
-
 #include "core/Estado.h"
 
 #include <QAction>
@@ -58,16 +56,16 @@ void Form1::AplicarConfiguracion() {
     timerMusica->setInterval(IntervaloMusicaMs);
     timerMusica->start();
 
-    LlamarGancho(ganchos.RellenarMotivosRechazo);
+    emit MotivosRechazoConfigurados();
     accionMusica->setEnabled(!config.cancelarsonido);
-    LlamarGancho(ganchos.PrepararMelodia);
+    emit MelodiaConfigurada();
     if (config.tiporeproaudio == 1) {
-        LlamarGancho(ganchos.PonerVolumenMelodia, int(config.volumenmelodiawmp));
+        emit VolumenMelodiaConfigurado(int(config.volumenmelodiawmp));
     }
     AplicarTamannoFuentes();
-    LlamarGancho(ganchos.PonerTituloPedidoNuevo);
-    LlamarGancho(ganchos.MostrarBotonSinTiempo);
-    LlamarGancho(ganchos.CargarCarta);
+    emit NombreConfigurado();
+    emit SinTiempoConfigurado();
+    emit CartaDebida();
 }
 
 void Form1::AplicarTamannoFuentes() {
@@ -78,8 +76,8 @@ void Form1::AplicarTamannoFuentes() {
         fuente.setPointSize(config.tamannofuentelistascheck);
         listaAgotados->setFont(fuente);
     }
-    LlamarGancho(ganchos.AplicarTamannoFuentesVentanas, int(config.tamannofuenteprincipales),
-                 int(config.tamannofuentelistascheck));
+    emit TamannoFuentesConfigurado(int(config.tamannofuenteprincipales),
+                                   int(config.tamannofuentelistascheck));
 }
 
 void Form1::AplicarModo(qint16 modo) {

@@ -1,7 +1,6 @@
 // Handlers of the main window: activation, timers, menu, buttons, close and unload.
 
 #include "core/ui/Form1.h"
-#include "core/ui/LlamarGancho.h"
 
 #include "core/Arranque.h"
 #include "core/ClienteBackend.h"
@@ -46,7 +45,7 @@ void Form1::Form_Load() {
     if (estado.ModoActualizador) {
         return;
     }
-    LlamarGancho(ganchos.PrepararListaAgotados);
+    emit ListaAgotadosCreada();
 }
 
 void Form1::showEvent(QShowEvent* evento) {
@@ -84,7 +83,7 @@ void Form1::Form_Activate() {
     }
     activado = true;
     if (estado.ModoActualizador) {
-        LlamarGancho(ganchos.TerminarComprobacionAgotados);
+        emit ActivacionTerminada();
         return;
     }
     // The first activation's configuration download is on its way: an activation arriving
@@ -109,13 +108,13 @@ void Form1::Form_Activate() {
 
 void Form1::TrasActivar(bool primera) {
     if (!estado.PedidoPendiente()) {
-        LlamarGancho(ganchos.ObtenerProductosAgotados);
+        emit AgotadosDebidos();
     }
     if (!estado.PedidoPendiente() && !estado.MensajePendiente() &&
         (primera || estado.ConfigGeneral.comprobarpedidotrasaceptar)) {
-        LlamarGancho(ganchos.ConsultarPedidosNuevos);
+        emit SondeoDebido();
     }
-    LlamarGancho(ganchos.TerminarComprobacionAgotados);
+    emit ActivacionTerminada();
 }
 
 void Form1::Inicializar(std::function<void()> despues) {
@@ -144,9 +143,9 @@ void Form1::Inicializar(std::function<void()> despues) {
 }
 
 void Form1::TrasPrimeraConfiguracion() {
-    LlamarGancho(ganchos.PrepararMelodia);
+    emit MelodiaConfigurada();
     if (estado.ConfigGeneral.tiporeproaudio == 1) {
-        LlamarGancho(ganchos.PonerVolumenMelodia, int(estado.ConfigGeneral.volumenmelodiawmp));
+        emit VolumenMelodiaConfigurado(int(estado.ConfigGeneral.volumenmelodiawmp));
     }
 
     rutasAcceso = CalcularRutasAcceso(plataforma);
@@ -154,7 +153,7 @@ void Form1::TrasPrimeraConfiguracion() {
     RepararAccesosDirectos(plataforma, rutasAcceso);
     // 1 means the user asked not to start with the session.
     if (estado.Credenciales.noIniciarConSistema != 1) {
-        LlamarGancho(ganchos.RegistrarInicioSistema);
+        emit InicioConSesionDebido();
     }
 
     estado.Inicializado = true;
@@ -164,7 +163,7 @@ void Form1::TimerPedidos_Timer() {
     if (estado.PedidoPendiente() || estado.MensajePendiente()) {
         return;
     }
-    LlamarGancho(ganchos.ConsultarPedidosNuevos);
+    emit SondeoDebido();
 }
 
 void Form1::TimerConfig_Timer() {
@@ -194,19 +193,19 @@ void Form1::RefrescarConfiguracion() {
 }
 
 void Form1::TimerMusica_Timer() {
-    LlamarGancho(ganchos.MantenerMelodia);
+    emit MelodiaDebida();
 }
 
 void Form1::TimerPedActualizado_Timer() {
-    LlamarGancho(ganchos.ComprobarPedidoActualizado);
+    emit ComprobacionPedidoDebida();
 }
 
 void Form1::Configuracion_Click() {
-    LlamarGancho(ganchos.MostrarConfiguracion);
+    emit ConfiguracionElegida();
 }
 
 void Form1::Impresora_Click() {
-    LlamarGancho(ganchos.MostrarImpresoras);
+    emit ImpresorasElegidas();
 }
 
 void Form1::Actualizar_Click() {
@@ -235,29 +234,27 @@ void Form1::Actualizar_Click() {
 
 void Form1::Musica_Click() {
     if (reproduciendoMusica) {
-        if (ganchos.DetenerMelodia) {
-            ganchos.DetenerMelodia();
-            reproduciendoMusica = false;
-        }
-    } else if (ganchos.ReproducirMelodia) {
-        ganchos.ReproducirMelodia();
+        emit MusicaDetenida();
+        reproduciendoMusica = false;
+    } else {
+        emit MusicaElegida();
         reproduciendoMusica = true;
     }
 }
 
 void Form1::Actualizaciones_Click() {
-    LlamarGancho(ganchos.ComprobarActualizaciones);
+    emit ComprobacionActualizacionesElegida();
 }
 
 void Form1::Admin_Click() {
-    LlamarGancho(ganchos.MostrarAdmin);
+    emit AdminElegido();
 }
 
 void Form1::butHistoricoPedidos_Click() {
     if (estado.PedidoPendiente()) {
         return;
     }
-    LlamarGancho(ganchos.MostrarHistoricoPedidos);
+    emit HistoricoElegido();
 }
 
 void Form1::butUltimoMensaje_Click() {
@@ -268,31 +265,31 @@ void Form1::butUltimoMensaje_Click() {
         dialogos.Avisar(u"No se ha encontrado mensaje reciente."_s, IconoDialogo::Informacion);
         return;
     }
-    LlamarGancho(ganchos.MostrarUltimoMensaje);
+    emit UltimoMensajeElegido();
 }
 
 void Form1::CommandProductosSinIngredientes_Click() {
-    LlamarGancho(ganchos.MostrarProductosAgotados);
+    emit AgotadosElegidos();
 }
 
 void Form1::butInformes_Click() {
-    LlamarGancho(ganchos.MostrarInformes);
+    emit InformesElegidos();
 }
 
 void Form1::butCerrar_Click() {
-    LlamarGancho(ganchos.CerrarTemporalmente);
+    emit CierreTemporalElegido();
 }
 
 void Form1::butCancelarCerrar_Click() {
-    LlamarGancho(ganchos.CancelarCerrar);
+    emit ReaperturaElegida();
 }
 
 void Form1::ListViewProductosNoIngredientes_Click(QTreeWidgetItem* fila) {
-    LlamarGancho(ganchos.ListaAgotadosClick, fila);
+    emit FilaAgotadosClicada(fila);
 }
 
 void Form1::ListViewProductosNoIngredientes_ItemCheck(QTreeWidgetItem* fila) {
-    LlamarGancho(ganchos.ListaAgotadosItemCheck, fila);
+    emit FilaAgotadosMarcada(fila);
 }
 
 void Form1::closeEvent(QCloseEvent* evento) {
@@ -401,7 +398,7 @@ void Form1::Form_Unload() {
     timerPedActualizado->stop();
     timerPedidos->stop();
     timerPrimeraConfig->stop();
-    LlamarGancho(ganchos.DetenerTemporizadoresPedidoNuevo);
+    emit DescargaEmpezada();
     ventanas.DescargarOtras();
     hide();
     emit Descargado();
