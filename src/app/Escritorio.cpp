@@ -206,12 +206,11 @@ void Escritorio::ConectarPedidos() {
     alConsultar.ActualizarConfiguracion = [this](std::function<void()> despues) {
         configuracion.ActualizarConfiguracion([despues = std::move(despues)](bool) { despues(); });
     };
-    alConsultar.ReproducirMelodia = [this] {
+    QObject::connect(&consulta, &ConsultaPedidos::PedidoAnunciado, &Principal(), [this] {
         melodia.ReproducirMelodia();
-    };
-    alConsultar.MostrarPedidoNuevo = [this] {
+        OcultarHistorico();
         VentanaPedidoNuevo().Anunciar();
-    };
+    });
     alConsultar.Respuesta = GanchosDeRespuesta();
 
     configuracion.Ganchos().CargarUltimosImpresos = [this] {

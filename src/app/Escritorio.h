@@ -179,6 +179,8 @@ private:
     void ConectarInformes();
     // Order history
     void ConectarHistorial();
+    // An order announced by the poll hides the history windows (and a past order's cancellation).
+    void OcultarHistorico();
     // The "Avisos" tab of the general settings window.
     void AgregarPestannaAvisos(FormConfig& ventana);
     // A reprint of a past order, from the history's own copy of it.

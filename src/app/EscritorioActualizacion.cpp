@@ -15,7 +15,6 @@ void Escritorio::ConectarActualizaciones() {
     configuracion.Ganchos().ComprobarActualizaciones = [this](bool manual) {
         actualizaciones.ComprobarActualizaciones(manual);
     };
-    consulta.Ganchos().ActualizarAhora = [this] {
-        actualizaciones.ActualizarAhora();
-    };
+    QObject::connect(&consulta, &ConsultaPedidos::ActualizacionOrdenada, &Principal(),
+                     [this] { actualizaciones.ActualizarAhora(); });
 }

@@ -95,19 +95,20 @@ void Escritorio::VerPedidoDeMensaje(const Pedido& pedido) {
 }
 
 void Escritorio::ConectarMensajes() {
-    consulta.Ganchos().RecibirMensaje = [this](const QString& respuesta) {
-        GanchosRecepcionMensaje ganchos;
-        ganchos.MostrarMensaje = [this] {
-            VentanaMensajeNuevo().MostrarMensaje();
-        };
-        ganchos.ReproducirMelodia = [this] {
-            melodia.ReproducirMelodia();
-        };
-        ganchos.MostrarVentana = [this] {
-            VentanaMensajeNuevo().Mostrar();
-        };
-        RecibirMensaje(estado, mensajeActual, respuesta, ganchos);
-    };
+    QObject::connect(&consulta, &ConsultaPedidos::MensajeRecibido, &Principal(),
+                     [this](const QString& respuesta) {
+                         GanchosRecepcionMensaje ganchos;
+                         ganchos.MostrarMensaje = [this] {
+                             VentanaMensajeNuevo().MostrarMensaje();
+                         };
+                         ganchos.ReproducirMelodia = [this] {
+                             melodia.ReproducirMelodia();
+                         };
+                         ganchos.MostrarVentana = [this] {
+                             VentanaMensajeNuevo().Mostrar();
+                         };
+                         RecibirMensaje(estado, mensajeActual, respuesta, ganchos);
+                     });
 
     // The backend may withdraw the message on screen: what it was answered becomes the
     // message's answer, and its windows go.
