@@ -213,12 +213,13 @@ void Escritorio::ConectarPedidos() {
     });
     alConsultar.Respuesta = GanchosDeRespuesta();
 
-    configuracion.Ganchos().CargarUltimosImpresos = [this] {
-        const ErrorEjecucion error = CargarUltimosImpresos(estado, servicios.plataforma);
-        if (error.HayError()) {
-            estado.MostrarInfo(error.descripcion);
-        }
-    };
+    QObject::connect(
+        &configuracion, &Configuracion::EscritorioImpresionConfigurado, &Principal(), [this] {
+            const ErrorEjecucion error = CargarUltimosImpresos(estado, servicios.plataforma);
+            if (error.HayError()) {
+                estado.MostrarInfo(error.descripcion);
+            }
+        });
 }
 
 void Escritorio::MantenerAlerta() {

@@ -12,9 +12,8 @@ void Escritorio::ConectarActualizaciones() {
     Principal().Ganchos().ComprobarActualizaciones = [this] {
         actualizaciones.ComprobarActualizaciones(true);
     };
-    configuracion.Ganchos().ComprobarActualizaciones = [this](bool manual) {
-        actualizaciones.ComprobarActualizaciones(manual);
-    };
+    QObject::connect(&configuracion, &Configuracion::ComprobacionActualizacionesDebida,
+                     &Principal(), [this] { actualizaciones.ComprobarActualizaciones(false); });
     QObject::connect(&consulta, &ConsultaPedidos::ActualizacionOrdenada, &Principal(),
                      [this] { actualizaciones.ActualizarAhora(); });
 }

@@ -119,9 +119,8 @@ void Escritorio::ConectarAgotados() {
             }
         };
 
-    configuracion.Ganchos().ObtenerProductosAgotados = [this] {
-        productos.ObtenerProductosAgotados();
-    };
+    QObject::connect(&configuracion, &Configuracion::AgotadosPedidos, &productos,
+                     [this] { productos.ObtenerProductosAgotados(); });
 
     // An order answered elsewhere also takes away the choice of its sold-out products.
     GanchosSeguimiento& alRetirar = seguimiento.Ganchos();
