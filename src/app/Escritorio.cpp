@@ -170,22 +170,20 @@ void Escritorio::ConectarPedidos() {
         MantenerAlerta();
     };
     // The backend may withdraw the order on screen: its windows go and polling resumes. The
-    // message hooks come with the message window.
+    // message's withdrawal is wired with the message window.
     ganchos.ComprobarPedidoActualizado = [this] {
         seguimiento.ComprobarPedidoActualizado();
     };
-    GanchosSeguimiento& alRetirar = seguimiento.Ganchos();
-    alRetirar.DetenerMelodia = [this] {
-        melodia.DetenerMelodia();
-    };
-    alRetirar.OcultarVentanasPedido = [this] {
-        if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
-            ventana->TimerSilenciar().stop();
-        }
-        OcultarVentanasDeAceptacion();
-        Ocultar<FormRechazarPedido>();
-        Ocultar<FormPedidoNuevo>();
-    };
+    QObject::connect(&seguimiento, &SeguimientoPedido::PedidoEnPantallaRetirado, &Principal(),
+                     [this] {
+                         melodia.DetenerMelodia();
+                         if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
+                             ventana->TimerSilenciar().stop();
+                         }
+                         OcultarVentanasDeAceptacion();
+                         Ocultar<FormRechazarPedido>();
+                         Ocultar<FormPedidoNuevo>();
+                     });
     ganchos.DetenerTemporizadoresPedidoNuevo = [this] {
         if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
             ventana->DetenerTemporizadores();

@@ -4,6 +4,7 @@
 #include "core/Configuracion.h"
 #include "core/ui/Ventanas.h"
 #include "messages/Mensaje.h"
+#include "messages/RecepcionMensaje.h"
 #include "opening/AperturaEstablecimiento.h"
 #include "orders/ConsultaPedidos.h"
 #include "orders/EstadoPedido.h"
@@ -254,6 +255,8 @@ private:
                                                   servicios.plataforma};
     // Customer messages: the current message, read by the message windows held below.
     std::optional<Mensaje> mensajeActual;
+    // Turns the poll's message responses into the current message.
+    ::RecepcionMensaje recepcionMensaje{estado, mensajeActual};
     // Sold-out products: the menu cache and the sold-out list, used by the windows held below.
     ::ProductosAgotados productos{estado, cliente};
     ListaProductosAgotados* listaAgotados = nullptr; // belongs to the main window

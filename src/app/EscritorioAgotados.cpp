@@ -123,9 +123,7 @@ void Escritorio::ConectarAgotados() {
                      [this] { productos.ObtenerProductosAgotados(); });
 
     // An order answered elsewhere also takes away the choice of its sold-out products.
-    GanchosSeguimiento& alRetirar = seguimiento.Ganchos();
-    alRetirar.OcultarVentanasPedido = [this, ocultar = alRetirar.OcultarVentanasPedido] {
-        LlamarGancho(ocultar);
-        Ocultar<FormProductosRechazarIngredientesPedido>();
-    };
+    // Connected after the order's own windows (ConectarPedidos), so it goes after them.
+    QObject::connect(&seguimiento, &SeguimientoPedido::PedidoEnPantallaRetirado, &Principal(),
+                     [this] { Ocultar<FormProductosRechazarIngredientesPedido>(); });
 }
