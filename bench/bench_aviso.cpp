@@ -90,28 +90,23 @@ void AvisoPedidoNuevo(benchmark::State& state) {
     backend.Responder(RutaNuevos, "sin novedad");
     backend.Responder(RutaRespuesta, "ok");
 
-    // The desk's own hooks, wrapped: each stamps when the step it runs has finished.
-    GanchosConsulta& ganchos = m.escritorio->ConsultaPedidos().Ganchos();
+    // Connected after the desk's own wiring, so it runs once the melody has started and the
+    // window has been shown.
     PrimeraPintura pintura;
     Instante melodiaIniciada;
     Instante ventanaMostrada;
     bool sonando = false;
-    const auto reproducir = ganchos.ReproducirMelodia;
-    ganchos.ReproducirMelodia = [&, reproducir] {
-        reproducir();
-        melodiaIniciada = std::chrono::steady_clock::now();
-        sonando = m.mezclador.Sonando(FuenteSonido::Comandos);
-    };
-    const auto mostrar = ganchos.MostrarPedidoNuevo;
-    ganchos.MostrarPedidoNuevo = [&, mostrar] {
-        pintura.esperando = true; // painting happens later, in the event loop
-        mostrar();
-        ventanaMostrada = std::chrono::steady_clock::now();
-        if (FormPedidoNuevo* ventana = m.escritorio->PedidoNuevoCargado()) {
-            ventana->removeEventFilter(&pintura);
-            ventana->installEventFilter(&pintura);
-        }
-    };
+    QObject::connect(&m.escritorio->ConsultaPedidos(), &ConsultaPedidos::PedidoAnunciado, &pintura,
+                     [&] {
+                         ventanaMostrada = melodiaIniciada = std::chrono::steady_clock::now();
+                         sonando = m.mezclador.Sonando(FuenteSonido::Comandos);
+                         // Painting happens later, in the event loop.
+                         pintura.esperando = true;
+                         if (FormPedidoNuevo* ventana = m.escritorio->PedidoNuevoCargado()) {
+                             ventana->removeEventFilter(&pintura);
+                             ventana->installEventFilter(&pintura);
+                         }
+                     });
 
     m.Principal().show();
     if (!EsperarHasta([&] { return m.estado.Inicializado; }, 10000)) {

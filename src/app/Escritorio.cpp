@@ -163,21 +163,19 @@ void Escritorio::ConectarPedidos() {
     });
     QObject::connect(&principal, &Form1::MelodiaDebida, &principal, [this] { MantenerAlerta(); });
     // The backend may withdraw the order on screen: its windows go and polling resumes. The
-    // message hooks come with the message window.
+    // message's withdrawal is wired with the message window.
     QObject::connect(&principal, &Form1::ComprobacionPedidoDebida, &principal,
                      [this] { seguimiento.ComprobarPedidoActualizado(); });
-    GanchosSeguimiento& alRetirar = seguimiento.Ganchos();
-    alRetirar.DetenerMelodia = [this] {
-        melodia.DetenerMelodia();
-    };
-    alRetirar.OcultarVentanasPedido = [this] {
-        if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
-            ventana->TimerSilenciar().stop();
-        }
-        OcultarVentanasDeAceptacion();
-        Ocultar<FormRechazarPedido>();
-        Ocultar<FormPedidoNuevo>();
-    };
+    QObject::connect(&seguimiento, &SeguimientoPedido::PedidoEnPantallaRetirado, &Principal(),
+                     [this] {
+                         melodia.DetenerMelodia();
+                         if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
+                             ventana->TimerSilenciar().stop();
+                         }
+                         OcultarVentanasDeAceptacion();
+                         Ocultar<FormRechazarPedido>();
+                         Ocultar<FormPedidoNuevo>();
+                     });
     QObject::connect(&principal, &Form1::DescargaEmpezada, &principal, [this] {
         if (FormPedidoNuevo* ventana = PedidoNuevoCargado()) {
             ventana->DetenerTemporizadores();
@@ -199,20 +197,20 @@ void Escritorio::ConectarPedidos() {
     alConsultar.ActualizarConfiguracion = [this](std::function<void()> despues) {
         configuracion.ActualizarConfiguracion([despues = std::move(despues)](bool) { despues(); });
     };
-    alConsultar.ReproducirMelodia = [this] {
+    QObject::connect(&consulta, &ConsultaPedidos::PedidoAnunciado, &Principal(), [this] {
         melodia.ReproducirMelodia();
-    };
-    alConsultar.MostrarPedidoNuevo = [this] {
+        OcultarHistorico();
         VentanaPedidoNuevo().Anunciar();
-    };
+    });
     alConsultar.Respuesta = GanchosDeRespuesta();
 
-    configuracion.Ganchos().CargarUltimosImpresos = [this] {
-        const ErrorEjecucion error = CargarUltimosImpresos(estado, servicios.plataforma);
-        if (error.HayError()) {
-            estado.MostrarInfo(error.descripcion);
-        }
-    };
+    QObject::connect(
+        &configuracion, &Configuracion::EscritorioImpresionConfigurado, &Principal(), [this] {
+            const ErrorEjecucion error = CargarUltimosImpresos(estado, servicios.plataforma);
+            if (error.HayError()) {
+                estado.MostrarInfo(error.descripcion);
+            }
+        });
 }
 
 void Escritorio::MantenerAlerta() {

@@ -4,6 +4,7 @@
 #include "core/Configuracion.h"
 #include "core/ui/Ventanas.h"
 #include "messages/Mensaje.h"
+#include "messages/RecepcionMensaje.h"
 #include "opening/AperturaEstablecimiento.h"
 #include "orders/ConsultaPedidos.h"
 #include "orders/EstadoPedido.h"
@@ -179,6 +180,8 @@ private:
     void ConectarInformes();
     // Order history
     void ConectarHistorial();
+    // An order announced by the poll hides the history windows (and a past order's cancellation).
+    void OcultarHistorico();
     // The "Avisos" tab of the general settings window.
     void AgregarPestannaAvisos(FormConfig& ventana);
     // A reprint of a past order, from the history's own copy of it.
@@ -252,6 +255,8 @@ private:
                                                   servicios.plataforma};
     // Customer messages: the current message, read by the message windows held below.
     std::optional<Mensaje> mensajeActual;
+    // Turns the poll's message responses into the current message.
+    ::RecepcionMensaje recepcionMensaje{estado, mensajeActual};
     // Sold-out products: the menu cache and the sold-out list, used by the windows held below.
     ::ProductosAgotados productos{estado, cliente};
     ListaProductosAgotados* listaAgotados = nullptr; // belongs to the main window

@@ -11,10 +11,8 @@ void Escritorio::ConectarActualizaciones() {
     };
     QObject::connect(&Principal(), &Form1::ComprobacionActualizacionesElegida, &Principal(),
                      [this] { actualizaciones.ComprobarActualizaciones(true); });
-    configuracion.Ganchos().ComprobarActualizaciones = [this](bool manual) {
-        actualizaciones.ComprobarActualizaciones(manual);
-    };
-    consulta.Ganchos().ActualizarAhora = [this] {
-        actualizaciones.ActualizarAhora();
-    };
+    QObject::connect(&configuracion, &Configuracion::ComprobacionActualizacionesDebida,
+                     &Principal(), [this] { actualizaciones.ComprobarActualizaciones(false); });
+    QObject::connect(&consulta, &ConsultaPedidos::ActualizacionOrdenada, &Principal(),
+                     [this] { actualizaciones.ActualizarAhora(); });
 }

@@ -112,14 +112,11 @@ void Escritorio::ConectarAgotados() {
             }
         });
 
-    configuracion.Ganchos().ObtenerProductosAgotados = [this] {
-        productos.ObtenerProductosAgotados();
-    };
+    QObject::connect(&configuracion, &Configuracion::AgotadosPedidos, &productos,
+                     [this] { productos.ObtenerProductosAgotados(); });
 
     // An order answered elsewhere also takes away the choice of its sold-out products.
-    GanchosSeguimiento& alRetirar = seguimiento.Ganchos();
-    alRetirar.OcultarVentanasPedido = [this, ocultar = alRetirar.OcultarVentanasPedido] {
-        LlamarGancho(ocultar);
-        Ocultar<FormProductosRechazarIngredientesPedido>();
-    };
+    // Connected after the order's own windows (ConectarPedidos), so it goes after them.
+    QObject::connect(&seguimiento, &SeguimientoPedido::PedidoEnPantallaRetirado, &Principal(),
+                     [this] { Ocultar<FormProductosRechazarIngredientesPedido>(); });
 }

@@ -31,9 +31,8 @@ void Escritorio::ConectarBandeja() {
     if (error.HayError()) {
         estado.Notificar(error.descripcion);
     }
-    seguimiento.Ganchos().RespuestaPropiaEntregada = [this](const EntradaBandeja& entrada) {
-        TomarRespuestaPropia(entrada);
-    };
+    QObject::connect(&seguimiento, &SeguimientoPedido::RespuestaPropiaEntregada, &Principal(),
+                     [this](const EntradaBandeja& entrada) { TomarRespuestaPropia(entrada); });
 }
 
 void Escritorio::ActualizarInfoBandeja() {

@@ -113,13 +113,13 @@ void Escritorio::ConectarHistorial() {
                              ventana->AplicarTamannoFuenteLista(listas);
                          }
                      });
+}
 
-    // A new order takes the screen. A cancellation of a past order still open in the reject
-    // window (or in its sold-out step) would now answer the order just announced: it goes too.
-    // Only a past order can be there, since the poll skips while a message is pending.
-    consulta.Ganchos().OcultarHistorico = [this] {
-        Ocultar<FormPedidosAnteriores>();
-        Ocultar<FormPedidoAnterior>();
-        OcultarVentanasDeRechazo();
-    };
+// A new order takes the screen. A cancellation of a past order still open in the reject window
+// (or in its sold-out step) would now answer the order just announced: it goes too. Only a past
+// order can be there, since the poll skips while a message is pending.
+void Escritorio::OcultarHistorico() {
+    Ocultar<FormPedidosAnteriores>();
+    Ocultar<FormPedidoAnterior>();
+    OcultarVentanasDeRechazo();
 }

@@ -65,7 +65,6 @@ void Escritorio::ConectarInformes() {
     });
     // Ordered by the poll: nobody is there to close a box, which would hold the poll. The poll
     // goes on while the totals are on their way, so a second order meanwhile waits its turn.
-    consulta.Ganchos().ImprimirResumenVentas = [this](int opcion) {
-        informesAutomaticos->EncolarResumenVentas(opcion);
-    };
+    QObject::connect(&consulta, &ConsultaPedidos::ResumenPedido, &Principal(),
+                     [this](int opcion) { informesAutomaticos->EncolarResumenVentas(opcion); });
 }

@@ -95,19 +95,13 @@ void Escritorio::VerPedidoDeMensaje(const Pedido& pedido) {
 }
 
 void Escritorio::ConectarMensajes() {
-    consulta.Ganchos().RecibirMensaje = [this](const QString& respuesta) {
-        GanchosRecepcionMensaje ganchos;
-        ganchos.MostrarMensaje = [this] {
-            VentanaMensajeNuevo().MostrarMensaje();
-        };
-        ganchos.ReproducirMelodia = [this] {
-            melodia.ReproducirMelodia();
-        };
-        ganchos.MostrarVentana = [this] {
-            VentanaMensajeNuevo().Mostrar();
-        };
-        RecibirMensaje(estado, mensajeActual, respuesta, ganchos);
-    };
+    QObject::connect(&consulta, &ConsultaPedidos::MensajeRecibido, &recepcionMensaje,
+                     &RecepcionMensaje::Recibir);
+    QObject::connect(&recepcionMensaje, &RecepcionMensaje::MensajeAnunciado, &Principal(), [this] {
+        VentanaMensajeNuevo().MostrarMensaje();
+        melodia.ReproducirMelodia();
+        VentanaMensajeNuevo().Mostrar();
+    });
 
     // The backend may withdraw the message on screen: what it was answered becomes the
     // message's answer, and its windows go.
@@ -120,13 +114,15 @@ void Escritorio::ConectarMensajes() {
             mensajeActual->respuesta = respuesta;
         }
     };
-    alRetirar.OcultarVentanasMensaje = [this] {
-        if (FormMensajeNuevo* ventana = MensajeNuevoCargado()) {
-            ventana->TimerSilenciarMensaje().stop();
-        }
-        OcultarVentanasDeMensaje();
-        OcultarVentanasDeRechazo();
-    };
+    QObject::connect(&seguimiento, &SeguimientoPedido::MensajeEnPantallaRetirado, &Principal(),
+                     [this] {
+                         melodia.DetenerMelodia();
+                         if (FormMensajeNuevo* ventana = MensajeNuevoCargado()) {
+                             ventana->TimerSilenciarMensaje().stop();
+                         }
+                         OcultarVentanasDeMensaje();
+                         OcultarVentanasDeRechazo();
+                     });
 
     GanchosForm1& ganchos = Principal().Ganchos();
     ganchos.HayUltimoMensaje = [this] {

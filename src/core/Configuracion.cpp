@@ -230,9 +230,7 @@ void Configuracion::TrasActualizar() {
     if (estado.ConfigGeneral.comprobaractualizar && !estado.NoActualizar &&
         !estado.ActualizacionComprobada) {
         estado.ActualizacionComprobada = true;
-        if (ganchos.ComprobarActualizaciones) {
-            ganchos.ComprobarActualizaciones(false);
-        }
+        emit ComprobacionActualizacionesDebida();
     }
 }
 
@@ -275,8 +273,8 @@ std::optional<ErrorConversion> Configuracion::Convertir(const ValorJSON& raiz, b
     }
 
     estado.AplicarModo(config.modo);
-    if ((config.modo == 1 || config.modo == 2) && ganchos.CargarUltimosImpresos) {
-        ganchos.CargarUltimosImpresos();
+    if (config.modo == 1 || config.modo == 2) {
+        emit EscritorioImpresionConfigurado();
     }
 
     if (std::optional<ErrorConversion> error = LeerMotivosRechazo(raiz, config.motivosrechazo)) {
@@ -287,8 +285,8 @@ std::optional<ErrorConversion> Configuracion::Convertir(const ValorJSON& raiz, b
     if (std::optional<ErrorConversion> error = LeerActualizarAgotados(raiz, descargarAgotados)) {
         return error;
     }
-    if (descargarAgotados && ganchos.ObtenerProductosAgotados) {
-        ganchos.ObtenerProductosAgotados();
+    if (descargarAgotados) {
+        emit AgotadosPedidos();
     }
 
     if (std::optional<ErrorConversion> error = ComprobarConfigImpresoras(raiz)) {

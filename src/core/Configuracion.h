@@ -14,20 +14,10 @@ class Estado;
 class Plataforma;
 class ValorJSON;
 
-// Work of later subsystems that the configuration download starts. The application fills them;
-// an empty hook does nothing.
-struct GanchosConfiguracion {
-    // The download brought "actualizaragotados": 1 (sold-out list download).
-    std::function<void()> ObtenerProductosAgotados;
-    // modo 1 or 2: load the list of orders already printed.
-    std::function<void()> CargarUltimosImpresos;
-    // The update check; ActualizarConfiguracion calls it with manual = false.
-    std::function<void(bool manual)> ComprobarActualizaciones;
-};
-
 // The configuration download and the refresh built on it. What the download shows on the main
 // window is announced through Estado's signals (InfoCambiada, ModoAplicado,
-// ConfiguracionActualizada, FinReintentosPrimeraConfig).
+// ConfiguracionActualizada, FinReintentosPrimeraConfig); the work it starts in later subsystems
+// through its own signals, emitted in the middle of the download's handling.
 //
 // Decisions of this implementation:
 // - The configuration password, and the font and separator of the old printer upload, go into
@@ -42,11 +32,11 @@ struct GanchosConfiguracion {
 // - When the backend's metcon differs from the stored one, config.txt is written with it; if
 //   that write fails the stored value stays, so the next download tries again. The active
 //   transport follows the backend's value either way.
-class Configuracion {
+class Configuracion : public QObject {
+    Q_OBJECT
+
 public:
     Configuracion(Estado& estado, ClienteBackend& cliente, const Plataforma& plataforma);
-
-    GanchosConfiguracion& Ganchos() { return ganchos; }
 
     // Downloads the configuration for the credentials in Estado and fills ConfigGeneral, the
     // active establishment id and the printer table; then fin (when given) learns whether it
@@ -61,14 +51,24 @@ public:
     void ObtenerConfiguracion(std::function<void(bool exito)> fin = {});
 
     // ObtenerConfiguracion; on success announces ConfiguracionActualizada and
-    // FinReintentosPrimeraConfig, then runs the automatic update check once per process when
-    // comprobaractualizar is set and the command line did not turn it off; then fin runs.
+    // FinReintentosPrimeraConfig, then announces ComprobacionActualizacionesDebida once per
+    // process when comprobaractualizar is set and the command line did not turn it off; then fin
+    // runs.
     void ActualizarConfiguracion(std::function<void(bool actualizada)> fin = {});
 
     // A download is waiting for its answer. Another one asked for meanwhile returns false at once
     // without sending anything; callers that report a failure ask this first and say the desk is
     // busy instead.
     bool Descargando() const { return descargando; }
+
+signals:
+    // A download applied modo 1 or 2: the list of orders already printed is to be loaded. Emitted
+    // once the mode is applied, before the rest of the answer is read.
+    void EscritorioImpresionConfigurado();
+    // A download brought "actualizaragotados": 1: the sold-out list is to be downloaded.
+    void AgotadosPedidos();
+    // The automatic update check (not a manual one) is due; see ActualizarConfiguracion.
+    void ComprobacionActualizacionesDebida();
 
 private:
     struct Resultado {
@@ -102,7 +102,6 @@ private:
     Estado& estado;
     ClienteBackend& cliente;
     const Plataforma& plataforma;
-    GanchosConfiguracion ganchos;
     bool descargando = false;
     // Holds the asynchronous download on its way: it goes (unanswered) with this object.
     QObject contexto;

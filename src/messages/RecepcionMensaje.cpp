@@ -2,17 +2,11 @@
 
 #include "core/Estado.h"
 
-void RecibirMensaje(Estado& estado, std::optional<Mensaje>& actual, const QString& respuesta,
-                    const GanchosRecepcionMensaje& ganchos) {
+RecepcionMensaje::RecepcionMensaje(Estado& estado, std::optional<Mensaje>& actual)
+    : estado(estado), actual(actual) {}
+
+void RecepcionMensaje::Recibir(const QString& respuesta) {
     actual = LeerMensaje(respuesta);
     estado.AnunciarMensaje();
-    if (ganchos.MostrarMensaje) {
-        ganchos.MostrarMensaje();
-    }
-    if (ganchos.ReproducirMelodia) {
-        ganchos.ReproducirMelodia();
-    }
-    if (ganchos.MostrarVentana) {
-        ganchos.MostrarVentana();
-    }
+    emit MensajeAnunciado();
 }

@@ -2,24 +2,33 @@
 
 #include "messages/Mensaje.h"
 
+#include <QObject>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class Estado;
 
-// The windows' part of a new message. The application fills them; an empty hook does nothing.
-struct GanchosRecepcionMensaje {
-    // Fills FormMensajeNuevo from the current message (MostrarMensaje).
-    std::function<void()> MostrarMensaje;
-    std::function<void()> ReproducirMelodia;
-    // Shows FormMensajeNuevo topmost without taking the focus; TextRespuesta gets the input focus.
-    std::function<void()> MostrarVentana;
-};
+// A poll response holding "mensajeestablec" becomes the desk's current message.
+class RecepcionMensaje : public QObject {
+    Q_OBJECT
 
-// A poll response holding "mensajeestablec": it becomes the current message, the message is
-// pending and the poll pauses, the window is filled, the melody starts, the window comes up and,
-// with intervaloescaneopedactualizado above 0, the withdrawal check starts.
-void RecibirMensaje(Estado& estado, std::optional<Mensaje>& actual, const QString& respuesta,
-                    const GanchosRecepcionMensaje& ganchos);
+public:
+    // actual is the desk's current message, which the message windows read.
+    RecepcionMensaje(Estado& estado, std::optional<Mensaje>& actual);
+
+    // The response becomes the current message, the message is pending and the poll pauses (with
+    // intervaloescaneopedactualizado above 0 the withdrawal check starts); then
+    // MensajeAnunciado.
+    void Recibir(const QString& respuesta);
+
+signals:
+    // The current message waits for its answer: FormMensajeNuevo is filled from it, the melody
+    // starts, and the window comes up topmost without taking the focus, TextRespuesta holding
+    // the input focus.
+    void MensajeAnunciado();
+
+private:
+    Estado& estado;
+    std::optional<Mensaje>& actual;
+};

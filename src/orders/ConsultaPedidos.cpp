@@ -165,14 +165,10 @@ void ConsultaPedidos::AtenderNuevos(const QString& respuesta) {
         NuevoPedido(respuesta);
         break;
     case RespuestaNuevos::ResumenSesion:
-        if (ganchos.ImprimirResumenVentas) {
-            ganchos.ImprimirResumenVentas(4);
-        }
+        emit ResumenPedido(4);
         break;
     case RespuestaNuevos::ResumenDia:
-        if (ganchos.ImprimirResumenVentas) {
-            ganchos.ImprimirResumenVentas(0);
-        }
+        emit ResumenPedido(0);
         break;
     case RespuestaNuevos::EstadoApertura:
         MostrarEstadoApertura(respuesta);
@@ -181,9 +177,7 @@ void ConsultaPedidos::AtenderNuevos(const QString& respuesta) {
         RecibirMensaje(respuesta);
         break;
     case RespuestaNuevos::ActualizarAhora:
-        if (ganchos.ActualizarAhora) {
-            ganchos.ActualizarAhora();
-        }
+        emit ActualizacionOrdenada();
         break;
     case RespuestaNuevos::Ninguna:
         break;
@@ -224,15 +218,7 @@ void ConsultaPedidos::NuevoPedido(const QString& respuesta) {
 
 void ConsultaPedidos::AnunciarPedido() {
     estado.AnunciarPedido();
-    if (ganchos.ReproducirMelodia) {
-        ganchos.ReproducirMelodia();
-    }
-    if (ganchos.OcultarHistorico) {
-        ganchos.OcultarHistorico();
-    }
-    if (ganchos.MostrarPedidoNuevo) {
-        ganchos.MostrarPedidoNuevo();
-    }
+    emit PedidoAnunciado();
 }
 
 void ConsultaPedidos::MostrarEstadoApertura(const QString& respuesta) {
@@ -241,9 +227,7 @@ void ConsultaPedidos::MostrarEstadoApertura(const QString& respuesta) {
 }
 
 void ConsultaPedidos::RecibirMensaje(const QString& respuesta) {
-    if (ganchos.RecibirMensaje) {
-        ganchos.RecibirMensaje(respuesta);
-    }
+    emit MensajeRecibido(respuesta);
 }
 
 void ConsultaPedidos::ConsultarPedidosAceptados() {

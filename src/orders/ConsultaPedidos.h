@@ -17,27 +17,14 @@ class Reloj;
 struct ConfigGeneral;
 struct Pedido;
 
-// Work of windows and later subsystems that a poll starts. The application fills them; an empty
-// hook does nothing. Timers of the main window follow Estado's signals (PausarTimerPedidos,
+// Work a poll waits on (a continuation) or whose result it uses. The application fills them; an
+// empty hook does nothing. What a poll announces goes out through ConsultaPedidos' signals;
+// timers of the main window follow Estado's signals (PausarTimerPedidos,
 // IniciarTimerPedActualizado) and the opening-state box follows EstadoAperturaRecibido.
 struct GanchosConsulta {
     // actualizarconfigconpedido: download the configuration again before reading the order;
     // despues runs once the download has ended, whatever its result, from the event loop.
     std::function<void(std::function<void()> despues)> ActualizarConfiguracion;
-    std::function<void()> ReproducirMelodia;
-    // Hides FormPedidosAnteriores and FormPedidoAnterior when visible.
-    std::function<void()> OcultarHistorico;
-    // Fills FormPedidoNuevo from the current order, hides the personal data when
-    // ocultardatosperson asks for it, shows it on top without taking the focus and starts the
-    // blinking.
-    std::function<void()> MostrarPedidoNuevo;
-    // A response holding "mensajeestablec": every step of a new message (parse it, set
-    // MensajePendiente, pause the poll, show it, ring, start TimerPedActualizado).
-    std::function<void(const QString& respuesta)> RecibirMensaje;
-    // "IMPSESION" (opcion 4) and "IMPDIA" (opcion 0).
-    std::function<void(int opcion)> ImprimirResumenVentas;
-    // "forzaractualizarahora:si": start the updater now.
-    std::function<void()> ActualizarAhora;
     // Printing and windows of the order answers; ImprimirPedido also prints on the print-only
     // desk.
     GanchosRespuesta Respuesta;
@@ -93,7 +80,9 @@ QString ConsultaPedidosAceptados(const Estado& estado);
 //   was read and never accepted automatically: the staff must see it.
 // - On the print-only desk an order counts as printed only when the print hook is wired, so
 //   an order this build cannot print comes back at the next poll.
-class ConsultaPedidos {
+class ConsultaPedidos : public QObject {
+    Q_OBJECT
+
 public:
     ConsultaPedidos(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
                     const Plataforma& plataforma, const Reloj& reloj);
@@ -107,6 +96,20 @@ public:
 
     // A poll is waiting for its response, or its response is being handled.
     bool Consultando() const { return consultando; }
+
+signals:
+    // An order is now the current order and waits for its answer: the melody starts, the order
+    // history windows are hidden, and FormPedidoNuevo is filled from the current order (its
+    // personal data hidden when ocultardatosperson asks for it), shown on top without taking the
+    // focus and set blinking.
+    void PedidoAnunciado();
+    // A response holding "mensajeestablec": it becomes the current message, which is announced
+    // (RecepcionMensaje).
+    void MensajeRecibido(const QString& respuesta);
+    // The backend orders a sales summary: "IMPSESION" (opcion 4) or "IMPDIA" (opcion 0).
+    void ResumenPedido(int opcion);
+    // "forzaractualizarahora:si": the updater starts now.
+    void ActualizacionOrdenada();
 
 private:
     // Sends ruta and hands its response to atender, unless the establishment changed meanwhile.

@@ -94,9 +94,7 @@ bool SeguimientoPedido::ResolverPropia(bool mensaje, const QString& clave,
     if (resuelta.estado != EstadoEntrada::Entregada) {
         return false; // not ours: an answer from elsewhere, withdrawn as such
     }
-    if (ganchos.RespuestaPropiaEntregada) {
-        ganchos.RespuestaPropiaEntregada(resuelta);
-    }
+    emit RespuestaPropiaEntregada(resuelta);
     return true;
 }
 
@@ -105,7 +103,7 @@ void SeguimientoPedido::ComprobarPedido() {
     comprobando = true;
     cliente.PeticionAsincrona(ConsultaEstadoPedido(estado, numero), &contexto,
                               [this, numero](const ClienteBackend::Respuesta& r) {
-                                  // Held while the response is handled: a withdrawal runs hooks.
+                                  // Held while the response is handled: a withdrawal is announced.
                                   const auto fin = qScopeGuard([this] { comprobando = false; });
                                   AtenderEstadoPedido(numero, r.texto);
                               });
@@ -120,12 +118,7 @@ void SeguimientoPedido::AtenderEstadoPedido(const QString& numero, const QString
     if (ResolverPropia(false, numero, respuesta)) {
         return;
     }
-    if (ganchos.DetenerMelodia) {
-        ganchos.DetenerMelodia();
-    }
-    if (ganchos.OcultarVentanasPedido) {
-        ganchos.OcultarVentanasPedido();
-    }
+    emit PedidoEnPantallaRetirado();
     estado.RetirarPedido();
 }
 
@@ -154,11 +147,6 @@ void SeguimientoPedido::AtenderEstadoMensaje(const QString& id, const QString& r
     if (ganchos.GuardarRespuestaMensaje) {
         ganchos.GuardarRespuestaMensaje(retirada.respuesta);
     }
-    if (ganchos.DetenerMelodia) {
-        ganchos.DetenerMelodia();
-    }
-    if (ganchos.OcultarVentanasMensaje) {
-        ganchos.OcultarVentanasMensaje();
-    }
+    emit MensajeEnPantallaRetirado();
     estado.RetirarMensaje();
 }

@@ -10,24 +10,13 @@
 class ClienteBackend;
 class Estado;
 
-// What a withdrawal does beyond the desk's state. The application fills them; an empty hook does
-// nothing.
+// The current message as a withdrawal needs it; the application fills them. What a withdrawal
+// announces goes out through SeguimientoPedido's signals.
 struct GanchosSeguimiento {
-    std::function<void()> DetenerMelodia;
-    // Stops FormPedidoNuevo's TimerSilenciar, so the alert does not come back, and hides
-    // FormAceptarPedido, FormRechazarPedido, FormProductosRechazarIngredientesPedido and
-    // FormPedidoNuevo.
-    std::function<void()> OcultarVentanasPedido;
     // "id" of the current message. Without it no message status is asked for.
     std::function<QString()> IdMensaje;
-    // Stores the text as the current message's "respuesta".
+    // Stores the text as the current message's "respuesta", before the withdrawal is announced.
     std::function<void(const QString& respuesta)> GuardarRespuestaMensaje;
-    // Stops TimerSilenciarMensaje and hides FormNoCancelarPed, FormRechazarPedido,
-    // FormProductosRechazarIngredientesPedido and FormMensajeNuevo.
-    std::function<void()> OcultarVentanasMensaje;
-    // The status shows that this desk's own answer, whose fate was unknown, did arrive: it takes
-    // effect as if it had just been sent (tickets printed once, windows hidden).
-    std::function<void(const EntradaBandeja& entrada)> RespuestaPropiaEntregada;
 };
 
 // Path and query of the two status requests, without the time stamp. The configuration password
@@ -61,7 +50,9 @@ RetiradaMensaje MensajeRetirado(const QString& respuesta);
 // - "Answered" for an order or message whose own answer from this desk is unknown settles that
 //   answer first (compared with what was answered): when it is ours it takes effect as ours,
 //   tickets included; only another desk's answer withdraws it unprinted.
-class SeguimientoPedido {
+class SeguimientoPedido : public QObject {
+    Q_OBJECT
+
 public:
     SeguimientoPedido(Estado& estado, ClienteBackend& cliente);
 
@@ -72,6 +63,21 @@ public:
 
     // A check is waiting for its response, or its response is being handled.
     bool Comprobando() const { return comprobando; }
+
+signals:
+    // The order on screen was answered elsewhere: the melody stops, FormPedidoNuevo's
+    // TimerSilenciar stops (so the alert does not come back), and FormAceptarPedido,
+    // FormRechazarPedido, FormProductosRechazarIngredientesPedido and FormPedidoNuevo are hidden.
+    // Estado withdraws the order right after.
+    void PedidoEnPantallaRetirado();
+    // The message on screen was answered elsewhere (its answer already stored): the melody stops,
+    // TimerSilenciarMensaje stops, and FormNoCancelarPed, FormRechazarPedido,
+    // FormProductosRechazarIngredientesPedido and FormMensajeNuevo are hidden. Estado withdraws
+    // the message right after.
+    void MensajeEnPantallaRetirado();
+    // The status shows that this desk's own answer, whose fate was unknown, did arrive: it takes
+    // effect as if it had just been sent (tickets printed once, windows hidden).
+    void RespuestaPropiaEntregada(const EntradaBandeja& entrada);
 
 private:
     void ComprobarPedido();

@@ -119,16 +119,12 @@ public:
         c.password = Password;
         c.passwordCodificada = CodificarPassword(Password, plataforma.ClaveConfig());
         c.numconfig = 3;
-        GanchosConfiguracion& g = configuracion.Ganchos();
-        g.ObtenerProductosAgotados = [this] {
-            llamadas.append(u"agotados"_s);
-        };
-        g.CargarUltimosImpresos = [this] {
-            llamadas.append(u"impresos"_s);
-        };
-        g.ComprobarActualizaciones = [this](bool manual) {
-            llamadas.append(manual ? u"actualizaciones manual"_s : u"actualizaciones auto"_s);
-        };
+        QObject::connect(&configuracion, &Configuracion::AgotadosPedidos, &estado,
+                         [this] { llamadas.append(u"agotados"_s); });
+        QObject::connect(&configuracion, &Configuracion::EscritorioImpresionConfigurado, &estado,
+                         [this] { llamadas.append(u"impresos"_s); });
+        QObject::connect(&configuracion, &Configuracion::ComprobacionActualizacionesDebida, &estado,
+                         [this] { llamadas.append(u"actualizaciones auto"_s); });
     }
 
     QString BaseHttps(Bases bases) const {
@@ -169,7 +165,7 @@ public:
     PeticionInet inet;
     ClienteBackend cliente;
     Configuracion configuracion;
-    QStringList llamadas; // hooks run, in order
+    QStringList llamadas; // signals emitted, in order
 };
 
 // Waits for the end of a download whose end must come from the event loop, never from inside

@@ -318,12 +318,13 @@ private slots:
         e.backend.Responder(RutaEstadoPedido, "#2#");
         SeguimientoPedido seguimiento(e.estado, e.cliente);
         bool retirado = false;
-        seguimiento.Ganchos().OcultarVentanasPedido = [&] {
-            retirado = true;
-        };
-        seguimiento.Ganchos().RespuestaPropiaEntregada = [&](const EntradaBandeja& entrada) {
-            AplicarRespuestaEntregada(e.estado, e.ganchos, entrada, e.estado.Pedido);
-        };
+        QObject::connect(&seguimiento, &SeguimientoPedido::PedidoEnPantallaRetirado, &seguimiento,
+                         [&] { retirado = true; });
+        QObject::connect(&seguimiento, &SeguimientoPedido::RespuestaPropiaEntregada, &seguimiento,
+                         [&](const EntradaBandeja& entrada) {
+                             AplicarRespuestaEntregada(e.estado, e.ganchos, entrada,
+                                                       e.estado.Pedido);
+                         });
         QVERIFY(Comprobar(seguimiento));
         QVERIFY(!retirado);
         QVERIFY(!e.estado.PedidoPendiente());

@@ -46,8 +46,8 @@ QByteArray Bytes(const QString& texto) {
     return texto.toUtf8();
 }
 
-// A desk wired as in production, its windows and later subsystems replaced by hooks that note
-// what they were asked to do.
+// A desk wired as in production, its windows and later subsystems replaced by hooks and slots that
+// note what they were asked to do.
 class Entorno {
 public:
     explicit Entorno(qint16 metcon = 0)
@@ -69,24 +69,15 @@ public:
             llamadas.append(u"configuracion"_s);
             despues();
         };
-        g.ReproducirMelodia = [this] {
-            llamadas.append(u"melodia"_s);
-        };
-        g.OcultarHistorico = [this] {
-            llamadas.append(u"ocultar historico"_s);
-        };
-        g.MostrarPedidoNuevo = [this] {
-            llamadas.append(u"mostrar "_s + estado.PedidoEnCurso);
-        };
-        g.RecibirMensaje = [this](const QString&) {
-            llamadas.append(u"mensaje"_s);
-        };
-        g.ImprimirResumenVentas = [this](int opcion) {
+        QObject::connect(&consulta, &ConsultaPedidos::PedidoAnunciado, &estado,
+                         [this] { llamadas.append(u"anunciado "_s + estado.PedidoEnCurso); });
+        QObject::connect(&consulta, &ConsultaPedidos::MensajeRecibido, &estado,
+                         [this](const QString&) { llamadas.append(u"mensaje"_s); });
+        QObject::connect(&consulta, &ConsultaPedidos::ResumenPedido, &estado, [this](int opcion) {
             llamadas.append(u"resumen "_s + QString::number(opcion));
-        };
-        g.ActualizarAhora = [this] {
-            llamadas.append(u"actualizar"_s);
-        };
+        });
+        QObject::connect(&consulta, &ConsultaPedidos::ActualizacionOrdenada, &estado,
+                         [this] { llamadas.append(u"actualizar"_s); });
         g.Respuesta.ImprimirPedido = [this](const Pedido& p, bool aplazar, bool soloCocina) {
             llamadas.append(u"imprimir %1|%2|%3|%4"_s.arg(p.Estado, p.FormaEntrega,
                                                           aplazar ? u"true"_s : u"false"_s,
@@ -174,7 +165,7 @@ private slots:
         QTest::addColumn<QStringList>("llamadas");
         QTest::addColumn<int>("inicioTimerActualizado");
 
-        const QStringList anuncio{u"melodia"_s, u"ocultar historico"_s, u"mostrar 55"_s};
+        const QStringList anuncio{u"anunciado 55"_s};
         QTest::newRow("vigila la retirada") << 20000 << false << anuncio << 1;
         QTest::newRow("sin vigilancia") << 0 << false << anuncio << 0;
         QTest::newRow("configuracion antes de leer")
@@ -377,7 +368,7 @@ private slots:
         QVERIFY(e.estado.PedidoPendiente());
         QCOMPARE(e.estado.PedidoEnCurso, e.estado.Pedido.NumeroPedido);
         QVERIFY(e.Consultas(RutaRespuesta).isEmpty());
-        QVERIFY(e.llamadas.contains(u"melodia"_s));
+        QVERIFY(e.llamadas.contains(u"anunciado "_s + e.estado.PedidoEnCurso));
     }
 
     // A customer's ";" shifted the details: the order is announced for a person to look at, never
@@ -407,7 +398,7 @@ private slots:
         QVERIFY(e.Consultas(RutaRespuesta).isEmpty());
         if (modo == 0) {
             QVERIFY(e.estado.PedidoPendiente());
-            QVERIFY(e.llamadas.contains(u"mostrar 60"_s));
+            QVERIFY(e.llamadas.contains(u"anunciado 60"_s));
         } else {
             QVERIFY(e.llamadas.isEmpty()); // nothing printed
             QVERIFY(e.estado.PedidosImpresos.isEmpty());
@@ -451,9 +442,7 @@ private slots:
         QTest::addColumn<QStringList>("llamadas");
 
         const QStringList ninguna;
-        QTest::newRow("pedido") << PedidoDePan(u"55"_s).Bytes()
-                                << QStringList{u"melodia"_s, u"ocultar historico"_s,
-                                               u"mostrar 55"_s};
+        QTest::newRow("pedido") << PedidoDePan(u"55"_s).Bytes() << QStringList{u"anunciado 55"_s};
         QTest::newRow("resumen de sesion")
             << QByteArray("IMPSESION") << QStringList{u"resumen 4"_s};
         QTest::newRow("resumen del dia") << QByteArray("IMPDIA") << QStringList{u"resumen 0"_s};
@@ -486,7 +475,7 @@ private slots:
         QVERIFY(Sondear(e.consulta));
 
         QCOMPARE(e.llamadas, llamadas);
-        QCOMPARE(e.estado.PedidoPendiente(), llamadas.contains(u"mostrar 55"_s));
+        QCOMPARE(e.estado.PedidoPendiente(), llamadas.contains(u"anunciado 55"_s));
     }
 
     void reglaEstadoApertura_data() {
@@ -557,7 +546,7 @@ private slots:
         QVERIFY(anidadaEjecutada);
         QVERIFY(consultandoDurante);
         QCOMPARE(e.backend.Peticiones().size(), 1);
-        QCOMPARE(e.llamadas.count(u"mostrar 55"_s), 1);
+        QCOMPARE(e.llamadas.count(u"anunciado 55"_s), 1);
         QVERIFY(!e.consulta.Consultando());
     }
 

@@ -23,7 +23,8 @@ namespace {
 // 5 August 2022, 09:07:03: the fixed clock's stamp.
 const QString Sello = u"&fha=2022080590703"_s;
 
-// A desk with an order pending; windows and the melody replaced by hooks that note the calls.
+// A desk with an order pending; windows and the melody replaced by hooks and slots that note the
+// calls.
 class Entorno {
 public:
     explicit Entorno(qint16 metcon = 0)
@@ -42,21 +43,16 @@ public:
         estado.AnunciarPedido();
 
         GanchosSeguimiento& g = seguimiento.Ganchos();
-        g.DetenerMelodia = [this] {
-            llamadas.append(u"detener melodia"_s);
-        };
-        g.OcultarVentanasPedido = [this] {
-            llamadas.append(u"ocultar pedido"_s);
-        };
+        QObject::connect(&seguimiento, &SeguimientoPedido::PedidoEnPantallaRetirado, &estado,
+                         [this] { llamadas.append(u"pedido retirado"_s); });
         g.IdMensaje = [this] {
             return idMensaje;
         };
         g.GuardarRespuestaMensaje = [this](const QString& r) {
             llamadas.append(u"respuesta "_s + r);
         };
-        g.OcultarVentanasMensaje = [this] {
-            llamadas.append(u"ocultar mensaje"_s);
-        };
+        QObject::connect(&seguimiento, &SeguimientoPedido::MensajeEnPantallaRetirado, &estado,
+                         [this] { llamadas.append(u"mensaje retirado"_s); });
     }
 
     QStringList Consultas(const QString& ruta) const { return backend.Consultas(ruta); }
@@ -163,7 +159,7 @@ private slots:
         QCOMPARE(e.estado.PedidoEnCurso, u"55"_s);
         if (retirado) {
             QVERIFY(!e.estado.PedidoPendiente());
-            QCOMPARE(e.llamadas, (QStringList{u"detener melodia"_s, u"ocultar pedido"_s}));
+            QCOMPARE(e.llamadas, QStringList{u"pedido retirado"_s});
             QCOMPARE(reanudar.size(), 1);
             QCOMPARE(detener.size(), 1);
             QVERIFY(e.Consultas(RutaRespuesta).isEmpty());
@@ -220,9 +216,7 @@ private slots:
         QCOMPARE(e.estado.MensajePendiente(), !retirado);
         QVERIFY(!e.estado.PedidoPendiente());
         const QStringList llamadas =
-            retirado
-                ? QStringList{u"respuesta "_s + texto, u"detener melodia"_s, u"ocultar mensaje"_s}
-                : QStringList{};
+            retirado ? QStringList{u"respuesta "_s + texto, u"mensaje retirado"_s} : QStringList{};
         QCOMPARE(e.llamadas, llamadas);
         QCOMPARE(reanudar.size(), retirado ? 1 : 0);
         QCOMPARE(detener.size(), retirado ? 1 : 0);
@@ -267,7 +261,7 @@ private slots:
         QVERIFY(anidadaEjecutada);
         QVERIFY(comprobandoDurante);
         QCOMPARE(e.backend.Peticiones().size(), 1);
-        QCOMPARE(e.llamadas, (QStringList{u"detener melodia"_s, u"ocultar pedido"_s}));
+        QCOMPARE(e.llamadas, QStringList{u"pedido retirado"_s});
         QCOMPARE(reanudar.size(), 1);
         QVERIFY(!e.seguimiento.Comprobando());
     }
