@@ -31,15 +31,14 @@ void MostrarDelante(QWidget& ventana) {
 
 FormPedidoAnterior& Escritorio::VentanaPedidoAnterior() {
     return ventanas.Ventana<FormPedidoAnterior>([this] {
-        GanchosPedidoAnterior ganchos;
-        ganchos.Reimprimir = [this](Reimpresion reimpresion, const Pedido& pedido) {
-            ReimprimirPedidoAnterior(reimpresion, pedido);
-        };
-        ganchos.CancelarPedido = [this](const Pedido& pedido) {
-            CancelarPedidoAnterior(pedido);
-        };
-        return std::make_unique<FormPedidoAnterior>(estado, cliente, servicios.dialogos,
-                                                    std::move(ganchos));
+        auto ventana = std::make_unique<FormPedidoAnterior>(estado, cliente, servicios.dialogos);
+        QObject::connect(ventana.get(), &FormPedidoAnterior::ReimpresionElegida, ventana.get(),
+                         [this](Reimpresion reimpresion, const Pedido& pedido) {
+                             ReimprimirPedidoAnterior(reimpresion, pedido);
+                         });
+        QObject::connect(ventana.get(), &FormPedidoAnterior::CancelacionElegida, ventana.get(),
+                         [this](const Pedido& pedido) { CancelarPedidoAnterior(pedido); });
+        return ventana;
     });
 }
 

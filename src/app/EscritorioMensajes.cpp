@@ -61,12 +61,11 @@ FormMensajeNuevo& Escritorio::VentanaMensajeNuevo() {
 
 FormMensajeAnterior& Escritorio::VentanaMensajeAnterior() {
     return ventanas.Ventana<FormMensajeAnterior>([this] {
-        GanchosMensajeAnterior ganchos;
-        ganchos.VerPedido = [this](const Pedido& pedido) {
-            VerPedidoDeMensaje(pedido);
-        };
-        return std::make_unique<FormMensajeAnterior>(estado, cliente, servicios.dialogos,
-                                                     mensajeActual, std::move(ganchos));
+        auto ventana = std::make_unique<FormMensajeAnterior>(estado, cliente, servicios.dialogos,
+                                                             mensajeActual);
+        QObject::connect(ventana.get(), &FormMensajeAnterior::PedidoDelMensaje, ventana.get(),
+                         [this](const Pedido& pedido) { VerPedidoDeMensaje(pedido); });
+        return ventana;
     });
 }
 

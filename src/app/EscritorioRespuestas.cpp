@@ -129,18 +129,17 @@ FormAceptarPedidoProg& Escritorio::VentanaAceptarProg() {
 
 FormQuienReparte& Escritorio::VentanaQuienReparte() {
     return ventanas.Ventana<FormQuienReparte>([this] {
-        GanchosQuienReparte ganchos;
-        ganchos.Continuar = [this] {
+        auto ventana = std::make_unique<FormQuienReparte>(estado);
+        QObject::connect(ventana.get(), &FormQuienReparte::RepartoElegido, ventana.get(), [this] {
             if (EsPedidoProgramado(estado.Pedido)) {
                 VentanaAceptarProg().Abrir(textoParaPendiente);
             } else {
                 VentanaAceptar().Abrir();
             }
-        };
-        ganchos.Atras = [this] {
-            VolverAPedidoNuevo();
-        };
-        return std::make_unique<FormQuienReparte>(estado, std::move(ganchos));
+        });
+        QObject::connect(ventana.get(), &FormQuienReparte::AtrasElegido, ventana.get(),
+                         [this] { VolverAPedidoNuevo(); });
+        return ventana;
     });
 }
 

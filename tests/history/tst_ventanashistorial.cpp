@@ -543,11 +543,9 @@ private slots:
                                             .Pagado(pagado)
                                             .Bytes());
         QStringList canceladas;
-        GanchosPedidoAnterior ganchos;
-        ganchos.CancelarPedido = [&](const Pedido& pedido) {
-            canceladas.append(pedido.NumeroPedido);
-        };
-        FormPedidoAnterior v(e.estado, e.cliente, e.dialogos, ganchos);
+        FormPedidoAnterior v(e.estado, e.cliente, e.dialogos);
+        QObject::connect(&v, &FormPedidoAnterior::CancelacionElegida,
+                         [&](const Pedido& pedido) { canceladas.append(pedido.NumeroPedido); });
         QVERIFY(VerPedidoHastaElFin(v, u"77"_s));
         v.show();
         QCOMPARE(v.windowTitle(), u"Pedido"_s);

@@ -536,11 +536,10 @@ private slots:
         e.estado.AnunciarPedido();
         e.estado.Pedido.NumeroPedido = u"55"_s;
         e.estado.PedidoEnCurso = u"55"_s;
-        GanchosPedidoAnterior ganchos;
-        ganchos.CancelarPedido = [&e](const Pedido& pedido) {
+        FormPedidoAnterior v(e.estado, e.cliente, e.dialogos);
+        QObject::connect(&v, &FormPedidoAnterior::CancelacionElegida, [&e](const Pedido& pedido) {
             e.llamadas.append(u"rechazar "_s + pedido.NumeroPedido);
-        };
-        FormPedidoAnterior v(e.estado, e.cliente, e.dialogos, ganchos);
+        });
         e.backend.Responder(RutaPedido, ConstructorTextoPedido::Anterior(u"77"_s)
                                             .Estado(u"Aceptado"_s)
                                             .Minutos(u"20"_s)

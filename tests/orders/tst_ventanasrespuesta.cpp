@@ -256,11 +256,9 @@ private slots:
         Entorno e;
         e.backend.Responder(RutaRespuesta, "ok");
         FormAceptarPedidoProg programado(e.estado, e.cliente, e.dialogos, e.reloj, e.aceptacion);
-        GanchosQuienReparte ganchos;
-        ganchos.Continuar = [&] {
-            programado.Abrir(u"Para: 21:30"_s);
-        };
-        FormQuienReparte quien(e.estado, ganchos);
+        FormQuienReparte quien(e.estado);
+        QObject::connect(&quien, &FormQuienReparte::RepartoElegido,
+                         [&] { programado.Abrir(u"Para: 21:30"_s); });
         QCOMPARE(quien.windowTitle(), u"Seleccionar reparto"_s);
         quien.Abrir();
 

@@ -3,7 +3,6 @@
 #include "core/ui/Twips.h"
 
 #include "core/Estado.h"
-#include "core/ui/LlamarGancho.h"
 #include "core/ui/Logotipo.h"
 #include "messages/Mensaje.h"
 #include "orders/ui/VistaPedido.h"
@@ -16,9 +15,8 @@
 using namespace Qt::StringLiterals;
 
 FormPedidoAnterior::FormPedidoAnterior(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                                       GanchosPedidoAnterior ganchos, QWidget* parent)
-    : QWidget(parent), estado(estado), cliente(cliente), dialogos(dialogos),
-      ganchos(std::move(ganchos)) {
+                                       QWidget* parent)
+    : QWidget(parent), estado(estado), cliente(cliente), dialogos(dialogos) {
     setObjectName(u"FormPedidoAnterior"_s);
     setWindowTitle(u"Pedido"_s);
     setWindowIcon(IconoPrograma());
@@ -115,7 +113,7 @@ void FormPedidoAnterior::changeEvent(QEvent* evento) {
 void FormPedidoAnterior::Reimprimir(Reimpresion reimpresion) {
     // A copy: printing may wait on a port while another order is put into this window.
     const Pedido pedido = leido.pedido;
-    LlamarGancho(ganchos.Reimprimir, reimpresion, pedido);
+    emit ReimpresionElegida(reimpresion, pedido);
 }
 
 void FormPedidoAnterior::butImprimirPedAnt_Click() {
@@ -132,7 +130,7 @@ void FormPedidoAnterior::butImprimirPedAntCompleto_Click() {
 
 void FormPedidoAnterior::Rechazar_Click() {
     const Pedido pedido = leido.pedido;
-    LlamarGancho(ganchos.CancelarPedido, pedido);
+    emit CancelacionElegida(pedido);
 }
 
 void FormPedidoAnterior::butCerrarPedAnt_Click() {

@@ -14,13 +14,6 @@ class ClienteBackend;
 class Dialogos;
 class Estado;
 
-struct GanchosPedidoAnterior {
-    // "Imprimir Ticket", "Imprimir Cocina", "Imprimir Completo": the order shown, as a copy.
-    std::function<void(Reimpresion reimpresion, const Pedido& pedido)> Reimprimir;
-    // "Cancelar Pedido": the reject window for the order shown, handed over as a copy.
-    std::function<void(const Pedido& pedido)> CancelarPedido;
-};
-
 // "Pedido": a past order, shown in the order view the new-order window uses, with its reprints
 // and the button that cancels it when the settings allow. The window keeps its own copy of the
 // order; it never reads or replaces the desk's current order.
@@ -32,9 +25,7 @@ public:
     static constexpr int AltoTwips = 9100;
 
     FormPedidoAnterior(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                       GanchosPedidoAnterior ganchos = {}, QWidget* parent = nullptr);
-
-    GanchosPedidoAnterior& Ganchos() { return ganchos; }
+                       QWidget* parent = nullptr);
 
     // Takes leido as the order shown: fills the view and txtPedidoAnt, and shows or hides
     // "Cancelar Pedido" by rechazaraceptado and the payment state. Showing the window is left to
@@ -55,6 +46,12 @@ public:
     // Applies the main font size to the order view.
     void AplicarTamannoFuentes(int principales);
 
+signals:
+    // "Imprimir Ticket", "Imprimir Cocina", "Imprimir Completo": the order shown, as a copy.
+    void ReimpresionElegida(Reimpresion reimpresion, const Pedido& pedido);
+    // "Cancelar Pedido": the reject window for the order shown, handed over as a copy.
+    void CancelacionElegida(const Pedido& pedido);
+
 public slots:
     void butImprimirPedAnt_Click();
     void butImprimirPedAntCocina_Click();
@@ -73,7 +70,6 @@ private:
     Estado& estado;
     ClienteBackend& cliente;
     Dialogos& dialogos;
-    GanchosPedidoAnterior ganchos;
     PedidoLeido leido;
     // How many orders Mostrar has put into the window: an order fetched meanwhile is stale.
     quint64 mostrados = 0;

@@ -1,7 +1,6 @@
 #include "messages/ui/FormMensajeAnterior.h"
 
 #include "core/Estado.h"
-#include "core/ui/LlamarGancho.h"
 #include "core/ui/Logotipo.h"
 #include "messages/ui/VistaMensaje.h"
 
@@ -13,9 +12,8 @@ using namespace Qt::StringLiterals;
 
 FormMensajeAnterior::FormMensajeAnterior(Estado& estado, ClienteBackend& cliente,
                                          Dialogos& dialogos, std::optional<Mensaje>& mensaje,
-                                         GanchosMensajeAnterior ganchos, QWidget* parent)
-    : QWidget(parent), estado(estado), cliente(cliente), dialogos(dialogos), mensaje(mensaje),
-      ganchos(std::move(ganchos)) {
+                                         QWidget* parent)
+    : QWidget(parent), estado(estado), cliente(cliente), dialogos(dialogos), mensaje(mensaje) {
     setObjectName(u"FormMensajeAnterior"_s);
     setWindowTitle(u"MENSAJE ANTERIOR"_s);
     setWindowIcon(IconoPrograma());
@@ -72,7 +70,7 @@ void FormMensajeAnterior::butVerPedido_Click() {
                              --enCamino;
                              viendoPedido = false;
                              if (pedido && EsMensajeActual(id, numero)) {
-                                 LlamarGancho(ganchos.VerPedido, *pedido);
+                                 emit PedidoDelMensaje(*pedido);
                              }
                          });
 }

@@ -12,12 +12,6 @@ class ClienteBackend;
 class Dialogos;
 class Estado;
 
-struct GanchosMensajeAnterior {
-    // "Ver Pedido": the current order, just fetched, in the order view, topmost without the
-    // focus.
-    std::function<void(const Pedido& pedido)> VerPedido;
-};
-
 // "MENSAJE ANTERIOR": the last message received, read-only, with the answer it was given.
 //
 // The message's order is fetched without any wait. An order that comes in for a message that is
@@ -29,14 +23,17 @@ class FormMensajeAnterior : public QWidget {
 
 public:
     FormMensajeAnterior(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                        std::optional<Mensaje>& mensaje, GanchosMensajeAnterior ganchos = {},
-                        QWidget* parent = nullptr);
+                        std::optional<Mensaje>& mensaje, QWidget* parent = nullptr);
 
     // Fills the window from the current message; the frame of the order it names follows once
     // that order is in.
     void MostrarMensajeAnterior();
     // An order of this window is on its way.
     bool ObteniendoPedido() const { return enCamino > 0; }
+
+signals:
+    // "Ver Pedido": the message's order, just fetched, to be shown in the order view.
+    void PedidoDelMensaje(const Pedido& pedido);
 
 public slots:
     void butVerPedido_Click();
@@ -50,7 +47,6 @@ private:
     ClienteBackend& cliente;
     Dialogos& dialogos;
     std::optional<Mensaje>& mensaje;
-    GanchosMensajeAnterior ganchos;
     // How many times the window was filled: the order of an earlier filling is stale.
     quint64 mostrados = 0;
     int enCamino = 0;

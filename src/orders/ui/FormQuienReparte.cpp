@@ -1,7 +1,6 @@
 #include "orders/ui/FormQuienReparte.h"
 
 #include "core/Estado.h"
-#include "core/ui/LlamarGancho.h"
 #include "core/ui/Logotipo.h"
 #include "core/ui/SiempreEncima.h"
 #include "orders/ui/BloqueoRespuesta.h"
@@ -11,8 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
-FormQuienReparte::FormQuienReparte(Estado& estado, GanchosQuienReparte ganchos, QWidget* parent)
-    : QWidget(parent), estado(estado), ganchos(std::move(ganchos)) {
+FormQuienReparte::FormQuienReparte(Estado& estado, QWidget* parent)
+    : QWidget(parent), estado(estado) {
     setObjectName(u"FormQuienReparte"_s);
     setWindowTitle(u"Seleccionar reparto"_s);
     setWindowIcon(IconoPrograma());
@@ -43,7 +42,7 @@ void FormQuienReparte::Elegir(const QString& tipoReparto) {
         return;
     }
     estado.ElegirReparto(tipoReparto);
-    LlamarGancho(ganchos.Continuar);
+    emit RepartoElegido();
 }
 
 void FormQuienReparte::butRepMisRepartidores_Click() {
@@ -59,5 +58,5 @@ void FormQuienReparte::butCancelarSelReparto_Click() {
         return;
     }
     hide();
-    LlamarGancho(ganchos.Atras);
+    emit AtrasElegido();
 }

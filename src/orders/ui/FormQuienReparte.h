@@ -6,26 +6,22 @@
 
 class Estado;
 
-struct GanchosQuienReparte {
-    // A choice was made (TipoReparto is set): open the scheduled or the minutes window; this
-    // window stays open behind it.
-    std::function<void()> Continuar;
-    // "<< Atrás": show the new-order window again.
-    std::function<void()> Atras;
-};
-
 // "Seleccionar reparto": who delivers the order, the establishment ("ES") or the platform ("BZ").
 class FormQuienReparte : public QWidget {
     Q_OBJECT
 
 public:
-    explicit FormQuienReparte(Estado& estado, GanchosQuienReparte ganchos = {},
-                              QWidget* parent = nullptr);
-
-    GanchosQuienReparte& Ganchos() { return ganchos; }
+    explicit FormQuienReparte(Estado& estado, QWidget* parent = nullptr);
 
     // Shows the window topmost without the focus.
     void Abrir();
+
+signals:
+    // A choice was made (TipoReparto is set): the scheduled or the minutes window opens; this
+    // window stays open behind it.
+    void RepartoElegido();
+    // "<< Atrás": the new-order window comes back.
+    void AtrasElegido();
 
 public slots:
     void butRepMisRepartidores_Click();
@@ -36,5 +32,4 @@ private:
     void Elegir(const QString& tipoReparto);
 
     Estado& estado;
-    GanchosQuienReparte ganchos;
 };
