@@ -83,21 +83,21 @@ FormImpresoras& Escritorio::VentanaImpresoras() {
         ganchos.ActualizarConfiguracion = [this](std::function<void(bool)> fin) {
             configuracion.ActualizarConfiguracion(std::move(fin));
         };
-        ganchos.MostrarExtraConfig = [this](int numero) {
-            VentanaExtraConfigImpr().Editar(numero);
-        };
-        ganchos.MostrarCategoriasCocina = [this](int numero) {
-            VentanaCategoriasCocina().Editar(numero);
-        };
-        ganchos.ImprimirPrueba = [this](const ClassConfigImpresora& valores) {
-            ImprimirTicketPrueba(valores, *cola, servicios);
-        };
         EquipoImpresoras equipo;
         equipo.instaladas = ImpresorasInstaladas();
         equipo.nombreEquipo = servicios.plataforma.NombreEquipo();
         equipo.puertos = ListarPuertosEscPos(u"/dev"_s, equipo.instaladas, equipo.nombreEquipo);
-        return std::make_unique<FormImpresoras>(estado, cliente, servicios.dialogos, equipo,
-                                                std::move(ganchos));
+        auto ventana = std::make_unique<FormImpresoras>(estado, cliente, servicios.dialogos, equipo,
+                                                        std::move(ganchos));
+        QObject::connect(ventana.get(), &FormImpresoras::ExtraConfigElegida, ventana.get(),
+                         [this](int numero) { VentanaExtraConfigImpr().Editar(numero); });
+        QObject::connect(ventana.get(), &FormImpresoras::CategoriasCocinaElegidas, ventana.get(),
+                         [this](int numero) { VentanaCategoriasCocina().Editar(numero); });
+        QObject::connect(ventana.get(), &FormImpresoras::PruebaElegida, ventana.get(),
+                         [this](const ClassConfigImpresora& valores) {
+                             ImprimirTicketPrueba(valores, *cola, servicios);
+                         });
+        return ventana;
     });
 }
 

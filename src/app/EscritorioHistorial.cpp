@@ -44,22 +44,25 @@ FormPedidoAnterior& Escritorio::VentanaPedidoAnterior() {
 
 FormPedidosAnteriores& Escritorio::VentanaPedidosAnteriores() {
     return ventanas.Ventana<FormPedidosAnteriores>([this] {
-        GanchosPedidosAnteriores ganchos;
-        ganchos.MostrarPedido = [this](const PedidoLeido& leido) {
-            // The order came in from the event loop: an order announced meanwhile has hidden the
-            // history, and a past order must not come up over it.
-            if (estado.PedidoPendiente()) {
-                return;
-            }
-            FormPedidoAnterior& ventana = VentanaPedidoAnterior();
-            ventana.Mostrar(leido);
-            MostrarDelante(ventana);
-        };
-        ganchos.Reimprimir = [this](Reimpresion reimpresion, const Pedido& pedido) {
-            ReimprimirPedidoAnterior(reimpresion, pedido);
-        };
-        return std::make_unique<FormPedidosAnteriores>(estado, cliente, servicios.dialogos,
-                                                       servicios.reloj, std::move(ganchos));
+        auto historial = std::make_unique<FormPedidosAnteriores>(
+            estado, cliente, servicios.dialogos, servicios.reloj);
+        QObject::connect(historial.get(), &FormPedidosAnteriores::PedidoElegido, historial.get(),
+                         [this](const PedidoLeido& leido) {
+                             // The order came in from the event loop: an order announced
+                             // meanwhile has hidden the history, and a past order must not come
+                             // up over it.
+                             if (estado.PedidoPendiente()) {
+                                 return;
+                             }
+                             FormPedidoAnterior& ventana = VentanaPedidoAnterior();
+                             ventana.Mostrar(leido);
+                             MostrarDelante(ventana);
+                         });
+        QObject::connect(historial.get(), &FormPedidosAnteriores::ReimpresionElegida,
+                         historial.get(), [this](Reimpresion reimpresion, const Pedido& pedido) {
+                             ReimprimirPedidoAnterior(reimpresion, pedido);
+                         });
+        return historial;
     });
 }
 

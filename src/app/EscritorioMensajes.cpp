@@ -76,12 +76,13 @@ FormNoCancelarPed& Escritorio::VentanaNoCancelarPed() {
                                    std::function<void(bool entregada)> fin) {
             VentanaMensajeNuevo().ResponderMensaje(respuesta, std::move(fin));
         };
-        ganchos.VolverAMensaje = [this] {
+        auto ventana = std::make_unique<FormNoCancelarPed>(std::move(ganchos));
+        QObject::connect(ventana.get(), &FormNoCancelarPed::VueltaAlMensaje, ventana.get(), [this] {
             if (estado.MensajePendiente()) {
                 VentanaMensajeNuevo().Mostrar();
             }
-        };
-        return std::make_unique<FormNoCancelarPed>(std::move(ganchos));
+        });
+        return ventana;
     });
 }
 

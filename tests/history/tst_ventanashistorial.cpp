@@ -63,20 +63,22 @@ public:
         estado.AnunciarPedido();
         estado.Pedido.NumeroPedido = u"55"_s;
         estado.PedidoEnCurso = u"55"_s;
-        ganchos.MostrarPedido = [this](const PedidoLeido& leido) {
-            llamadas.append(u"ver "_s + leido.pedido.NumeroPedido);
-            textoLeido = leido.texto;
-        };
-        ganchos.Reimprimir = [this](Reimpresion r, const Pedido& pedido) {
-            const QString nombre = r == Reimpresion::Ticket   ? u"ticket"_s
-                                   : r == Reimpresion::Cocina ? u"cocina"_s
-                                                              : u"completo"_s;
-            llamadas.append(nombre + u" "_s + pedido.NumeroPedido);
-        };
     }
 
     std::unique_ptr<FormPedidosAnteriores> Ventana() {
-        auto v = std::make_unique<FormPedidosAnteriores>(estado, cliente, dialogos, reloj, ganchos);
+        auto v = std::make_unique<FormPedidosAnteriores>(estado, cliente, dialogos, reloj);
+        QObject::connect(v.get(), &FormPedidosAnteriores::PedidoElegido,
+                         [this](const PedidoLeido& leido) {
+                             llamadas.append(u"ver "_s + leido.pedido.NumeroPedido);
+                             textoLeido = leido.texto;
+                         });
+        QObject::connect(v.get(), &FormPedidosAnteriores::ReimpresionElegida,
+                         [this](Reimpresion r, const Pedido& pedido) {
+                             const QString nombre = r == Reimpresion::Ticket   ? u"ticket"_s
+                                                    : r == Reimpresion::Cocina ? u"cocina"_s
+                                                                               : u"completo"_s;
+                             llamadas.append(nombre + u" "_s + pedido.NumeroPedido);
+                         });
         v->show();
         return v;
     }
@@ -102,7 +104,6 @@ public:
     PeticionInet inet;
     ClienteBackend cliente;
     RegistroDialogos dialogos;
-    GanchosPedidosAnteriores ganchos;
     QStringList llamadas;
     QString textoLeido;
 };

@@ -598,10 +598,8 @@ private slots:
             enviadas.append(r);
             fin(exito);
         };
-        ganchos.VolverAMensaje = [&vueltas] {
-            ++vueltas;
-        };
         FormNoCancelarPed v(ganchos);
+        QObject::connect(&v, &FormNoCancelarPed::VueltaAlMensaje, [&vueltas] { ++vueltas; });
         QCOMPARE(v.windowTitle(), u"Motivo No Cancelación"_s);
         QFETCH(QString, boton);
         QTEST(Control(v, boton)->text(), "texto");

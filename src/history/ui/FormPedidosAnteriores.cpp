@@ -3,7 +3,6 @@
 #include "core/ClienteBackend.h"
 #include "core/Estado.h"
 #include "core/ui/ListaAjustada.h"
-#include "core/ui/LlamarGancho.h"
 #include "core/ui/Logotipo.h"
 #include "core/ui/TextoPlano.h"
 #include "platform/Dialogos.h"
@@ -74,9 +73,8 @@ QDateTimeEdit* Fecha(QGroupBox& marco, const QString& nombre, const QDateTime& m
 
 FormPedidosAnteriores::FormPedidosAnteriores(Estado& estado, ClienteBackend& cliente,
                                              Dialogos& dialogos, const Reloj& reloj,
-                                             GanchosPedidosAnteriores ganchos, QWidget* parent)
-    : QWidget(parent), estado(estado), cliente(cliente), dialogos(dialogos), reloj(reloj),
-      ganchos(std::move(ganchos)) {
+                                             QWidget* parent)
+    : QWidget(parent), estado(estado), cliente(cliente), dialogos(dialogos), reloj(reloj) {
     setObjectName(u"FormPedidosAnteriores"_s);
     setWindowTitle(u"Últimos Pedidos"_s);
     setWindowIcon(IconoPrograma());
@@ -347,13 +345,12 @@ void FormPedidosAnteriores::ConPedidoSeleccionado(std::function<void(const Pedid
 }
 
 void FormPedidosAnteriores::VerPedidoSeleccionado() {
-    ConPedidoSeleccionado(
-        [this](const PedidoLeido& leido) { LlamarGancho(ganchos.MostrarPedido, leido); });
+    ConPedidoSeleccionado([this](const PedidoLeido& leido) { emit PedidoElegido(leido); });
 }
 
 void FormPedidosAnteriores::Reimprimir(Reimpresion reimpresion) {
     ConPedidoSeleccionado([this, reimpresion](const PedidoLeido& leido) {
-        LlamarGancho(ganchos.Reimprimir, reimpresion, leido.pedido);
+        emit ReimpresionElegida(reimpresion, leido.pedido);
     });
 }
 

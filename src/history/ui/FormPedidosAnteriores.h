@@ -21,13 +21,6 @@ class Dialogos;
 class Estado;
 class Reloj;
 
-struct GanchosPedidosAnteriores {
-    // "Ver Pedido" and a double click: the order just fetched, shown in FormPedidoAnterior.
-    std::function<void(const PedidoLeido& leido)> MostrarPedido;
-    // The three print buttons: the selected order, just fetched, as a copy.
-    std::function<void(Reimpresion reimpresion, const Pedido& pedido)> Reimprimir;
-};
-
 // "Últimos Pedidos": searches past orders at the backend with the filters chosen, lists the
 // lines it returns with their totals, and shows or reprints the order of a line.
 //
@@ -53,10 +46,7 @@ class FormPedidosAnteriores : public QWidget {
 
 public:
     FormPedidosAnteriores(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                          const Reloj& reloj, GanchosPedidosAnteriores ganchos = {},
-                          QWidget* parent = nullptr);
-
-    GanchosPedidosAnteriores& Ganchos() { return ganchos; }
+                          const Reloj& reloj, QWidget* parent = nullptr);
 
     // The search with the filters as they stand; its answer fills the list once it is in.
     void BuscarPedidos();
@@ -73,6 +63,12 @@ public:
 
     // The list's font size (tamannofuentelistascheck).
     void AplicarTamannoFuenteLista(int puntos);
+
+signals:
+    // "Ver Pedido" and a double click: the order just fetched, to be shown in FormPedidoAnterior.
+    void PedidoElegido(const PedidoLeido& leido);
+    // The three print buttons: the selected order, just fetched, as a copy.
+    void ReimpresionElegida(Reimpresion reimpresion, const Pedido& pedido);
 
 public slots:
     void OptBuscarPedidos_Click();
@@ -111,7 +107,6 @@ private:
     ClienteBackend& cliente;
     Dialogos& dialogos;
     const Reloj& reloj;
-    GanchosPedidosAnteriores ganchos;
 
     QList<QRadioButton*> optBuscarPedidos;
     QList<QRadioButton*> optFormaPago;

@@ -1,6 +1,5 @@
 #include "messages/ui/FormNoCancelarPed.h"
 
-#include "core/ui/LlamarGancho.h"
 #include "core/ui/Logotipo.h"
 #include "core/ui/SiempreEncima.h"
 #include "messages/Mensaje.h"
@@ -45,12 +44,12 @@ void FormNoCancelarPed::Motivo_Click(int indice) {
     ganchos.Responder(MotivoNoCancelarDe(indice).respuesta,
                       [viva = QPointer(this)](bool entregada) {
                           if (viva && !entregada) {
-                              LlamarGancho(viva->ganchos.VolverAMensaje);
+                              emit viva->VueltaAlMensaje();
                           }
                       });
 }
 
 void FormNoCancelarPed::butCancelarAceptar_Click() {
     hide();
-    LlamarGancho(ganchos.VolverAMensaje);
+    emit VueltaAlMensaje();
 }

@@ -9,8 +9,6 @@ struct GanchosNoCancelar {
     // whether it was delivered.
     std::function<void(const QString& respuesta, std::function<void(bool entregada)> fin)>
         Responder;
-    // "<< Atrás", or a reply that could not be sent: the message window comes back.
-    std::function<void()> VolverAMensaje;
 };
 
 // "Motivo No Cancelación": the reasons for refusing a customer's cancellation request.
@@ -22,6 +20,10 @@ public:
 
     // Shows the window topmost without taking the focus.
     void Abrir();
+
+signals:
+    // "<< Atrás", or a reply that could not be sent: the message window comes back.
+    void VueltaAlMensaje();
 
 public slots:
     void Motivo_Click(int indice);

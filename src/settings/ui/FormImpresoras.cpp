@@ -65,16 +65,9 @@ void FormImpresoras::Conectar(PestannaImpresora& p) {
     });
     connect(&p, &PestannaImpresora::CocinaCambiada, this,
             [this, n](bool marcada) { estado.ImpresorasConfiguradas[n].Cocina = marcada; });
-    connect(&p, &PestannaImpresora::ExtraPulsado, this, [this, n] {
-        if (ganchos.MostrarExtraConfig) {
-            ganchos.MostrarExtraConfig(n);
-        }
-    });
-    connect(&p, &PestannaImpresora::CocinaPulsado, this, [this, n] {
-        if (ganchos.MostrarCategoriasCocina) {
-            ganchos.MostrarCategoriasCocina(n);
-        }
-    });
+    connect(&p, &PestannaImpresora::ExtraPulsado, this, [this, n] { emit ExtraConfigElegida(n); });
+    connect(&p, &PestannaImpresora::CocinaPulsado, this,
+            [this, n] { emit CategoriasCocinaElegidas(n); });
     connect(&p, &PestannaImpresora::FlechaPulsado, this,
             [this, &p] { p.PonerConexion(u"\\\\"_s + nombreEquipo + u"\\"_s); });
     connect(&p, &PestannaImpresora::TestPulsado, this, [this, n] { Probar(n); });
@@ -116,9 +109,7 @@ void FormImpresoras::Probar(int numero) {
     valores.EPComSubirYCotarPapel = v.cortarPapel;
     valores.EPComSubirLineas = v.subirLineas;
     valores.EPComExtrasFin = v.extrasFin;
-    if (ganchos.ImprimirPrueba) {
-        ganchos.ImprimirPrueba(valores);
-    }
+    emit PruebaElegida(valores);
 }
 
 void FormImpresoras::Guardar() {

@@ -21,12 +21,6 @@ struct GanchosImpresoras {
     // Download and apply the configuration (after a save); fin runs once it has ended, from the
     // event loop, with whether it was applied.
     std::function<void(std::function<void(bool actualizada)> fin)> ActualizarConfiguracion;
-    // "Extra" and "Configurar" of tab n: edit configuration n in the extra-options window or the
-    // kitchen-categories window.
-    std::function<void(int numero)> MostrarExtraConfig;
-    std::function<void(int numero)> MostrarCategoriasCocina;
-    // "Test": the test ticket with the values on screen.
-    std::function<void(const ClassConfigImpresora& valores)> ImprimirPrueba;
 };
 
 // What the screen finds on this computer when it is first loaded.
@@ -73,6 +67,12 @@ public:
 signals:
     // A save sent by "Guardar" has ended: true when everything arrived and the window hid.
     void GuardadoTerminado(bool guardado);
+    // "Extra" and "Configurar" of tab n: configuration n is to be edited in the extra-options
+    // window or the kitchen-categories window.
+    void ExtraConfigElegida(int numero);
+    void CategoriasCocinaElegidas(int numero);
+    // "Test": the test ticket with the values on screen.
+    void PruebaElegida(const ClassConfigImpresora& valores);
 
 private:
     void Obtener_Impresoras(const EquipoImpresoras& equipo);
