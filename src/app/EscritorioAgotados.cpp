@@ -40,11 +40,10 @@ FormProductosRechazarIngredientesPedido& Escritorio::VentanaProductosPedido() {
         ganchos.CancelarPedido = [this](std::function<void(bool entregada)> fin) {
             VentanaRechazar().CancelarPedido(std::move(fin));
         };
-        ganchos.MostrarRechazo = [this] {
-            PonerSiempreEncima(VentanaRechazar(), true);
-        };
         auto ventana = std::make_unique<FormProductosRechazarIngredientesPedido>(
             productos, servicios.dialogos, std::move(ganchos));
+        QObject::connect(ventana.get(), &FormProductosRechazarIngredientesPedido::RechazoElegido,
+                         ventana.get(), [this] { PonerSiempreEncima(VentanaRechazar(), true); });
         ventana->AplicarTamannoFuenteLista(estado.ConfigGeneral.tamannofuentelistascheck);
         return ventana;
     });

@@ -123,11 +123,10 @@ FormConfig& Escritorio::VentanaConfig() {
         ganchos.PonerReproduciendoMusica = [this](bool valor) {
             Principal().PonerReproduciendoMusica(valor);
         };
-        ganchos.AplicarTamannoFuentes = [this] {
-            Principal().AplicarTamannoFuentes();
-        };
         auto ventana = std::make_unique<FormConfig>(estado, cliente, servicios.dialogos, melodia,
                                                     std::move(ganchos));
+        QObject::connect(ventana.get(), &FormConfig::FuentesGuardadas, ventana.get(),
+                         [this] { Principal().AplicarTamannoFuentes(); });
         ventana->AplicarTamannoFuenteLista(estado.ConfigGeneral.tamannofuentelistascheck);
         AgregarPestannaAvisos(*ventana);
         return ventana;

@@ -377,10 +377,9 @@ private slots:
             llamadas.append(u"cancelar"_s);
             fin(enviada);
         };
-        ganchos.MostrarRechazo = [&] {
-            llamadas.append(u"rechazo"_s);
-        };
         FormProductosRechazarIngredientesPedido ventana(e.productos, e.dialogos, ganchos);
+        QObject::connect(&ventana, &FormProductosRechazarIngredientesPedido::RechazoElegido,
+                         [&] { llamadas.append(u"rechazo"_s); });
         QCOMPARE(ventana.windowTitle(), u"Productos Pedido - Selección Agotados"_s);
         ventana.CargarListaProductos();
         QVERIFY(ventana.Cargando());

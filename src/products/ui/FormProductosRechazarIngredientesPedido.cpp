@@ -1,6 +1,5 @@
 #include "products/ui/FormProductosRechazarIngredientesPedido.h"
 
-#include "core/ui/LlamarGancho.h"
 #include "core/ui/Logotipo.h"
 #include "core/ui/TextoPlano.h"
 #include "products/ProductosAgotados.h"
@@ -101,7 +100,7 @@ void FormProductosRechazarIngredientesPedido::CommandHecho_Click() {
 
 void FormProductosRechazarIngredientesPedido::butCerrar_Click() {
     hide();
-    LlamarGancho(ganchos.MostrarRechazo);
+    emit RechazoElegido();
 }
 
 void FormProductosRechazarIngredientesPedido::ListViewProductosNoIngredientes_Click(

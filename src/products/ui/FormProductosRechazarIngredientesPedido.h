@@ -16,8 +16,6 @@ struct GanchosProductosPedido {
     // Sends the rejection the reject window would send ("No hay ingredientes."); fin learns,
     // from the event loop, whether it was delivered.
     std::function<void(std::function<void(bool entregada)> fin)> CancelarPedido;
-    // Back to the reject window.
-    std::function<void()> MostrarRechazo;
 };
 
 // "Productos Pedido - Selección Agotados": the menu products that occur in the order being
@@ -45,6 +43,10 @@ public:
     bool Cargando() const { return cargando; }
     // Font size of the list in points; 0 or less leaves it as it is.
     void AplicarTamannoFuenteLista(int puntos);
+
+signals:
+    // "Cancelar": back to the reject window.
+    void RechazoElegido();
 
 public slots:
     void CommandHecho_Click();

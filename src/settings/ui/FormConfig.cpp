@@ -240,9 +240,7 @@ void FormConfig::TerminarGuardado(bool noLlego) {
     guardando = false;
     aceptar->setEnabled(true);
     melodia.Preparar();
-    if (ganchos.AplicarTamannoFuentes) {
-        ganchos.AplicarTamannoFuentes();
-    }
+    emit FuentesGuardadas();
     if (noLlego) {
         dialogos.Informar(TextoSinConexionGuardar(), IconoDialogo::Exclamacion);
         emit GuardadoTerminado(false);

@@ -23,8 +23,6 @@ struct GanchosConfig {
     // The main window's ReproduciendoMusica: a melody started by hand is playing.
     std::function<bool()> ReproduciendoMusica;
     std::function<void(bool)> PonerReproduciendoMusica;
-    // Apply the font sizes in memory to the windows.
-    std::function<void()> AplicarTamannoFuentes;
 };
 
 // A further tab of the screen for settings kept elsewhere than on the backend.
@@ -70,6 +68,8 @@ public:
     void AgregarPestanna(QWidget* pagina, const QString& titulo, PaginaConfig acciones);
 
 signals:
+    // A save has ended: the font sizes in memory are to be applied to the windows.
+    void FuentesGuardadas();
     // A store sent by "Aceptar" has ended: true when it reached the backend and the window hid.
     void GuardadoTerminado(bool guardado);
 
