@@ -922,10 +922,7 @@ private slots:
     // The first download's retry timer ticks while that download is on its way: it sends
     // nothing more, and the rest of the first activation runs once, when the download ends.
     void reintentoDuranteLaPrimeraDescarga() {
-        m = std::make_unique<Mostrador>(*carpeta, backend->URLHttp(), backend->URLHttp());
-        GuardarLogin(m->plataforma, 31, u"pw"_s, 1);
-        LeerCredenciales(m->estado, m->plataforma);
-        m->estado.PasarAHttp();
+        Preparar();
         backend->ResponderAlSoltar(RutaConfig, Cuerpo(config));
         m->Principal().show();
         QTRY_COMPARE(backend->Consultas(RutaConfig).size(), 1);
@@ -986,12 +983,17 @@ private slots:
     }
 
 private:
-    void Arrancar() {
+    // A logged-in desk, not started yet.
+    void Preparar() {
         m = std::make_unique<Mostrador>(*carpeta, backend->URLHttp(), backend->URLHttp());
         GuardarLogin(m->plataforma, 31, u"pw"_s, 1);
         LeerCredenciales(m->estado, m->plataforma);
         // Both forms of the address are the same server: no fallback doubles a failed request.
         m->estado.PasarAHttp();
+    }
+
+    void Arrancar() {
+        Preparar();
         backend->Responder(RutaConfig, Cuerpo(config));
         m->Arrancar();
     }

@@ -206,21 +206,22 @@ void FormTicketsNoImpresos::butDescartar_Click() {
         dialogos.Avisar(u"Seleccione los tickets que quiere descartar."_s);
         return;
     }
-    // The queue goes on printing while the question is open: a ticket printed meanwhile is no
-    // longer there to discard.
-    dialogos.Preguntar(u"¿Descartar los tickets seleccionados? No se imprimirán."_s, this,
-                       [this, ids](bool si) {
-                           if (si) {
-                               Descartar(ids);
-                           }
-                       });
+    PreguntarYDescartar(u"¿Descartar los tickets seleccionados? No se imprimirán."_s, ids);
 }
 
-void FormTicketsNoImpresos::Descartar(const QList<quint64>& ids) {
-    for (quint64 id : ids) {
-        cola.Descartar(id);
-    }
-    Rellenar();
+void FormTicketsNoImpresos::PreguntarYDescartar(const QString& pregunta,
+                                                const QList<quint64>& ids) {
+    // The queue goes on while the question is open: a ticket printed meanwhile is no longer
+    // there to discard, and one that failed meanwhile was not asked about.
+    dialogos.Preguntar(pregunta, this, [this, ids](bool si) {
+        if (!si) {
+            return;
+        }
+        for (quint64 id : ids) {
+            cola.Descartar(id);
+        }
+        Rellenar();
+    });
 }
 
 void FormTicketsNoImpresos::butReintentarTodos_Click() {
@@ -231,15 +232,9 @@ void FormTicketsNoImpresos::butReintentarTodos_Click() {
 }
 
 void FormTicketsNoImpresos::butDescartarTodos_Click() {
-    // Those shown when the question was asked; none that failed while it was open.
     QList<quint64> ids;
     for (const TicketEnCola& t : Visibles()) {
         ids.append(t.id);
     }
-    dialogos.Preguntar(u"¿Descartar todos los tickets sin imprimir? No se imprimirán."_s, this,
-                       [this, ids](bool si) {
-                           if (si) {
-                               Descartar(ids);
-                           }
-                       });
+    PreguntarYDescartar(u"¿Descartar todos los tickets sin imprimir? No se imprimirán."_s, ids);
 }

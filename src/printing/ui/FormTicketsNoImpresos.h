@@ -42,8 +42,8 @@ private:
     QList<quint64> Seleccionados() const;
     // The tickets shown (the filter applied), in list order.
     QList<TicketEnCola> Visibles() const;
-    // Discards those of ids still unprinted (once the question has been answered Yes).
-    void Descartar(const QList<quint64>& ids);
+    // Asks pregunta; on Yes discards those of ids still unprinted.
+    void PreguntarYDescartar(const QString& pregunta, const QList<quint64>& ids);
 
     ColaImpresion& cola;
     Dialogos& dialogos;
