@@ -113,41 +113,40 @@ FormPedidoNuevo* Escritorio::PedidoNuevoCargado() const {
 FormPedidoNuevo& Escritorio::VentanaPedidoNuevo() {
     return ventanas.Ventana<FormPedidoNuevo>([this] {
         GanchosPedidoNuevo ganchos;
-        ganchos.ReproducirMelodia = [this] {
-            melodia.ReproducirMelodia();
-        };
-        ganchos.DetenerMelodia = [this] {
-            melodia.DetenerMelodia();
-        };
         ganchos.ProgramaTerminando = [this] {
             return Principal().EstaDescargado();
         };
-        ganchos.Aceptar = [this](PasoAceptacion paso, const QString& textoPara) {
-            Ocultar<FormRechazarPedido>();
-            textoParaPendiente = textoPara;
-            switch (paso) {
-            case PasoAceptacion::QuienReparte:
-                VentanaQuienReparte().Abrir();
-                break;
-            case PasoAceptacion::AceptarProgramado:
-                VentanaAceptarProg().Abrir(textoPara);
-                break;
-            case PasoAceptacion::AceptarMinutos:
-                VentanaAceptar().Abrir();
-                break;
-            }
-        };
-        ganchos.Rechazar = [this] {
-            Ocultar<FormAceptarPedido>();
-            VentanaRechazar().Abrir(estado.Pedido);
-        };
-        // The window has chosen slot 1 or 2 and said so when neither names a printer.
-        ganchos.ImprimirTicketUnico = [this](int numeroImpresora) {
-            ImprimirEnImpresora(estado.ImpresorasConfiguradas[numeroImpresora], 1,
-                                Trabajo(estado.Pedido), numeroImpresora);
-        };
         auto ventana =
             std::make_unique<FormPedidoNuevo>(estado, servicios.dialogos, std::move(ganchos));
+        FormPedidoNuevo* v = ventana.get();
+        QObject::connect(v, &FormPedidoNuevo::SilencioTerminado, v,
+                         [this] { melodia.ReproducirMelodia(); });
+        QObject::connect(v, &FormPedidoNuevo::Silenciado, v, [this] { melodia.DetenerMelodia(); });
+        QObject::connect(v, &FormPedidoNuevo::AceptacionElegida, v,
+                         [this](PasoAceptacion paso, const QString& textoPara) {
+                             Ocultar<FormRechazarPedido>();
+                             textoParaPendiente = textoPara;
+                             switch (paso) {
+                             case PasoAceptacion::QuienReparte:
+                                 VentanaQuienReparte().Abrir();
+                                 break;
+                             case PasoAceptacion::AceptarProgramado:
+                                 VentanaAceptarProg().Abrir(textoPara);
+                                 break;
+                             case PasoAceptacion::AceptarMinutos:
+                                 VentanaAceptar().Abrir();
+                                 break;
+                             }
+                         });
+        QObject::connect(v, &FormPedidoNuevo::RechazoElegido, v, [this] {
+            Ocultar<FormAceptarPedido>();
+            VentanaRechazar().Abrir(estado.Pedido);
+        });
+        // The window has chosen slot 1 or 2 and said so when neither names a printer.
+        QObject::connect(v, &FormPedidoNuevo::TicketUnicoElegido, v, [this](int numeroImpresora) {
+            ImprimirEnImpresora(estado.ImpresorasConfiguradas[numeroImpresora], 1,
+                                Trabajo(estado.Pedido), numeroImpresora);
+        });
         ventana->PonerTitulo();
         ventana->AplicarTamannoFuentes(estado.ConfigGeneral.tamannofuenteprincipales);
         return ventana;

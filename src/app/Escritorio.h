@@ -26,7 +26,6 @@ class FormQuienReparte;
 class FormRechazarPedido;
 class FormProductosRechazarIngredientes;
 class FormProductosRechazarIngredientesPedido;
-struct GanchosRechazo;
 class ListaProductosAgotados;
 class FormMensajeNuevo;
 class FormMensajeAnterior;
@@ -38,7 +37,6 @@ struct Pedido;
 class FormCerrarEstablec;
 class FormInformes;
 struct GanchosRespuesta;
-struct GanchosAceptacion;
 class InterpreteComandosAudio;
 class PuertoImpresora;
 struct TrabajoImpresion;
@@ -164,8 +162,8 @@ private:
     // Sold-out products
     void ConectarAgotados();
     // The reject window's reason "No hay ingredientes." goes through the per-order sold-out
-    // window, and every rejection sent hides that window.
-    void ConectarRechazoAgotados(GanchosRechazo& ganchos);
+    // window.
+    void ConectarRechazoAgotados(FormRechazarPedido& rechazo);
     void AbrirProductosPedido();
     // Customer messages
     void ConectarMensajes();
@@ -190,10 +188,10 @@ private:
     void CancelarPedidoAnterior(const Pedido& pedido);
     // The message windows' "Ver Pedido": the message's order in the past-order window.
     void VerPedidoDeMensaje(const Pedido& pedido);
-    // What every answer to an order does to the windows after it was sent.
+    // How every answer to an order prints its tickets.
     GanchosRespuesta GanchosDeRespuesta();
-    // What both acceptance windows do after an answer and on "<< Atrás".
-    GanchosAceptacion GanchosDeAceptacion();
+    // What both acceptance windows' acceptance and "<< Atrás" lead to.
+    template <class Ventana> void ConectarAceptacion(Ventana& ventana);
     // A copy of pedido and of the settings, and the queue, for one print run.
     TrabajoImpresion Trabajo(const Pedido& pedido);
     void ConectarImpresion();

@@ -61,16 +61,9 @@ void Escritorio::AbrirProductosPedido() {
     }
 }
 
-void Escritorio::ConectarRechazoAgotados(GanchosRechazo& ganchos) {
-    ganchos.NoHayIngredientes = [this] {
-        AbrirProductosPedido();
-    };
-    // Whichever window confirmed it, a rejection sent ends the choice of sold-out products.
-    ganchos.Respuesta.OcultarVentanasRechazo =
-        [this, ocultar = ganchos.Respuesta.OcultarVentanasRechazo] {
-            LlamarGancho(ocultar);
-            Ocultar<FormProductosRechazarIngredientesPedido>();
-        };
+void Escritorio::ConectarRechazoAgotados(FormRechazarPedido& rechazo) {
+    QObject::connect(&rechazo, &FormRechazarPedido::SinIngredientesElegido, &rechazo,
+                     [this] { AbrirProductosPedido(); });
 }
 
 void Escritorio::ConectarAgotados() {

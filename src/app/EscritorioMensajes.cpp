@@ -18,14 +18,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-void MinimizarVentana(QWidget& ventana) {
-    ventana.setWindowState(ventana.windowState() | Qt::WindowMinimized);
-}
-
-} // namespace
-
 FormMensajeNuevo* Escritorio::MensajeNuevoCargado() const {
     return ventanas.Cargada<FormMensajeNuevo>();
 }
@@ -33,29 +25,24 @@ FormMensajeNuevo* Escritorio::MensajeNuevoCargado() const {
 FormMensajeNuevo& Escritorio::VentanaMensajeNuevo() {
     return ventanas.Ventana<FormMensajeNuevo>([this] {
         GanchosMensajeNuevo ganchos;
-        ganchos.ReproducirMelodia = [this] {
-            melodia.ReproducirMelodia();
-        };
-        ganchos.DetenerMelodia = [this] {
-            melodia.DetenerMelodia();
-        };
-        ganchos.Envio.MinimizarPrincipal = [this] {
-            MinimizarVentana(Principal());
-        };
-        ganchos.VerPedido = [this](const Pedido& pedido) {
-            VerPedidoDeMensaje(pedido);
-        };
-        ganchos.CancelarPedido = [this](const Pedido& pedido, const QString& masInfo) {
-            VentanaRechazar().AbrirCancelacion(pedido, masInfo);
-        };
-        ganchos.NoCancelarPedido = [this] {
-            VentanaNoCancelarPed().Abrir();
-        };
         ganchos.ProgramaTerminando = [this] {
             return Principal().EstaDescargado();
         };
-        return std::make_unique<FormMensajeNuevo>(estado, cliente, servicios.dialogos,
-                                                  mensajeActual, std::move(ganchos));
+        auto ventana = std::make_unique<FormMensajeNuevo>(estado, cliente, servicios.dialogos,
+                                                          mensajeActual, std::move(ganchos));
+        FormMensajeNuevo* v = ventana.get();
+        QObject::connect(v, &FormMensajeNuevo::SilencioTerminado, v,
+                         [this] { melodia.ReproducirMelodia(); });
+        QObject::connect(v, &FormMensajeNuevo::Silenciado, v, [this] { melodia.DetenerMelodia(); });
+        QObject::connect(v, &FormMensajeNuevo::PedidoElegido, v,
+                         [this](const Pedido& pedido) { VerPedidoDeMensaje(pedido); });
+        QObject::connect(v, &FormMensajeNuevo::CancelacionElegida, v,
+                         [this](const Pedido& pedido, const QString& masInfo) {
+                             VentanaRechazar().AbrirCancelacion(pedido, masInfo);
+                         });
+        QObject::connect(v, &FormMensajeNuevo::NoCancelarElegido, v,
+                         [this] { VentanaNoCancelarPed().Abrir(); });
+        return ventana;
     });
 }
 

@@ -63,19 +63,6 @@ GanchosRespuesta Escritorio::GanchosDeRespuesta() {
                            pedido.FormaEntrega, aplazarCocina, soloCocina);
         return resultado.fallidos == 0;
     };
-    ganchos.OcultarVentanasAceptacion = [this] {
-        OcultarVentanasDeAceptacion();
-        Ocultar<FormPedidoNuevo>();
-    };
-    ganchos.OcultarVentanasRechazo = [this] {
-        Ocultar<FormPedidoNuevo>();
-    };
-    ganchos.MinimizarPrincipal = [this] {
-        Principal().setWindowState(Principal().windowState() | Qt::WindowMinimized);
-    };
-    ganchos.ImprimirCancelacion = [this](const Pedido& pedido) {
-        ImprimirCancelacion(estado.ImpresorasConfiguradas, Trabajo(pedido));
-    };
     return ganchos;
 }
 
@@ -97,23 +84,17 @@ void Escritorio::VolverAPedidoNuevo() {
     }
 }
 
-GanchosAceptacion Escritorio::GanchosDeAceptacion() {
-    GanchosAceptacion ganchos;
-    ganchos.Respuesta = GanchosDeRespuesta();
-    ganchos.TrasAceptar = [this] {
-        TrasResponderPedidoNuevo();
-    };
-    ganchos.Atras = [this] {
-        VolverAPedidoNuevo();
-    };
-    return ganchos;
+template <class Ventana> void Escritorio::ConectarAceptacion(Ventana& ventana) {
+    QObject::connect(&ventana, &Ventana::PedidoAceptado, &ventana,
+                     [this] { TrasResponderPedidoNuevo(); });
+    QObject::connect(&ventana, &Ventana::AtrasElegido, &ventana, [this] { VolverAPedidoNuevo(); });
 }
 
 FormAceptarPedido& Escritorio::VentanaAceptar() {
     return ventanas.Ventana<FormAceptarPedido>([this] {
-        GanchosAceptacion ganchos = GanchosDeAceptacion();
         auto ventana = std::make_unique<FormAceptarPedido>(estado, cliente, servicios.dialogos,
-                                                           servicios.reloj, std::move(ganchos));
+                                                           servicios.reloj, GanchosDeRespuesta());
+        ConectarAceptacion(*ventana);
         ventana->AplicarConfiguracion();
         return ventana;
     });
@@ -121,9 +102,10 @@ FormAceptarPedido& Escritorio::VentanaAceptar() {
 
 FormAceptarPedidoProg& Escritorio::VentanaAceptarProg() {
     return ventanas.Ventana<FormAceptarPedidoProg>([this] {
-        GanchosAceptacion ganchos = GanchosDeAceptacion();
-        return std::make_unique<FormAceptarPedidoProg>(estado, cliente, servicios.dialogos,
-                                                       servicios.reloj, std::move(ganchos));
+        auto ventana = std::make_unique<FormAceptarPedidoProg>(
+            estado, cliente, servicios.dialogos, servicios.reloj, GanchosDeRespuesta());
+        ConectarAceptacion(*ventana);
+        return ventana;
     });
 }
 
@@ -145,36 +127,51 @@ FormQuienReparte& Escritorio::VentanaQuienReparte() {
 
 FormRechazarPedido& Escritorio::VentanaRechazar() {
     return ventanas.Ventana<FormRechazarPedido>([this] {
-        GanchosRechazo ganchos;
-        ganchos.Respuesta = GanchosDeRespuesta();
-        ganchos.TrasRechazarNuevo = [this] {
-            TrasResponderPedidoNuevo();
-        };
-        ganchos.MostrarPedidoNuevo = [this] {
-            VolverAPedidoNuevo();
-        };
+        auto ventana = std::make_unique<FormRechazarPedido>(estado, cliente, servicios.dialogos,
+                                                            GanchosDeRespuesta());
+        FormRechazarPedido* v = ventana.get();
+        QObject::connect(v, &FormRechazarPedido::PedidoNuevoRechazado, v,
+                         [this] { TrasResponderPedidoNuevo(); });
+        QObject::connect(v, &FormRechazarPedido::AtrasElegido, v, [this] { VolverAPedidoNuevo(); });
         // A cancelled order leaves the order views; a message waiting for the answer gets it.
-        ganchos.TrasCancelarAceptado = [this] {
+        QObject::connect(v, &FormRechazarPedido::PedidoAceptadoCancelado, v, [this] {
             Ocultar<FormPedidoAnterior>();
             Ocultar<FormPedidosAnteriores>();
-        };
-        ganchos.ImprimirCancelacion = [this](const Pedido& pedido) {
-            ImprimirCancelacion(estado.ImpresorasConfiguradas, Trabajo(pedido));
-        };
-        ganchos.ResponderMensaje = [this](const QString& respuesta) {
-            if (FormMensajeNuevo* mensaje = MensajeNuevoCargado()) {
-                mensaje->ResponderCancelacion(respuesta);
-            }
-        };
-        ConectarRechazoAgotados(ganchos);
-        auto ventana = std::make_unique<FormRechazarPedido>(estado, cliente, servicios.dialogos,
-                                                            std::move(ganchos));
+        });
+        QObject::connect(v, &FormRechazarPedido::RespuestaMensajeDebida, v,
+                         [this](const QString& respuesta) {
+                             if (FormMensajeNuevo* mensaje = MensajeNuevoCargado()) {
+                                 mensaje->ResponderCancelacion(respuesta);
+                             }
+                         });
+        ConectarRechazoAgotados(*v);
         ventana->AplicarConfiguracion();
         return ventana;
     });
 }
 
 void Escritorio::ConectarRespuestas() {
+    // An answer that arrived for the order on screen takes its windows with it, whichever path
+    // sent it (a window, the automatic acceptance, the outbox settling an unknown answer).
+    QObject::connect(&estado, &Estado::PedidoEnPantallaRespondido, &Principal(),
+                     [this](TipoRespuesta tipo) {
+                         if (tipo == TipoRespuesta::Aceptacion) {
+                             OcultarVentanasDeAceptacion();
+                         } else {
+                             OcultarVentanasDeRechazo();
+                         }
+                         Ocultar<FormPedidoNuevo>();
+                     });
+    // The kitchen may already be preparing a cancelled order.
+    QObject::connect(&estado, &Estado::CancelacionEntregada, &Principal(),
+                     [this](const Pedido& cancelado) {
+                         ImprimirCancelacion(estado.ImpresorasConfiguradas, Trabajo(cancelado));
+                     });
+    QObject::connect(&estado, &Estado::RespuestaEntregada, &Principal(), [this] {
+        if (estado.ConfigGeneral.minimizartrasresp) {
+            Principal().setWindowState(Principal().windowState() | Qt::WindowMinimized);
+        }
+    });
     // A new configuration refills the reasons and shows or hides "No especificar" in the windows
     // already loaded; the others take it when they are created.
     QObject::connect(&Principal(), &Form1::MotivosRechazoConfigurados, &Principal(), [this] {

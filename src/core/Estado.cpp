@@ -41,10 +41,11 @@ void Estado::AnunciarMensaje() {
     Anunciar(mensajePendiente);
 }
 
-void Estado::ResolverPedido() {
+void Estado::ResolverPedido(TipoRespuesta tipo) {
     pedidoPendiente = false;
     emit ReanudarTimerPedidos();
     emit PendientesCambiados();
+    emit PedidoEnPantallaRespondido(tipo);
 }
 
 void Estado::ResolverMensaje() {

@@ -95,9 +95,10 @@ public:
     void AnunciarPedido();
     // A message was announced: the same.
     void AnunciarMensaje();
-    // The order on screen was answered (by the staff, automatically, or an unknown answer of
-    // this desk's settled): the poll runs again.
-    void ResolverPedido();
+    // The order on screen got the answer tipo (from the staff, automatically, or an unknown
+    // answer of this desk's settled): the poll runs again, and PedidoEnPantallaRespondido tells
+    // its windows.
+    void ResolverPedido(TipoRespuesta tipo);
     // The message on screen was answered: the same.
     void ResolverMensaje();
     // The backend withdrew the order on screen: the poll runs again and its status is no longer
@@ -149,6 +150,12 @@ public:
     }
     // A configuration download read modo (see ModoAplicado).
     void AplicarModo(qint16 modo) { emit ModoAplicado(modo); }
+    // An answer of this desk (to an order or to a message) arrived at the backend and has been
+    // applied (see RespuestaEntregada).
+    void ConfirmarRespuesta() { emit RespuestaEntregada(); }
+    // The cancellation of an accepted order arrived and its ticket is owed (see
+    // CancelacionEntregada).
+    void ConfirmarCancelacion(const ::Pedido& cancelado) { emit CancelacionEntregada(cancelado); }
     // A configuration refresh succeeded: ConfiguracionActualizada, then
     // FinReintentosPrimeraConfig.
     void ConfiguracionRefrescada() {
@@ -176,6 +183,16 @@ signals:
     void FinReintentosPrimeraConfig();
     // PedidoPendiente or MensajePendiente changed (after the timers' own signals).
     void PendientesCambiados();
+    // The order on screen got an answer of this kind, which arrived: its windows go (the
+    // acceptance windows or the rejection windows, and the new-order window), after
+    // PendientesCambiados.
+    void PedidoEnPantallaRespondido(TipoRespuesta tipo);
+    // An answer of this desk arrived and what follows it (state, windows, tickets) is done: the
+    // main window minimises itself when minimizartrasresp is on.
+    void RespuestaEntregada();
+    // The cancellation of an accepted order arrived: the kitchen may already be preparing it, so
+    // its cancellation ticket is printed (once, with the order's own rejection copies).
+    void CancelacionEntregada(const ::Pedido& cancelado);
     // An order or message was announced: TimerPedidos stops until it is answered.
     void PausarTimerPedidos();
     // A successful answer: TimerPedidos runs again.

@@ -52,9 +52,7 @@ bool ConcluirRespuestaMensaje(Estado& estado, Dialogos& dialogos,
     if (ganchos.OcultarMensajeNuevo) {
         ganchos.OcultarMensajeNuevo();
     }
-    if (estado.ConfigGeneral.minimizartrasresp && ganchos.MinimizarPrincipal) {
-        ganchos.MinimizarPrincipal();
-    }
+    estado.ConfirmarRespuesta();
     return true;
 }
 

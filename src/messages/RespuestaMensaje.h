@@ -9,14 +9,12 @@ class ClienteBackend;
 class Dialogos;
 class Estado;
 
-// What a sent answer does to the windows. The application fills them; an empty hook does
-// nothing.
+// The sender's own window, as a delivered answer needs it. Left empty, there is no window to
+// hide and the message answered is the one on screen.
 struct GanchosEnvioMensaje {
-    // Hides FormMensajeNuevo.
+    // Hides the window the answer was sent from.
     std::function<void()> OcultarMensajeNuevo;
-    // Minimises the main window (minimizartrasresp).
-    std::function<void()> MinimizarPrincipal;
-    // Whether message id is still the one on screen; left empty, it is.
+    // Whether message id is still the one on screen.
     std::function<bool(qint32 id)> EsMensajeActual;
 };
 
@@ -31,8 +29,9 @@ QString ConsultaRespuestaMensaje(const Estado& estado, qint32 id, const QString&
 
 // Sends one answer through the outbox (EnviarEntradaAsincrona), waiting for nothing; what
 // follows runs when the request has ended, from the event loop. Delivered: when the message is
-// still the one on screen it is no longer pending, its window is hidden and, with
-// minimizartrasresp, the main window is minimised; a message announced meanwhile is left alone.
+// still the one on screen it is no longer pending, its window is hidden and
+// Estado::RespuestaEntregada is announced (the main window minimises itself with
+// minimizartrasresp); a message announced meanwhile is left alone.
 // Certainly not delivered: the no-connection box. Unknown: the staff are told it could not be
 // confirmed, the information line says it is being checked, and the message stays pending until
 // the status settles it (no second reply goes out before). Not stored: nothing is sent and the

@@ -33,15 +33,11 @@ bool Imprimir(const GanchosRespuesta& ganchos, const Pedido& pedido) {
 }
 
 // An answer that arrived: the current order follows it while it is still this order, and a
-// pending order that is still this one is cleared (flag, poll, its windows).
-void TomarRespuesta(Estado& estado, const Pedido& pedido, const std::function<void()>& ocultar) {
+// pending order that is still this one is resolved (flag, poll, its windows).
+void TomarRespuesta(Estado& estado, const Pedido& pedido, TipoRespuesta tipo) {
     estado.SeguirRespuesta(pedido);
-    if (!EsPedidoPendiente(estado, pedido)) {
-        return;
-    }
-    estado.ResolverPedido();
-    if (ocultar) {
-        ocultar();
+    if (EsPedidoPendiente(estado, pedido)) {
+        estado.ResolverPedido(tipo);
     }
 }
 
@@ -90,17 +86,15 @@ void AplicarRespuestaEntregada(Estado& estado, const GanchosRespuesta& ganchos,
                                const EntradaBandeja& entrada, const Pedido& base) {
     const Pedido pedido = PedidoSegunEntrada(base, entrada);
     const bool aceptacion = entrada.tipo == TipoRespuesta::Aceptacion;
-    TomarRespuesta(estado, pedido,
-                   aceptacion ? ganchos.OcultarVentanasAceptacion : ganchos.OcultarVentanasRechazo);
+    TomarRespuesta(estado, pedido, entrada.tipo);
     if (!entrada.impreso) {
         const bool yaImpreso =
             aceptacion && estado.ImpresosAntesDeAceptar.contains(pedido.NumeroPedido);
         if (!yaImpreso) {
             Imprimir(ganchos, pedido);
         }
-        if (entrada.tipo == TipoRespuesta::Cancelacion && ganchos.ImprimirCancelacion) {
-            // The kitchen may already be preparing it.
-            ganchos.ImprimirCancelacion(pedido);
+        if (entrada.tipo == TipoRespuesta::Cancelacion) {
+            estado.ConfirmarCancelacion(pedido);
         }
         EntradaBandeja impresa = entrada;
         impresa.impreso = true;
@@ -110,9 +104,7 @@ void AplicarRespuestaEntregada(Estado& estado, const GanchosRespuesta& ganchos,
         }
     }
     estado.ImpresosAntesDeAceptar.removeAll(pedido.NumeroPedido);
-    if (estado.ConfigGeneral.minimizartrasresp && ganchos.MinimizarPrincipal) {
-        ganchos.MinimizarPrincipal();
-    }
+    estado.ConfirmarRespuesta();
 }
 
 namespace {

@@ -14,20 +14,14 @@ class Estado;
 class Reloj;
 struct Pedido;
 
-// What an answer to an order does beyond the request itself: printing and the windows. The
-// application fills them; an empty hook does nothing.
+// How an answer's tickets are printed; the application fills it. Everything else an answer
+// leads to is announced by Estado (PedidoEnPantallaRespondido, CancelacionEntregada,
+// RespuestaEntregada).
 struct GanchosRespuesta {
     // Prints the given copy of an order on every configured printer, for its Estado and
-    // FormaEntrega; true when every ticket it owed was handed to the printers.
+    // FormaEntrega; true when every ticket it owed was handed to the printers. Left empty, an
+    // answer prints nothing.
     std::function<bool(const Pedido& pedido, bool aplazarCocina, bool soloCocina)> ImprimirPedido;
-    // Hides FormAceptarPedido, FormPedidoNuevo and FormQuienReparte.
-    std::function<void()> OcultarVentanasAceptacion;
-    // Minimises the main window (minimizartrasresp).
-    std::function<void()> MinimizarPrincipal;
-    // Hides the reject window and FormPedidoNuevo after a rejection went through.
-    std::function<void()> OcultarVentanasRechazo;
-    // The cancellation ticket of an accepted order whose cancellation arrived.
-    std::function<void(const Pedido& pedido)> ImprimirCancelacion;
 };
 
 // One button of the minutes window: its caption and the minutes it sends.
@@ -95,8 +89,9 @@ enum class QuienResponde { Personal, Automatico };
 // printed, and the order stays pending: no second answer is sent until the backend says the first
 // did not arrive.
 //
-// After an answer that arrived, the pending order is cleared (pending flag, TimerPedidos, windows)
-// only when it is still the order that was answered; the tickets are always those of the copy.
+// After an answer that arrived, the pending order is cleared (Estado::ResolverPedido: pending
+// flag, TimerPedidos, windows) only when it is still the order that was answered; the tickets are
+// always those of the copy.
 
 // Accepts pedido with its TiempoEstimado and TipoReparto. The copy's Estado becomes "Aceptado"
 // and it is printed (before sending instead when imprimirantesaceptar is on, once per order
@@ -123,8 +118,9 @@ void RechazarPedidoAsincrono(Estado& estado, ClienteBackend& cliente, Dialogos& 
                              std::function<void(bool entregada)> fin = {});
 
 // What a delivered answer does: the current order follows it, a pending order that is still this
-// one is cleared and its windows hidden, its tickets are printed unless the entry says they were
-// (a cancellation's ticket too), and the entry is marked printed. base is the order answered.
+// one is resolved (Estado::ResolverPedido), its tickets are printed unless the entry says they
+// were (a cancellation's ticket too, through Estado::CancelacionEntregada), the entry is marked
+// printed, and Estado::RespuestaEntregada is announced. base is the order answered.
 void AplicarRespuestaEntregada(Estado& estado, const GanchosRespuesta& ganchos,
                                const EntradaBandeja& entrada, const Pedido& base);
 

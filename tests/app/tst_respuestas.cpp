@@ -299,6 +299,44 @@ private slots:
         QVERIFY(m->dialogos.Cajas().isEmpty());
     }
 
+    // With minimizartrasresp the main window goes down once an answer arrived, whichever window
+    // sent it; without it, or when the answer did not arrive, it stays.
+    void minimizarTrasResponder_data() {
+        QTest::addColumn<bool>("aceptar");
+        QTest::addColumn<int>("minimizar");
+        QTest::addColumn<bool>("llega");
+        QTest::newRow("aceptado, minimizartrasresp") << true << 1 << true;
+        QTest::newRow("rechazado, minimizartrasresp") << false << 1 << true;
+        QTest::newRow("aceptado, sin minimizartrasresp") << true << 0 << true;
+        QTest::newRow("no llega") << true << 1 << false;
+    }
+    void minimizarTrasResponder() {
+        QFETCH(bool, aceptar);
+        QFETCH(int, minimizar);
+        QFETCH(bool, llega);
+        config.insert(u"minimizartrasresp"_s, minimizar);
+        Anunciar(TextoPedido(u"8202"_s));
+        backend->Responder(RutaRespuesta, llega ? "ok" : "error");
+        if (!llega) {
+            m->dialogos.Responder(RespuestaDialogo::Aceptar);
+        }
+        // The desk starts minimised with minimizartrasresp; the staff have brought it back.
+        m->Principal().setWindowState(Qt::WindowNoState);
+        QVERIFY(!m->Principal().isMinimized());
+
+        if (aceptar) {
+            QTest::mouseClick(AbrirAceptar().AceptarMinutos(2), Qt::LeftButton);
+        } else {
+            FormRechazarPedido& rechazar = AbrirRechazar();
+            rechazar.findChild<QComboBox*>(u"comMotivoRechazo"_s)->setCurrentIndex(1);
+            Pulsar(rechazar, u"butRechazar"_s);
+        }
+        QVERIFY(EsperarSinRespuesta(m->estado));
+
+        QCOMPARE(m->estado.PedidoPendiente(), !llega);
+        QCOMPARE(m->Principal().isMinimized(), llega && minimizar == 1);
+    }
+
     // Nine typed characters and no reason are not enough: nothing is sent or printed.
     void rechazoConNueveCaracteres() {
         Anunciar(TextoPedido(u"8302"_s));

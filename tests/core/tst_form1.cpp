@@ -704,7 +704,7 @@ void PruebaForm1::timerConfigRefrescaCadaNSegundos() {
     estado.AnunciarPedido();
     e->reloj.AvanzarSegundos(600);
     QTest::qWait(60);
-    estado.ResolverPedido();
+    estado.ResolverPedido(TipoRespuesta::Aceptacion);
     estado.AnunciarMensaje();
     QTest::qWait(60);
     QCOMPARE(refrescos.size(), 2);
@@ -798,7 +798,7 @@ void PruebaForm1::historicoNoSeAbreConPedidoPendiente() {
     e->estado.AnunciarPedido();
     boton->click();
     QCOMPARE(abiertas, 0);
-    e->estado.ResolverPedido();
+    e->estado.ResolverPedido(TipoRespuesta::Aceptacion);
     e->estado.AnunciarMensaje(); // only an order blocks the history
     boton->click();
     QCOMPARE(abiertas, 1);

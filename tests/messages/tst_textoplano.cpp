@@ -136,10 +136,6 @@ private slots:
         estado.AnunciarPedido();
         RegistroDialogos dialogos;
         GanchosPedidoNuevo ganchos;
-        ganchos.ReproducirMelodia = [] {
-        };
-        ganchos.DetenerMelodia = [] {
-        };
         ganchos.ProgramaTerminando = [] {
             return true;
         };
@@ -193,10 +189,6 @@ private slots:
         mensaje->numeropedidoest = m;
         mensaje->quienenvia = u"US"_s;
         GanchosMensajeNuevo ganchos;
-        ganchos.ReproducirMelodia = [] {
-        };
-        ganchos.DetenerMelodia = [] {
-        };
         ganchos.ProgramaTerminando = [] {
             return true;
         };

@@ -61,21 +61,24 @@ public:
         estado.IdEstablecimientoActivo = 31;
         estado.ConfigGeneral.pgprs = u"pg"_s;
         estado.AnunciarMensaje();
-        ganchos.ReproducirMelodia = [this] {
-            llamadas.append(u"reproducir"_s);
-        };
-        ganchos.DetenerMelodia = [this] {
-            llamadas.append(u"detener"_s);
-        };
-        ganchos.VerPedido = [this](const Pedido& pedido) {
+    }
+
+    // Notes what the window asks of the rest of the desk.
+    void Anotar(FormMensajeNuevo& v) {
+        QObject::connect(&v, &FormMensajeNuevo::SilencioTerminado,
+                         [this] { llamadas.append(u"reproducir"_s); });
+        QObject::connect(&v, &FormMensajeNuevo::Silenciado,
+                         [this] { llamadas.append(u"detener"_s); });
+        QObject::connect(&v, &FormMensajeNuevo::PedidoElegido, [this](const Pedido& pedido) {
             llamadas.append(u"ver "_s + pedido.NumeroPedido);
-        };
-        ganchos.CancelarPedido = [this](const Pedido& pedido, const QString& masInfo) {
-            llamadas.append(u"cancelar "_s + pedido.NumeroPedido + u" "_s + masInfo);
-        };
-        ganchos.NoCancelarPedido = [this] {
-            llamadas.append(u"motivos"_s);
-        };
+        });
+        QObject::connect(&v, &FormMensajeNuevo::CancelacionElegida,
+                         [this](const Pedido& pedido, const QString& masInfo) {
+                             llamadas.append(u"cancelar "_s + pedido.NumeroPedido + u" "_s +
+                                             masInfo);
+                         });
+        QObject::connect(&v, &FormMensajeNuevo::NoCancelarElegido,
+                         [this] { llamadas.append(u"motivos"_s); });
     }
 
     // As the poll reads it: UTF-8 bytes taken one per character.
@@ -91,7 +94,6 @@ public:
     ClienteBackend cliente;
     RegistroDialogos dialogos;
     std::optional<Mensaje> mensaje;
-    GanchosMensajeNuevo ganchos;
     QStringList llamadas;
 };
 
@@ -141,7 +143,8 @@ private slots:
                                             .AceptadoEl(u"05/08/2022 21:00"_s)
                                             .Bytes());
         e.Recibir(FaltaMucho().Pedido(u"77"_s).Tipo(2).Json());
-        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
+        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje);
+        e.Anotar(v);
         v.MostrarMensaje();
         QVERIFY(EsperarPedido(v));
 
@@ -186,7 +189,8 @@ private slots:
                                             .Minutos(u"Cerrado"_s)
                                             .Bytes());
         e.Recibir(FaltaMucho().Pedido(u"78"_s).Tipo(2).Quien(u"RE"_s).Json());
-        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
+        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje);
+        e.Anotar(v);
         v.MostrarMensaje();
         QVERIFY(EsperarPedido(v));
         QCOMPARE(Control<QGroupBox>(v, u"frmPedido"_s)->title(), u"Pedido 78 (Rechazado)"_s);
@@ -224,7 +228,8 @@ private slots:
     void respuestaQueFallaSeReintenta() {
         Entorno e;
         e.Recibir(FaltaMucho().Json());
-        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
+        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje);
+        e.Anotar(v);
         v.MostrarMensaje();
         v.Mostrar();
         v.SilenciarMensajeNuevo();
@@ -269,13 +274,10 @@ private slots:
     // Blanks only do not make a reply; "Visto" sends an empty reply and is kept as "Visto".
     void vistoConRespuestaEnBlanco() {
         Entorno e;
-        e.estado.ConfigGeneral.minimizartrasresp = 1;
-        int minimizado = 0;
-        e.ganchos.Envio.MinimizarPrincipal = [&minimizado] {
-            ++minimizado;
-        };
+        QSignalSpy entregadas(&e.estado, &Estado::RespuestaEntregada);
         e.Recibir(FaltaMucho().Json());
-        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
+        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje);
+        e.Anotar(v);
         v.MostrarMensaje();
         e.backend.Responder(RutaMensajes, "");
         Respuesta(v)->setPlainText(u" \n\t "_s);
@@ -286,7 +288,7 @@ private slots:
         QCOMPARE(e.Consultas(RutaMensajes), QStringList{u"a=31&im=501&mr=&p=pg"_s + Sello});
         QCOMPARE(e.mensaje->respuesta, u"Visto"_s);
         QVERIFY(!e.estado.MensajePendiente());
-        QCOMPARE(minimizado, 1);
+        QCOMPARE(entregadas.size(), 1);
     }
 
     // "NO Cancelar Pedido" sends a typed reply as it stands; with nothing typed it hands over to
@@ -299,7 +301,8 @@ private slots:
                                             .Bytes());
         e.backend.Responder(RutaMensajes, "ok");
         e.Recibir(FaltaMucho().Pedido(u"77"_s).Tipo(2).Json());
-        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
+        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje);
+        e.Anotar(v);
         v.MostrarMensaje();
         v.Mostrar();
         QVERIFY(EsperarPedido(v));
@@ -330,7 +333,8 @@ private slots:
                                             .AceptadoEl(u"05/08/2022 21:00"_s)
                                             .Bytes());
         e.Recibir(FaltaMucho().Pedido(u"77"_s).Tipo(2).Json());
-        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
+        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje);
+        e.Anotar(v);
         v.MostrarMensaje();
         QVERIFY(EsperarPedido(v));
         v.hide();
@@ -357,7 +361,8 @@ private slots:
     void silencioYCierre() {
         Entorno e;
         e.Recibir(FaltaMucho().Json());
-        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
+        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje);
+        e.Anotar(v);
         v.MostrarMensaje();
         v.Mostrar();
         QVERIFY(!v.close());
@@ -381,7 +386,8 @@ private slots:
     void verPedido() {
         Entorno e;
         e.Recibir(FaltaMucho().Pedido(u"77"_s).Json());
-        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
+        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje);
+        e.Anotar(v);
         QTest::mouseClick(Control(v, u"butVerPedido"_s), Qt::LeftButton);
         QVERIFY(EsperarPedido(v));
         QCOMPARE(e.llamadas, QStringList{u"detener"_s});
@@ -405,7 +411,8 @@ private slots:
                                                     .Pagado()
                                                     .Bytes());
         e.Recibir(FaltaMucho().Pedido(u"77"_s).Json());
-        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
+        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje);
+        e.Anotar(v);
         QTest::mouseClick(Control(v, u"butVerPedido"_s), Qt::LeftButton);
         QVERIFY(v.ObteniendoPedido());
         QTest::mouseClick(Control(v, u"butVerPedido"_s), Qt::LeftButton);
@@ -435,7 +442,8 @@ private slots:
                                                     .Pagado()
                                                     .Bytes());
         e.Recibir(FaltaMucho().Pedido(u"77"_s).Tipo(2).Json());
-        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
+        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje);
+        e.Anotar(v);
         FormMensajeAnterior anterior(e.estado, e.cliente, e.dialogos, e.mensaje);
         v.MostrarMensaje();
         anterior.MostrarMensajeAnterior();
@@ -474,7 +482,8 @@ private slots:
                                                     .Minutos(u"Cerrado"_s)
                                                     .Bytes());
         e.Recibir(FaltaMucho().Pedido(u"78"_s).Tipo(2).Json());
-        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, e.ganchos);
+        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje);
+        e.Anotar(v);
         v.MostrarMensaje();
         Respuesta(v)->setPlainText(u"Ya está cancelado"_s);
         QVERIFY(!Control(v, u"butResponder"_s)->isEnabled());
@@ -679,25 +688,22 @@ private slots:
         e.estado.Pedido.Estado = u"Aceptado"_s;
         e.estado.Pedido.EstadoPago = pago;
         e.backend.Responder(RutaRespuesta, "ok");
-        GanchosRechazo ganchos;
+        GanchosRespuesta impresion;
         const auto anotar = [&e](const QString& que) {
             e.llamadas.append(que + u" @"_s + QString::number(e.Consultas(RutaRespuesta).size()));
         };
-        ganchos.Respuesta.ImprimirPedido = [&](const Pedido& pedido, bool, bool) {
+        impresion.ImprimirPedido = [&](const Pedido& pedido, bool, bool) {
             anotar(u"imprimir "_s + pedido.Estado);
             return true;
         };
-        ganchos.TrasCancelarAceptado = [&] {
-            anotar(u"ocultar historico"_s);
-        };
-        ganchos.ImprimirCancelacion = [&](const Pedido& pedido) {
+        QObject::connect(&e.estado, &Estado::CancelacionEntregada, [&](const Pedido& pedido) {
             anotar(u"cancelacion "_s + pedido.NumeroPedido);
-        };
-        ganchos.ResponderMensaje = [&](const QString& r) {
-            anotar(u"responder "_s + r);
-            return true;
-        };
-        FormRechazarPedido v(e.estado, e.cliente, e.dialogos, ganchos);
+        });
+        FormRechazarPedido v(e.estado, e.cliente, e.dialogos, impresion);
+        QObject::connect(&v, &FormRechazarPedido::PedidoAceptadoCancelado,
+                         [&] { anotar(u"ocultar historico"_s); });
+        QObject::connect(&v, &FormRechazarPedido::RespuestaMensajeDebida,
+                         [&](const QString& r) { anotar(u"responder "_s + r); });
         v.AbrirCancelacion(e.estado.Pedido, u"Lo sentimos"_s);
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         QTest::mouseClick(Control(v, u"butRechazar"_s), Qt::LeftButton);
@@ -728,15 +734,11 @@ private slots:
         e.estado.Pedido.Estado = u"Aceptado"_s;
         e.estado.Pedido.EstadoPago = u"PAGADO"_s;
         e.backend.CerrarConexion(RutaRespuesta);
-        GanchosRechazo ganchos;
-        ganchos.ImprimirCancelacion = [&e](const Pedido&) {
-            e.llamadas.append(u"cancelacion"_s);
-        };
-        ganchos.ResponderMensaje = [&e](const QString&) {
-            e.llamadas.append(u"responder"_s);
-            return true;
-        };
-        FormRechazarPedido v(e.estado, e.cliente, e.dialogos, ganchos);
+        QObject::connect(&e.estado, &Estado::CancelacionEntregada,
+                         [&e](const Pedido&) { e.llamadas.append(u"cancelacion"_s); });
+        FormRechazarPedido v(e.estado, e.cliente, e.dialogos);
+        QObject::connect(&v, &FormRechazarPedido::RespuestaMensajeDebida,
+                         [&e](const QString&) { e.llamadas.append(u"responder"_s); });
         v.AbrirCancelacion(e.estado.Pedido, u"Sin repartidores hoy"_s);
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         QTest::mouseClick(Control(v, u"butRechazar"_s), Qt::LeftButton);

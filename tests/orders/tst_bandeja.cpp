@@ -61,9 +61,9 @@ struct Entorno {
             llamadas.append(u"imprimir "_s + p.NumeroPedido + u" "_s + p.Estado);
             return true;
         };
-        ganchos.ImprimirCancelacion = [this](const Pedido& p) {
+        QObject::connect(&estado, &Estado::CancelacionEntregada, [this](const Pedido& p) {
             llamadas.append(u"cancelacion "_s + p.NumeroPedido);
-        };
+        });
     }
 
     bool Aceptar(const QString& minutos = u"15"_s) {
@@ -261,7 +261,7 @@ private slots:
         QFETCH(QByteArray, estadoPedido);
         QFETCH(QString, texto);
         Entorno e(metcon);
-        e.estado.ResolverPedido();
+        e.estado.ResolverPedido(TipoRespuesta::Aceptacion);
         if (fallo == 0) {
             e.backend.Responder(RutaRespuesta, BackendFalso::Pagina502(), 502);
         } else if (fallo == 1) {
@@ -283,7 +283,7 @@ private slots:
 
     void cancelacionQueLlegoSeImprimeUnaVez() {
         Entorno e;
-        e.estado.ResolverPedido();
+        e.estado.ResolverPedido(TipoRespuesta::Aceptacion);
         e.backend.CerrarConexion(RutaRespuesta);
         e.backend.Responder(RutaEstadoPedido, "#3#");
         QVERIFY(e.Cancelar());
@@ -597,7 +597,7 @@ private slots:
     void aceptacionAutomaticaSinEspera() {
         QFETCH(qint16, metcon);
         Entorno e(metcon);
-        e.estado.ResolverPedido();
+        e.estado.ResolverPedido(TipoRespuesta::Aceptacion);
         e.backend.ResponderAlSoltar(RutaRespuesta, "\"ok\"");
         Pedido p = e.estado.Pedido;
         p.TiempoEstimado = u"20"_s;
@@ -629,7 +629,7 @@ private slots:
     void aceptacionAutomaticaCortadaQueLlego() {
         QFETCH(qint16, metcon);
         Entorno e(metcon);
-        e.estado.ResolverPedido();
+        e.estado.ResolverPedido(TipoRespuesta::Aceptacion);
         e.backend.CerrarConexion(RutaRespuesta);
         e.backend.Responder(RutaEstadoPedido, "#2#");
         std::optional<bool> entregada;

@@ -84,12 +84,18 @@ public:
                                                           soloCocina ? u"true"_s : u"false"_s));
             return imprimirCompleto;
         };
-        g.Respuesta.OcultarVentanasAceptacion = [this] {
-            llamadas.append(u"ocultar"_s);
-        };
-        g.Respuesta.MinimizarPrincipal = [this] {
-            llamadas.append(u"minimizar"_s);
-        };
+        QObject::connect(&estado, &Estado::PedidoEnPantallaRespondido, &estado,
+                         [this](TipoRespuesta tipo) {
+                             if (tipo == TipoRespuesta::Aceptacion) {
+                                 llamadas.append(u"ocultar"_s);
+                             }
+                         });
+        // The main window minimises itself on this signal when minimizartrasresp is on.
+        QObject::connect(&estado, &Estado::RespuestaEntregada, &estado, [this] {
+            if (estado.ConfigGeneral.minimizartrasresp) {
+                llamadas.append(u"minimizar"_s);
+            }
+        });
         QObject::connect(&estado, &Estado::EstadoAperturaRecibido, &estado,
                          [this](const QString& texto) { llamadas.append(u"apertura "_s + texto); });
     }

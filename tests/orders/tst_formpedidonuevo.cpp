@@ -82,27 +82,22 @@ struct Ventana : ServiciosPrueba {
 
     FormPedidoNuevo& Abrir(bool conPasos = true) {
         GanchosPedidoNuevo ganchos;
-        ganchos.ReproducirMelodia = [this] {
-            ++llamadas.reproducir;
-        };
-        ganchos.DetenerMelodia = [this] {
-            ++llamadas.detener;
-        };
-        ganchos.ImprimirTicketUnico = [this](int numero) {
-            llamadas.impresiones.append(numero);
-        };
         ganchos.ProgramaTerminando = [this] {
             return terminando;
         };
-        if (conPasos) {
-            ganchos.Aceptar = [this](PasoAceptacion paso, const QString& para) {
-                llamadas.aceptar.append({paso, para});
-            };
-            ganchos.Rechazar = [this] {
-                ++llamadas.rechazar;
-            };
-        }
         form = std::make_unique<FormPedidoNuevo>(estado, dialogos, ganchos);
+        FormPedidoNuevo* f = form.get();
+        QObject::connect(f, &FormPedidoNuevo::SilencioTerminado, [this] { ++llamadas.reproducir; });
+        QObject::connect(f, &FormPedidoNuevo::Silenciado, [this] { ++llamadas.detener; });
+        QObject::connect(f, &FormPedidoNuevo::TicketUnicoElegido,
+                         [this](int numero) { llamadas.impresiones.append(numero); });
+        if (conPasos) {
+            QObject::connect(f, &FormPedidoNuevo::AceptacionElegida,
+                             [this](PasoAceptacion paso, const QString& para) {
+                                 llamadas.aceptar.append({paso, para});
+                             });
+            QObject::connect(f, &FormPedidoNuevo::RechazoElegido, [this] { ++llamadas.rechazar; });
+        }
         return *form;
     }
 
@@ -720,7 +715,7 @@ void TestFormPedidoNuevo::finDelSilencio() {
     // Answered in the meantime: the silence just ends.
     form.SilenciarPedidoNuevo();
     form.setWindowState(Qt::WindowMinimized);
-    e.estado.ResolverPedido();
+    e.estado.ResolverPedido(TipoRespuesta::Aceptacion);
     Vencer(form.TimerSilenciar());
     QVERIFY(!form.TimerSilenciar().isActive());
     QCOMPARE(e.llamadas.reproducir, 1);

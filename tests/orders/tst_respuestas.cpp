@@ -62,12 +62,18 @@ struct Entorno {
                                                        soloCocina ? u"1"_s : u"0"_s));
             return true;
         };
-        ganchos.OcultarVentanasRechazo = [this] {
-            llamadas.append(u"ocultar"_s);
-        };
-        ganchos.MinimizarPrincipal = [this] {
-            llamadas.append(u"minimizar"_s);
-        };
+        QObject::connect(&estado, &Estado::PedidoEnPantallaRespondido, &estado,
+                         [this](TipoRespuesta tipo) {
+                             if (tipo != TipoRespuesta::Aceptacion) {
+                                 llamadas.append(u"ocultar"_s);
+                             }
+                         });
+        // The main window minimises itself on this signal when minimizartrasresp is on.
+        QObject::connect(&estado, &Estado::RespuestaEntregada, &estado, [this] {
+            if (estado.ConfigGeneral.minimizartrasresp) {
+                llamadas.append(u"minimizar"_s);
+            }
+        });
     }
 
     QStringList Consultas() const { return backend.Consultas(RutaRespuesta); }

@@ -96,7 +96,7 @@ private slots:
         const QString comun = u"idEstablecimiento=1234&passwordconfig=cl%26%231+x&numconfig=3"_s;
 
         QVERIFY(Comprobar(e.seguimiento));
-        e.estado.ResolverPedido();
+        e.estado.ResolverPedido(TipoRespuesta::Aceptacion);
         e.estado.AnunciarMensaje();
         QVERIFY(Comprobar(e.seguimiento));
 
@@ -203,7 +203,7 @@ private slots:
         QFETCH(bool, retirado);
         QFETCH(QString, texto);
         Entorno e;
-        e.estado.ResolverPedido();
+        e.estado.ResolverPedido(TipoRespuesta::Aceptacion);
         e.estado.AnunciarMensaje();
         e.backend.Responder(RutaEstadoMensaje, respuesta);
         QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
@@ -225,7 +225,7 @@ private slots:
     // Ticks with nothing pending, or a message whose id nobody can tell, send nothing.
     void sinNadaPendienteNoPregunta() {
         Entorno e;
-        e.estado.ResolverPedido();
+        e.estado.ResolverPedido(TipoRespuesta::Aceptacion);
         QVERIFY(Comprobar(e.seguimiento));
         e.estado.AnunciarMensaje();
         e.seguimiento.Ganchos().IdMensaje = nullptr;
@@ -299,7 +299,7 @@ private slots:
     // The same for a message answered here while its status was asked for.
     void respuestaTardiaNoRetiraOtroMensaje() {
         Entorno e;
-        e.estado.ResolverPedido();
+        e.estado.ResolverPedido(TipoRespuesta::Aceptacion);
         e.estado.AnunciarMensaje();
         e.backend.ResponderAlSoltar(RutaEstadoMensaje, "#2;Vale#");
         QTimer::singleShot(50, &e.estado, [&] {

@@ -61,29 +61,26 @@ public:
             Anotar(u"imprimir "_s + p.Estado);
             return true;
         };
-        respuesta.OcultarVentanasAceptacion = [this] {
-            Anotar(u"ocultar aceptacion"_s);
-        };
-        respuesta.OcultarVentanasRechazo = [this] {
-            Anotar(u"ocultar rechazo"_s);
-        };
-        aceptacion.Respuesta = respuesta;
-        aceptacion.TrasAceptar = [this] {
-            Anotar(u"tras aceptar"_s);
-        };
-        aceptacion.Atras = [this] {
-            Anotar(u"atras"_s);
-        };
-        rechazo.Respuesta = respuesta;
-        rechazo.TrasRechazarNuevo = [this] {
-            Anotar(u"tras rechazar nuevo"_s);
-        };
-        rechazo.TrasCancelarAceptado = [this] {
-            Anotar(u"tras cancelar aceptado"_s);
-        };
-        rechazo.MostrarPedidoNuevo = [this] {
-            Anotar(u"mostrar nuevo"_s);
-        };
+        QObject::connect(&estado, &Estado::PedidoEnPantallaRespondido, &estado,
+                         [this](TipoRespuesta tipo) {
+                             Anotar(tipo == TipoRespuesta::Aceptacion ? u"ocultar aceptacion"_s
+                                                                      : u"ocultar rechazo"_s);
+                         });
+    }
+
+    // Notes what an answer window asks of the rest of the desk.
+    template <class Aceptacion> void ConectarAceptacion(Aceptacion& ventana) {
+        QObject::connect(&ventana, &Aceptacion::PedidoAceptado,
+                         [this] { Anotar(u"tras aceptar"_s); });
+        QObject::connect(&ventana, &Aceptacion::AtrasElegido, [this] { Anotar(u"atras"_s); });
+    }
+    void ConectarRechazo(FormRechazarPedido& ventana) {
+        QObject::connect(&ventana, &FormRechazarPedido::PedidoNuevoRechazado,
+                         [this] { Anotar(u"tras rechazar nuevo"_s); });
+        QObject::connect(&ventana, &FormRechazarPedido::PedidoAceptadoCancelado,
+                         [this] { Anotar(u"tras cancelar aceptado"_s); });
+        QObject::connect(&ventana, &FormRechazarPedido::AtrasElegido,
+                         [this] { Anotar(u"mostrar nuevo"_s); });
     }
 
     void Anotar(const QString& que) {
@@ -100,8 +97,6 @@ public:
     ClienteBackend cliente;
     RegistroDialogos dialogos;
     GanchosRespuesta respuesta;
-    GanchosAceptacion aceptacion;
-    GanchosRechazo rechazo;
     QStringList llamadas;
 };
 
@@ -122,7 +117,8 @@ private slots:
     void aceptarQuinceMinutos() {
         Entorno e;
         e.backend.Responder(RutaRespuesta, "ok");
-        FormAceptarPedido ventana(e.estado, e.cliente, e.dialogos, e.reloj, e.aceptacion);
+        FormAceptarPedido ventana(e.estado, e.cliente, e.dialogos, e.reloj, e.respuesta);
+        e.ConectarAceptacion(ventana);
         ventana.Abrir();
         QVERIFY(ventana.isVisible());
         QCOMPARE(ventana.windowTitle(), u"Aceptar Pedido"_s);
@@ -150,7 +146,8 @@ private slots:
         e.estado.ConfigGeneral.imprimirantesaceptar = true;
         e.backend.Responder(RutaRespuesta, "error");
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
-        FormAceptarPedido ventana(e.estado, e.cliente, e.dialogos, e.reloj, e.aceptacion);
+        FormAceptarPedido ventana(e.estado, e.cliente, e.dialogos, e.reloj, e.respuesta);
+        e.ConectarAceptacion(ventana);
         ventana.Abrir();
 
         QTest::mouseClick(ventana.AceptarMinutos(2), Qt::LeftButton);
@@ -189,7 +186,8 @@ private slots:
         Entorno e;
         e.estado.metcon = metcon;
         e.backend.ResponderAlSoltar(RutaRespuesta, "ok");
-        FormAceptarPedido ventana(e.estado, e.cliente, e.dialogos, e.reloj, e.aceptacion);
+        FormAceptarPedido ventana(e.estado, e.cliente, e.dialogos, e.reloj, e.respuesta);
+        e.ConectarAceptacion(ventana);
         ventana.Abrir();
         bool guardaDurante = false;
         QTimer::singleShot(200, &ventana, [&] {
@@ -209,7 +207,8 @@ private slots:
     void sinTiempoSegunConfiguracion() {
         Entorno e;
         e.backend.Responder(RutaRespuesta, "ok");
-        FormAceptarPedido ventana(e.estado, e.cliente, e.dialogos, e.reloj, e.aceptacion);
+        FormAceptarPedido ventana(e.estado, e.cliente, e.dialogos, e.reloj, e.respuesta);
+        e.ConectarAceptacion(ventana);
         ventana.Abrir();
         QPushButton* sinTiempo = ventana.AceptarMinutos(IndiceSinTiempo);
         QCOMPARE(sinTiempo->text(), u"No especificar"_s);
@@ -228,8 +227,10 @@ private slots:
 
     void atrasVuelveAlPedidoNuevo() {
         Entorno e;
-        FormAceptarPedido minutos(e.estado, e.cliente, e.dialogos, e.reloj, e.aceptacion);
-        FormAceptarPedidoProg programado(e.estado, e.cliente, e.dialogos, e.reloj, e.aceptacion);
+        FormAceptarPedido minutos(e.estado, e.cliente, e.dialogos, e.reloj, e.respuesta);
+        e.ConectarAceptacion(minutos);
+        FormAceptarPedidoProg programado(e.estado, e.cliente, e.dialogos, e.reloj, e.respuesta);
+        e.ConectarAceptacion(programado);
         for (QWidget* ventana :
              {static_cast<QWidget*>(&minutos), static_cast<QWidget*>(&programado)}) {
             ventana->show();
@@ -255,7 +256,8 @@ private slots:
         QFETCH(QString, reparto);
         Entorno e;
         e.backend.Responder(RutaRespuesta, "ok");
-        FormAceptarPedidoProg programado(e.estado, e.cliente, e.dialogos, e.reloj, e.aceptacion);
+        FormAceptarPedidoProg programado(e.estado, e.cliente, e.dialogos, e.reloj, e.respuesta);
+        e.ConectarAceptacion(programado);
         FormQuienReparte quien(e.estado);
         QObject::connect(&quien, &FormQuienReparte::RepartoElegido,
                          [&] { programado.Abrir(u"Para: 21:30"_s); });
@@ -280,7 +282,8 @@ private slots:
         Entorno e;
         e.backend.Responder(RutaRespuesta, "ok");
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
-        FormRechazarPedido ventana(e.estado, e.cliente, e.dialogos, e.rechazo);
+        FormRechazarPedido ventana(e.estado, e.cliente, e.dialogos, e.respuesta);
+        e.ConectarRechazo(ventana);
         ventana.Abrir(e.estado.Pedido);
         auto* texto = ventana.findChild<QLineEdit*>(u"txtMasInfoRechazo"_s);
         auto* motivos = ventana.findChild<QComboBox*>(u"comMotivoRechazo"_s);
@@ -316,7 +319,8 @@ private slots:
         Entorno e;
         e.backend.Responder(RutaRespuesta, "error");
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
-        FormRechazarPedido ventana(e.estado, e.cliente, e.dialogos, e.rechazo);
+        FormRechazarPedido ventana(e.estado, e.cliente, e.dialogos, e.respuesta);
+        e.ConectarRechazo(ventana);
         ventana.Abrir(e.estado.Pedido);
         ventana.findChild<QComboBox*>(u"comMotivoRechazo"_s)->setCurrentIndex(1);
 
@@ -337,10 +341,10 @@ private slots:
     void sinIngredientesPasaAlAgotado() {
         Entorno e;
         e.backend.Responder(RutaRespuesta, "ok");
-        e.rechazo.NoHayIngredientes = [&e] {
-            e.Anotar(u"agotados"_s);
-        };
-        FormRechazarPedido ventana(e.estado, e.cliente, e.dialogos, e.rechazo);
+        FormRechazarPedido ventana(e.estado, e.cliente, e.dialogos, e.respuesta);
+        e.ConectarRechazo(ventana);
+        QObject::connect(&ventana, &FormRechazarPedido::SinIngredientesElegido,
+                         [&e] { e.Anotar(u"agotados"_s); });
         ventana.Abrir(e.estado.Pedido);
         ventana.findChild<QComboBox*>(u"comMotivoRechazo"_s)->setCurrentIndex(2);
 
@@ -356,7 +360,8 @@ private slots:
     // when the customer has paid.
     void ventanaSegunPedido() {
         Entorno e;
-        FormRechazarPedido ventana(e.estado, e.cliente, e.dialogos, e.rechazo);
+        FormRechazarPedido ventana(e.estado, e.cliente, e.dialogos, e.respuesta);
+        e.ConectarRechazo(ventana);
         auto* info = ventana.findChild<QLabel*>(u"labInfoRechazoPago"_s);
         auto* texto = ventana.findChild<QLineEdit*>(u"txtMasInfoRechazo"_s);
         texto->setText(u"lo de antes"_s);
@@ -390,7 +395,9 @@ private slots:
         QFETCH(QStringList, llamadas);
         Entorno e;
         PonerPendientePedido(e.estado, pendiente);
-        FormRechazarPedido ventana(e.estado, e.cliente, e.dialogos, e.rechazo);
+        e.llamadas.clear(); // what setting the order aside announced
+        FormRechazarPedido ventana(e.estado, e.cliente, e.dialogos, e.respuesta);
+        e.ConectarRechazo(ventana);
         ventana.Abrir(e.estado.Pedido);
         QTest::mouseClick(Boton(ventana, u"butCancelarRechazar"_s), Qt::LeftButton);
         QVERIFY(!ventana.isVisible());

@@ -10,7 +10,7 @@ inline void PonerPendientePedido(Estado& estado, bool pendiente) {
     if (pendiente == estado.PedidoPendiente()) {
         return;
     }
-    pendiente ? estado.AnunciarPedido() : estado.ResolverPedido();
+    pendiente ? estado.AnunciarPedido() : estado.ResolverPedido(TipoRespuesta::Aceptacion);
 }
 
 // The same for a message.

@@ -1,7 +1,6 @@
 #include "messages/ui/FormMensajeNuevo.h"
 
 #include "core/Estado.h"
-#include "core/ui/LlamarGancho.h"
 #include "core/ui/Logotipo.h"
 #include "core/ui/SiempreEncima.h"
 #include "core/ui/SilencioAlCerrar.h"
@@ -9,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -162,13 +162,11 @@ void FormMensajeNuevo::ResponderMensaje(const QString& texto,
     }
     respondiendo = true;
     const QPointer<FormMensajeNuevo> viva(this);
-    GanchosEnvioMensaje envio = ganchos.Envio;
-    const auto ocultar = envio.OcultarMensajeNuevo;
-    envio.OcultarMensajeNuevo = [viva, ocultar] {
+    GanchosEnvioMensaje envio;
+    envio.OcultarMensajeNuevo = [viva] {
         if (viva) {
             viva->hide();
         }
-        LlamarGancho(ocultar);
     };
     envio.EsMensajeActual = [viva](qint32 id) {
         return viva && viva->mensaje && viva->mensaje->id == id && viva->estado.MensajePendiente();
@@ -193,7 +191,7 @@ void FormMensajeNuevo::TrasResponder(qint32 id, const QString& texto) {
     if (!mensaje || mensaje->id != id) {
         return;
     }
-    LlamarGancho(ganchos.DetenerMelodia);
+    emit Silenciado();
     timerSilenciar->stop();
     mensaje->respuesta = RespuestaGuardada(texto);
     textRespuesta->clear();
@@ -243,11 +241,11 @@ void FormMensajeNuevo::butNoCancelarPed_Click() {
         return;
     }
     // Without the window of reasons the message stays here, where it can still be answered.
-    if (!ganchos.NoCancelarPedido) {
+    if (!isSignalConnected(QMetaMethod::fromSignal(&FormMensajeNuevo::NoCancelarElegido))) {
         return;
     }
     hide();
-    ganchos.NoCancelarPedido();
+    emit NoCancelarElegido();
 }
 
 void FormMensajeNuevo::butCancelarPed_Click() {
@@ -258,18 +256,18 @@ void FormMensajeNuevo::butCancelarPed_Click() {
     // The cancellation acts on the message's own order, fetched again when the copy kept with
     // the message is missing or belongs to another order.
     if (pedidoMensaje && pedidoMensaje->NumeroPedido == mensaje->numeropedidoest) {
-        LlamarGancho(ganchos.CancelarPedido, *pedidoMensaje, textRespuesta->toPlainText());
+        emit CancelacionElegida(*pedidoMensaje, textRespuesta->toPlainText());
         return;
     }
     ConPedidoDelMensaje([this](const Pedido& pedido) {
         pedidoMensaje = pedido;
-        LlamarGancho(ganchos.CancelarPedido, *pedidoMensaje, textRespuesta->toPlainText());
+        emit CancelacionElegida(*pedidoMensaje, textRespuesta->toPlainText());
     });
 }
 
 void FormMensajeNuevo::butVerPedido_Click() {
     SilenciarMensajeNuevo();
-    ConPedidoDelMensaje([this](const Pedido& pedido) { LlamarGancho(ganchos.VerPedido, pedido); });
+    ConPedidoDelMensaje([this](const Pedido& pedido) { emit PedidoElegido(pedido); });
 }
 
 void FormMensajeNuevo::ConPedidoDelMensaje(std::function<void(const Pedido&)> usar) {
@@ -298,7 +296,7 @@ void FormMensajeNuevo::Silenciar_Click() {
 }
 
 void FormMensajeNuevo::SilenciarMensajeNuevo() {
-    LlamarGancho(ganchos.DetenerMelodia);
+    emit Silenciado();
     // Stopped first so that a second silence counts its full minute again.
     timerSilenciar->stop();
     timerSilenciar->setInterval(IntervaloSilencioMs);
@@ -310,7 +308,7 @@ void FormMensajeNuevo::TimerSilenciarMensaje_Timer() {
     if (!estado.MensajePendiente()) {
         return;
     }
-    LlamarGancho(ganchos.ReproducirMelodia);
+    emit SilencioTerminado();
     setWindowState(windowState() & ~Qt::WindowMinimized);
 }
 

@@ -18,23 +18,11 @@ class ClienteBackend;
 class Dialogos;
 class Estado;
 
-// The work behind the message window that belongs to other windows and subsystems. The
-// application fills them; a hook left empty makes its step do nothing.
+// What the message window asks of the application; what it announces goes out through its
+// signals.
 struct GanchosMensajeNuevo {
-    std::function<void()> ReproducirMelodia;
-    std::function<void()> DetenerMelodia;
-    // After a sent answer: hide the window (done by the window itself) and minimise the main
-    // window with minimizartrasresp.
-    GanchosEnvioMensaje Envio;
-    // "Ver Pedido": the message's order, just fetched, in the order view, topmost without the
-    // focus.
-    std::function<void(const Pedido& pedido)> VerPedido;
-    // "Cancelar Pedido": the reject window for the message's order, presenting itself as the
-    // cancellation of an accepted order, with masInfo as its extra information.
-    std::function<void(const Pedido& pedido, const QString& masInfo)> CancelarPedido;
-    // "NO Cancelar Pedido" with an empty reply: the window of reasons, topmost without the focus.
-    std::function<void()> NoCancelarPedido;
-    // True once the program is ending: a close then goes ahead instead of minimising.
+    // True once the program is ending: a close then goes ahead instead of minimising. Left
+    // empty, it is not.
     std::function<bool()> ProgramaTerminando;
 };
 
@@ -83,6 +71,21 @@ public:
     void Descargar();
 
     QTimer& TimerSilenciarMensaje() { return *timerSilenciar; }
+
+signals:
+    // The alert melody: silencing stops it, the end of a silence starts it again.
+    void Silenciado();
+    void SilencioTerminado();
+    // "Ver Pedido": the message's order, just fetched, for the order view (topmost without the
+    // focus).
+    void PedidoElegido(const Pedido& pedido);
+    // "Cancelar Pedido": the reject window for the message's order, presenting itself as the
+    // cancellation of an accepted order, with masInfo as its extra information.
+    void CancelacionElegida(const Pedido& pedido, const QString& masInfo);
+    // "NO Cancelar Pedido" with an empty reply (the window has hidden itself): the window of
+    // reasons, topmost without the focus. While nothing is connected to it the message stays
+    // here, where it can still be answered.
+    void NoCancelarElegido();
 
 public slots:
     void butResponder_Click();

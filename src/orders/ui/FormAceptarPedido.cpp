@@ -1,7 +1,6 @@
 #include "orders/ui/FormAceptarPedido.h"
 
 #include "core/Estado.h"
-#include "core/ui/LlamarGancho.h"
 #include "core/ui/Logotipo.h"
 #include "core/ui/SiempreEncima.h"
 #include "orders/ui/BloqueoRespuesta.h"
@@ -15,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 void ResponderAceptacion(QWidget& ventana, bool& guard, Estado& estado, ClienteBackend& cliente,
                          Dialogos& dialogos, const Reloj& reloj, int minutos,
-                         const GanchosAceptacion& ganchos) {
+                         const GanchosRespuesta& respuesta, std::function<void()> aceptado) {
     // No window may start an answer while another one is on its way.
     if (guard || estado.RespuestaEnCurso()) {
         return;
@@ -24,23 +23,24 @@ void ResponderAceptacion(QWidget& ventana, bool& guard, Estado& estado, ClienteB
     // The answer ends later, from the event loop; guard belongs to the window, which is
     // checked to be there still.
     const QPointer<QWidget> viva(&ventana);
-    AceptarConMinutos(estado, cliente, dialogos, reloj, minutos, ganchos.Respuesta,
-                      [viva, &guard, tras = ganchos.TrasAceptar](bool entregada) {
+    AceptarConMinutos(estado, cliente, dialogos, reloj, minutos, respuesta,
+                      [viva, &guard, aceptado = std::move(aceptado)](bool entregada) {
                           if (!viva) {
                               return;
                           }
                           guard = false;
                           if (entregada) {
-                              LlamarGancho(tras);
                               viva->hide();
+                              aceptado();
                           }
                       });
 }
 
 FormAceptarPedido::FormAceptarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                                     const Reloj& reloj, GanchosAceptacion ganchos, QWidget* parent)
+                                     const Reloj& reloj, GanchosRespuesta respuesta,
+                                     QWidget* parent)
     : QWidget(parent), estado(estado), cliente(cliente), dialogos(dialogos), reloj(reloj),
-      ganchos(std::move(ganchos)) {
+      respuesta(std::move(respuesta)) {
     setObjectName(u"FormAceptarPedido"_s);
     setWindowTitle(u"Aceptar Pedido"_s);
     setWindowIcon(IconoPrograma());
@@ -79,7 +79,8 @@ void FormAceptarPedido::Abrir() {
 
 void FormAceptarPedido::AceptarMinutos_Click(int indice) {
     ResponderAceptacion(*this, ejecutandoResponderPed, estado, cliente, dialogos, reloj,
-                        BotonMinutosDe(indice).minutos, ganchos);
+                        BotonMinutosDe(indice).minutos, respuesta,
+                        [this] { emit PedidoAceptado(); });
 }
 
 void FormAceptarPedido::butCancelarAceptar_Click() {
@@ -87,5 +88,5 @@ void FormAceptarPedido::butCancelarAceptar_Click() {
         return;
     }
     hide();
-    LlamarGancho(ganchos.Atras);
+    emit AtrasElegido();
 }

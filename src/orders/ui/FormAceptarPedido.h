@@ -13,28 +13,17 @@ class Dialogos;
 class Estado;
 class Reloj;
 
-// What happens around an acceptance window that belongs to other windows. The application fills
-// them; an empty hook does nothing.
-struct GanchosAceptacion {
-    // Passed to AceptarPedido.
-    GanchosRespuesta Respuesta;
-    // After a successful acceptance: stop the melody, stop the new-order window's TimerSilenciar
-    // (so the alert does not come back) and hide the new-order window.
-    std::function<void()> TrasAceptar;
-    // "<< Atrás": show the new-order window again; its silence runs on.
-    std::function<void()> Atras;
-};
-
-// "Aceptar Pedido": accepts the current order with one of 17 preparation times.
+// "Aceptar Pedido": accepts the current order with one of 17 preparation times. respuesta prints
+// the accepted order's tickets.
 class FormAceptarPedido : public QWidget {
     Q_OBJECT
 
 public:
     FormAceptarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                      const Reloj& reloj, GanchosAceptacion ganchos = {},
+                      const Reloj& reloj, GanchosRespuesta respuesta = {},
                       QWidget* parent = nullptr);
 
-    GanchosAceptacion& Ganchos() { return ganchos; }
+    GanchosRespuesta& Respuesta() { return respuesta; }
 
     // Shows the window topmost without the focus, ready for one acceptance.
     void Abrir();
@@ -45,6 +34,13 @@ public:
     bool EjecutandoResponderPed() const { return ejecutandoResponderPed; }
     QPushButton* AceptarMinutos(int indice) const { return botones[indice]; }
 
+signals:
+    // An acceptance from this window arrived (the window has hidden itself): the melody stops,
+    // and the new-order window's silence and the window itself go.
+    void PedidoAceptado();
+    // "<< Atrás": the new-order window comes back; its silence runs on.
+    void AtrasElegido();
+
 public slots:
     void AceptarMinutos_Click(int indice);
     void butCancelarAceptar_Click();
@@ -54,15 +50,15 @@ private:
     ClienteBackend& cliente;
     Dialogos& dialogos;
     const Reloj& reloj;
-    GanchosAceptacion ganchos;
+    GanchosRespuesta respuesta;
     bool ejecutandoResponderPed = false;
     QPushButton* botones[NumeroBotonesMinutos] = {};
 };
 
 // The acceptance click shared by the minutes and the scheduled windows: ignored while guard is
 // set, otherwise sends minutos with guard set until the answer has ended and, once it was
-// delivered, runs TrasAceptar and hides ventana. Returns at once; the answer ends from the event
-// loop.
+// delivered, hides ventana and runs aceptado (while ventana is still there). Returns at once; the
+// answer ends from the event loop.
 void ResponderAceptacion(QWidget& ventana, bool& guard, Estado& estado, ClienteBackend& cliente,
                          Dialogos& dialogos, const Reloj& reloj, int minutos,
-                         const GanchosAceptacion& ganchos);
+                         const GanchosRespuesta& respuesta, std::function<void()> aceptado);

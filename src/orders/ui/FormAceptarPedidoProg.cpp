@@ -1,7 +1,6 @@
 #include "orders/ui/FormAceptarPedidoProg.h"
 
 #include "core/Estado.h"
-#include "core/ui/LlamarGancho.h"
 #include "core/ui/Logotipo.h"
 #include "core/ui/SiempreEncima.h"
 #include "core/ui/TextoPlano.h"
@@ -15,9 +14,9 @@ using namespace Qt::StringLiterals;
 
 FormAceptarPedidoProg::FormAceptarPedidoProg(Estado& estado, ClienteBackend& cliente,
                                              Dialogos& dialogos, const Reloj& reloj,
-                                             GanchosAceptacion ganchos, QWidget* parent)
+                                             GanchosRespuesta respuesta, QWidget* parent)
     : QWidget(parent), estado(estado), cliente(cliente), dialogos(dialogos), reloj(reloj),
-      ganchos(std::move(ganchos)) {
+      respuesta(std::move(respuesta)) {
     setObjectName(u"FormAceptarPedidoProg"_s);
     setWindowTitle(u"Aceptar Pedido Programado"_s);
     setWindowIcon(IconoPrograma());
@@ -47,7 +46,7 @@ void FormAceptarPedidoProg::Abrir(const QString& textoPara) {
 void FormAceptarPedidoProg::AceptarProgramado_Click() {
     // The requested time is the promise; no preparation time goes with it.
     ResponderAceptacion(*this, ejecutandoResponderPed, estado, cliente, dialogos, reloj, 0,
-                        ganchos);
+                        respuesta, [this] { emit PedidoAceptado(); });
 }
 
 void FormAceptarPedidoProg::butCancelarAceptar_Click() {
@@ -55,5 +54,5 @@ void FormAceptarPedidoProg::butCancelarAceptar_Click() {
         return;
     }
     hide();
-    LlamarGancho(ganchos.Atras);
+    emit AtrasElegido();
 }

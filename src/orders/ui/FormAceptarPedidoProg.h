@@ -7,22 +7,28 @@
 class QLabel;
 class QPushButton;
 
-// "Aceptar Pedido Programado": accepts an order for later; it sends 0 minutes.
+// "Aceptar Pedido Programado": accepts an order for later; it sends 0 minutes. respuesta prints
+// the accepted order's tickets.
 class FormAceptarPedidoProg : public QWidget {
     Q_OBJECT
 
 public:
     FormAceptarPedidoProg(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                          const Reloj& reloj, GanchosAceptacion ganchos = {},
+                          const Reloj& reloj, GanchosRespuesta respuesta = {},
                           QWidget* parent = nullptr);
 
-    GanchosAceptacion& Ganchos() { return ganchos; }
+    GanchosRespuesta& Respuesta() { return respuesta; }
 
     // textoPara: the new-order window's labPara caption. Shows the window topmost without the
     // focus, ready for one acceptance.
     void Abrir(const QString& textoPara);
 
     bool EjecutandoResponderPed() const { return ejecutandoResponderPed; }
+
+signals:
+    // The same as FormAceptarPedido's.
+    void PedidoAceptado();
+    void AtrasElegido();
 
 public slots:
     void AceptarProgramado_Click();
@@ -33,7 +39,7 @@ private:
     ClienteBackend& cliente;
     Dialogos& dialogos;
     const Reloj& reloj;
-    GanchosAceptacion ganchos;
+    GanchosRespuesta respuesta;
     bool ejecutandoResponderPed = false;
     QLabel* labelParaProg = nullptr;
 };

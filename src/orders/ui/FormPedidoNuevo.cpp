@@ -4,7 +4,6 @@
 
 #include "core/Estado.h"
 #include "core/ui/Form1.h"
-#include "core/ui/LlamarGancho.h"
 #include "core/ui/Logotipo.h"
 #include "core/ui/SiempreEncima.h"
 #include "core/ui/SilencioAlCerrar.h"
@@ -16,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -154,7 +154,7 @@ void FormPedidoNuevo::TimerColorFondo_Timer() {
 }
 
 void FormPedidoNuevo::SilenciarPedidoNuevo() {
-    LlamarGancho(ganchos.DetenerMelodia);
+    emit Silenciado();
     // Stopped first so that a second silence counts its full minute again.
     timerSilenciar->stop();
     timerSilenciar->setInterval(IntervaloSilencioMs);
@@ -170,7 +170,7 @@ void FormPedidoNuevo::TimerSilenciar_Timer() {
     if (!estado.PedidoPendiente()) {
         return;
     }
-    LlamarGancho(ganchos.ReproducirMelodia);
+    emit SilencioTerminado();
     IniciarParpadeo();
     setWindowState(Qt::WindowNoState);
 }
@@ -191,12 +191,13 @@ void FormPedidoNuevo::Aceptar_Click() {
     SilenciarPedidoNuevo();
     // Without the acceptance windows the order stays on screen: hiding it would leave a
     // pending order nobody can reach.
-    if (!ganchos.Aceptar) {
+    if (!isSignalConnected(QMetaMethod::fromSignal(&FormPedidoNuevo::AceptacionElegida))) {
         return;
     }
     hide();
     const QLabel* para = findChild<QLabel*>(u"labPara"_s);
-    ganchos.Aceptar(SiguientePasoAceptacion(estado.Pedido, estado.ConfigGeneral), para->text());
+    emit AceptacionElegida(SiguientePasoAceptacion(estado.Pedido, estado.ConfigGeneral),
+                           para->text());
 }
 
 void FormPedidoNuevo::Rechazar_Click() {
@@ -204,17 +205,17 @@ void FormPedidoNuevo::Rechazar_Click() {
         return;
     }
     SilenciarPedidoNuevo();
-    if (!ganchos.Rechazar) {
+    if (!isSignalConnected(QMetaMethod::fromSignal(&FormPedidoNuevo::RechazoElegido))) {
         return;
     }
     hide();
-    ganchos.Rechazar();
+    emit RechazoElegido();
 }
 
 void FormPedidoNuevo::Imprimir_Click() {
     for (int numero : {1, 2}) {
         if (!estado.ImpresorasConfiguradas[numero].NombreImpresora.isEmpty()) {
-            LlamarGancho(ganchos.ImprimirTicketUnico, numero);
+            emit TicketUnicoElegido(numero);
             return;
         }
     }

@@ -15,23 +15,11 @@ class QTimer;
 class Dialogos;
 class Estado;
 
-// The work behind the new-order window that belongs to other subsystems. The application fills
-// them; a hook left empty makes its step do nothing.
+// What the new-order window asks of the application; what it announces goes out through its
+// signals.
 struct GanchosPedidoNuevo {
-    // The alert melody: silencing stops it, the end of a silence starts it again.
-    std::function<void()> ReproducirMelodia;
-    std::function<void()> DetenerMelodia;
-    // "Aceptar Pedido": hide the reject window and open the acceptance window paso names,
-    // topmost without the focus, with its guard EjecutandoResponderPed false; for the scheduled
-    // window LabelParaProg receives textoPara, the caption of labPara.
-    std::function<void(PasoAceptacion paso, const QString& textoPara)> Aceptar;
-    // "Rechazar": hide the accept window and show the reject window topmost, its text box empty
-    // and focused, the first reason selected, labInfoRechazoPago visible unless the order is
-    // "NO Pagado".
-    std::function<void()> Rechazar;
-    // One copy of the current order on printer slot numeroImpresora (1 or 2).
-    std::function<void(int numeroImpresora)> ImprimirTicketUnico;
-    // True once the program is ending: a close then goes ahead instead of minimising.
+    // True once the program is ending: a close then goes ahead instead of minimising. Left
+    // empty, it is not.
     std::function<bool()> ProgramaTerminando;
 };
 
@@ -77,6 +65,24 @@ public:
 
     QTimer& TimerColorFondo() { return *timerColorFondo; }
     QTimer& TimerSilenciar() { return *timerSilenciar; }
+
+signals:
+    // The alert melody: silencing stops it, the end of a silence starts it again.
+    void Silenciado();
+    void SilencioTerminado();
+    // "Aceptar Pedido" (the window has hidden itself): the reject window goes and the
+    // acceptance window paso names opens, topmost without the focus, with its guard
+    // EjecutandoResponderPed false; for the scheduled window LabelParaProg receives textoPara,
+    // the caption of labPara. While nothing is connected to it the window stays: hiding it would
+    // leave a pending order nobody can reach.
+    void AceptacionElegida(PasoAceptacion paso, const QString& textoPara);
+    // "Rechazar" (the window has hidden itself): the accept window goes and the reject window
+    // shows topmost, its text box empty and focused, the first reason selected,
+    // labInfoRechazoPago visible unless the order is "NO Pagado". The same rule while nothing is
+    // connected.
+    void RechazoElegido();
+    // "Imprimir": one copy of the current order on printer slot numeroImpresora (1 or 2).
+    void TicketUnicoElegido(int numeroImpresora);
 
 public slots:
     void Form_Load();

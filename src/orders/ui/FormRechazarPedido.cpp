@@ -1,7 +1,6 @@
 #include "orders/ui/FormRechazarPedido.h"
 
 #include "core/Estado.h"
-#include "core/ui/LlamarGancho.h"
 #include "core/ui/Logotipo.h"
 #include "core/ui/SiempreEncima.h"
 #include "core/ui/TextoPlano.h"
@@ -12,6 +11,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,9 +19,9 @@
 using namespace Qt::StringLiterals;
 
 FormRechazarPedido::FormRechazarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                                       GanchosRechazo ganchos, QWidget* parent)
+                                       GanchosRespuesta respuesta, QWidget* parent)
     : QWidget(parent), estado(estado), cliente(cliente), dialogos(dialogos),
-      ganchos(std::move(ganchos)) {
+      respuesta(std::move(respuesta)) {
     setObjectName(u"FormRechazarPedido"_s);
     setWindowIcon(IconoPrograma());
 
@@ -109,9 +109,10 @@ void FormRechazarPedido::butRechazar_Click() {
         dialogos.Avisar(TextoFaltaMotivo());
         return;
     }
-    if (ganchos.NoHayIngredientes && comMotivoRechazo->currentText() == u"No hay ingredientes."_s) {
+    if (comMotivoRechazo->currentText() == u"No hay ingredientes."_s &&
+        isSignalConnected(QMetaMethod::fromSignal(&FormRechazarPedido::SinIngredientesElegido))) {
         hide();
-        ganchos.NoHayIngredientes();
+        emit SinIngredientesElegido();
         return;
     }
     CancelarPedido();
@@ -143,18 +144,6 @@ void FormRechazarPedido::EnviarCancelacion(std::function<void(bool entregada)> f
     const Pedido respondido = pedido;
     const QString masInfo = txtMasInfoRechazo->text();
     const bool pedidoNuevo = EsPedidoPendiente(estado, respondido);
-    GanchosRespuesta respuesta = ganchos.Respuesta;
-    const auto ocultar = respuesta.OcultarVentanasRechazo;
-    respuesta.OcultarVentanasRechazo = [viva = QPointer(this), ocultar] {
-        if (viva) {
-            viva->hide();
-        }
-        LlamarGancho(ocultar);
-    };
-    // Printed with the answer, once it is known to have arrived.
-    if (!respuesta.ImprimirCancelacion) {
-        respuesta.ImprimirCancelacion = ganchos.ImprimirCancelacion;
-    }
     const QString motivo = TextoMotivoRechazo(comMotivoRechazo->currentText(), masInfo);
     // What the tickets and order views show as the reason: the chosen entry, or the typed text
     // when no entry was chosen (entry 0 only says "choose a reason").
@@ -166,7 +155,7 @@ void FormRechazarPedido::EnviarCancelacion(std::function<void(bool entregada)> f
                              fin = std::move(fin)](bool entregada) {
                                 if (entregada && viva) {
                                     if (pedidoNuevo) {
-                                        LlamarGancho(viva->ganchos.TrasRechazarNuevo);
+                                        emit viva->PedidoNuevoRechazado();
                                     } else {
                                         viva->CancelacionAceptado(respondido, masInfo);
                                     }
@@ -179,12 +168,12 @@ void FormRechazarPedido::EnviarCancelacion(std::function<void(bool entregada)> f
 }
 
 void FormRechazarPedido::CancelacionAceptado(const Pedido& cancelado, const QString& masInfo) {
-    LlamarGancho(ganchos.TrasCancelarAceptado);
+    emit PedidoAceptadoCancelado();
     const AvisoCancelacion aviso = AvisoDeCancelacion(cancelado.EstadoPago, masInfo);
     // The message stays pending until its answer has gone: a failed answer leaves it on screen to
     // be sent again rather than dropping it while the poll resumes.
-    if (estado.MensajePendiente() && ganchos.ResponderMensaje) {
-        ganchos.ResponderMensaje(aviso.respuesta);
+    if (estado.MensajePendiente()) {
+        emit RespuestaMensajeDebida(aviso.respuesta);
     }
     dialogos.Informar(aviso.confirmacion);
 }
@@ -206,6 +195,6 @@ void FormRechazarPedido::butCancelarRechazar_Click() {
     }
     hide();
     if (estado.PedidoPendiente()) {
-        LlamarGancho(ganchos.MostrarPedidoNuevo);
+        emit AtrasElegido();
     }
 }

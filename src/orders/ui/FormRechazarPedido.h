@@ -16,28 +16,6 @@ class ClienteBackend;
 class Dialogos;
 class Estado;
 
-struct GanchosRechazo {
-    // Passed to RechazarPedidoAsincrono.
-    GanchosRespuesta Respuesta;
-    // After rejecting a pending new order: stop the melody, stop the new-order window's
-    // TimerSilenciar and hide the new-order window.
-    std::function<void()> TrasRechazarNuevo;
-    // After cancelling an order that was not pending: hide the history windows.
-    std::function<void()> TrasCancelarAceptado;
-    // After cancelling an order that was not pending: the cancellation ticket of that order on
-    // the kitchen printers that had a part of it (used when Respuesta has none).
-    std::function<void(const Pedido& pedido)> ImprimirCancelacion;
-    // After cancelling an order that was not pending while a message waits for its answer:
-    // answer it with respuesta.
-    std::function<void(const QString& respuesta)> ResponderMensaje;
-    // The reason "No hay ingredientes.": fill and show the per-order sold-out window topmost and
-    // silence the new-order window; that window sends the rejection later through
-    // CancelarPedido. Left empty, the reason is sent like any other.
-    std::function<void()> NoHayIngredientes;
-    // "<< Atrás" while an order is pending: show the new-order window again.
-    std::function<void()> MostrarPedidoNuevo;
-};
-
 // What the cancellation of an accepted order tells the customer (after the staff's own text)
 // and the staff: paid orders ("PAGADO", in any case) are refunded.
 struct AvisoCancelacion {
@@ -50,15 +28,16 @@ AvisoCancelacion AvisoDeCancelacion(const QString& estadoPago, const QString& ma
 inline constexpr int IndiceMotivoCancelacionCliente = 9;
 
 // "Rechazar Pedido" / "Cancelar Pedido": rejects a new order or cancels an accepted one with a
-// reason.
+// reason. respuesta prints the rejection copies; the windows the answer hides and the
+// cancellation ticket follow Estado's signals.
 class FormRechazarPedido : public QWidget {
     Q_OBJECT
 
 public:
     FormRechazarPedido(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
-                       GanchosRechazo ganchos = {}, QWidget* parent = nullptr);
+                       GanchosRespuesta respuesta = {}, QWidget* parent = nullptr);
 
-    GanchosRechazo& Ganchos() { return ganchos; }
+    GanchosRespuesta& Respuesta() { return respuesta; }
 
     // Refills the reason list from motivosrechazo; called whenever the configuration is applied.
     void AplicarConfiguracion();
@@ -78,6 +57,21 @@ public:
     // loop whether the rejection was delivered (at once when nothing was sent).
     void CancelarPedido(std::function<void(bool entregada)> fin = {});
 
+signals:
+    // The rejection of the pending new order arrived: the melody stops, and the new-order
+    // window's silence and the window itself go.
+    void PedidoNuevoRechazado();
+    // The cancellation of an order that was not pending arrived: the history windows go.
+    void PedidoAceptadoCancelado();
+    // ... and a message waiting for its answer gets respuesta (emitted only while one does).
+    void RespuestaMensajeDebida(const QString& respuesta);
+    // The reason "No hay ingredientes." was chosen: the window has hidden itself; the per-order
+    // sold-out window comes up and sends the rejection later through CancelarPedido. While
+    // nothing is connected to it, the reason is sent like any other.
+    void SinIngredientesElegido();
+    // "<< Atrás" while an order is pending: the new-order window comes back.
+    void AtrasElegido();
+
 public slots:
     void butRechazar_Click();
     void butCancelarRechazar_Click();
@@ -94,7 +88,7 @@ private:
     Estado& estado;
     ClienteBackend& cliente;
     Dialogos& dialogos;
-    GanchosRechazo ganchos;
+    GanchosRespuesta respuesta;
     Pedido pedido;
 
     QComboBox* comMotivoRechazo = nullptr;
