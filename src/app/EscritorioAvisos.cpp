@@ -74,11 +74,24 @@ AvisosEscritorio::AvisosEscritorio(Escritorio& escritorio, Estado& estado,
     connect(&escalada, &EscaladaAvisos::MinutosCambiados, this, &AvisosEscritorio::PonerTitulo);
     connect(&escalada, &EscaladaAvisos::Terminada, this, &AvisosEscritorio::Terminada);
 
-    // An announcement shows its window after pausing the poll: look once it is on screen.
-    connect(&estado, &Estado::PausarTimerPedidos, this, &AvisosEscritorio::Revisar,
-            Qt::QueuedConnection);
-    connect(&estado, &Estado::ReanudarTimerPedidos, this, &AvisosEscritorio::Revisar);
-    connect(&estado, &Estado::DetenerTimerPedActualizado, this, &AvisosEscritorio::Revisar);
+    // An announcement shows its window after it is recorded: look once it is on screen. An
+    // answer or a withdrawal ends its wait at once.
+    connect(&estado, &Estado::PendientesCambiados, this, [this](CambioPendientes cambio) {
+        switch (cambio) {
+        case CambioPendientes::PedidoAnunciado:
+        case CambioPendientes::MensajeAnunciado:
+            QTimer::singleShot(0, this, &AvisosEscritorio::Revisar);
+            break;
+        case CambioPendientes::PedidoResuelto:
+        case CambioPendientes::MensajeResuelto:
+        case CambioPendientes::PedidoRetirado:
+        case CambioPendientes::MensajeRetirado:
+            Revisar();
+            break;
+        case CambioPendientes::Olvidados:
+            break;
+        }
+    });
 
     connect(&notificaciones, &NotificacionesEscritorio::AccionElegida, this,
             &AvisosEscritorio::Ver);

@@ -23,49 +23,34 @@ void Estado::TerminarRespuesta() {
     emit RespuestaEnCursoCambiada(false);
 }
 
-void Estado::Anunciar(bool& pendiente) {
-    pendiente = true;
-    emit PausarTimerPedidos();
-    const qint32 intervalo = ConfigGeneral.intervaloescaneopedactualizado;
-    if (intervalo > 0) {
-        emit IniciarTimerPedActualizado(intervalo);
-    }
-    emit PendientesCambiados();
+void Estado::Cambiar(bool& pendiente, bool valor, CambioPendientes cambio) {
+    pendiente = valor;
+    emit PendientesCambiados(cambio);
 }
 
 void Estado::AnunciarPedido() {
-    Anunciar(pedidoPendiente);
+    Cambiar(pedidoPendiente, true, CambioPendientes::PedidoAnunciado);
 }
 
 void Estado::AnunciarMensaje() {
-    Anunciar(mensajePendiente);
+    Cambiar(mensajePendiente, true, CambioPendientes::MensajeAnunciado);
 }
 
 void Estado::ResolverPedido(TipoRespuesta tipo) {
-    pedidoPendiente = false;
-    emit ReanudarTimerPedidos();
-    emit PendientesCambiados();
+    Cambiar(pedidoPendiente, false, CambioPendientes::PedidoResuelto);
     emit PedidoEnPantallaRespondido(tipo);
 }
 
 void Estado::ResolverMensaje() {
-    mensajePendiente = false;
-    emit ReanudarTimerPedidos();
-    emit PendientesCambiados();
+    Cambiar(mensajePendiente, false, CambioPendientes::MensajeResuelto);
 }
 
 void Estado::RetirarPedido() {
-    pedidoPendiente = false;
-    emit ReanudarTimerPedidos();
-    emit DetenerTimerPedActualizado();
-    emit PendientesCambiados();
+    Cambiar(pedidoPendiente, false, CambioPendientes::PedidoRetirado);
 }
 
 void Estado::RetirarMensaje() {
-    mensajePendiente = false;
-    emit ReanudarTimerPedidos();
-    emit DetenerTimerPedActualizado();
-    emit PendientesCambiados();
+    Cambiar(mensajePendiente, false, CambioPendientes::MensajeRetirado);
 }
 
 void Estado::TomarPedido(const ::Pedido& pedido) {
@@ -86,5 +71,5 @@ void Estado::SeguirRespuesta(const ::Pedido& respondido) {
 void Estado::OlvidarPendientes() {
     pedidoPendiente = false;
     mensajePendiente = false;
-    emit PendientesCambiados();
+    emit PendientesCambiados(CambioPendientes::Olvidados);
 }

@@ -41,6 +41,23 @@ struct Carta {
     bool Vacia() const { return !cargada; }
 };
 
+// What changed in what waits on screen for the staff's answer (Estado::PendientesCambiados).
+enum class CambioPendientes {
+    // Announced: no poll until it is answered; its status is checked every
+    // intervaloescaneopedactualizado ms when that is above 0.
+    PedidoAnunciado,
+    MensajeAnunciado,
+    // Answered (by the staff, automatically, or an unknown answer of this desk settled): the poll
+    // runs again.
+    PedidoResuelto,
+    MensajeResuelto,
+    // Withdrawn by the backend: the poll runs again and the status is no longer checked.
+    PedidoRetirado,
+    MensajeRetirado,
+    // The first activation starts with nothing on screen; no timer follows from it.
+    Olvidados,
+};
+
 // The desk's process-wide state. One object, owned by the application (or by a test), handed by
 // reference to every module and window that needs it. Windows follow its signals; core code
 // never touches a widget.
@@ -85,28 +102,24 @@ public:
     bool NoActualizar = false;
     bool ActualizacionComprobada = false;
     // An order, or a message, is on screen waiting for the staff's answer. Changed only through
-    // the events below, each of which tells the main window's timers what follows from it
-    // (PausarTimerPedidos, ReanudarTimerPedidos, IniciarTimerPedActualizado,
-    // DetenerTimerPedActualizado) and then announces PendientesCambiados.
+    // the events below, each of which announces itself once through PendientesCambiados; the
+    // main window derives its poll and status timers from it.
     bool PedidoPendiente() const { return pedidoPendiente; }
     bool MensajePendiente() const { return mensajePendiente; }
-    // An order was announced: no poll until it is answered; its status is checked every
-    // intervaloescaneopedactualizado ms when that is above 0.
+    // An order was announced.
     void AnunciarPedido();
-    // A message was announced: the same.
+    // A message was announced.
     void AnunciarMensaje();
     // The order on screen got the answer tipo (from the staff, automatically, or an unknown
-    // answer of this desk's settled): the poll runs again, and PedidoEnPantallaRespondido tells
-    // its windows.
+    // answer of this desk's settled); PedidoEnPantallaRespondido then tells its windows.
     void ResolverPedido(TipoRespuesta tipo);
-    // The message on screen was answered: the same.
+    // The message on screen was answered.
     void ResolverMensaje();
-    // The backend withdrew the order on screen: the poll runs again and its status is no longer
-    // checked.
+    // The backend withdrew the order on screen.
     void RetirarPedido();
-    // The backend withdrew the message on screen: the same.
+    // The backend withdrew the message on screen.
     void RetirarMensaje();
-    // The first activation starts with nothing on screen (no timer is told).
+    // The first activation starts with nothing on screen.
     void OlvidarPendientes();
     // The poll read an order: it becomes the current one, and the one the answers refer to.
     void TomarPedido(const ::Pedido& pedido);
@@ -181,8 +194,8 @@ signals:
     void ConfiguracionActualizada();
     // Emitted right after ConfiguracionActualizada: TimerPrimeraConfig stops retrying.
     void FinReintentosPrimeraConfig();
-    // PedidoPendiente or MensajePendiente changed (after the timers' own signals).
-    void PendientesCambiados();
+    // PedidoPendiente or MensajePendiente changed, and how.
+    void PendientesCambiados(CambioPendientes cambio);
     // The order on screen got an answer of this kind, which arrived: its windows go (the
     // acceptance windows or the rejection windows, and the new-order window), after
     // PendientesCambiados.
@@ -193,22 +206,13 @@ signals:
     // The cancellation of an accepted order arrived: the kitchen may already be preparing it, so
     // its cancellation ticket is printed (once, with the order's own rejection copies).
     void CancelacionEntregada(const ::Pedido& cancelado);
-    // An order or message was announced: TimerPedidos stops until it is answered.
-    void PausarTimerPedidos();
-    // A successful answer: TimerPedidos runs again.
-    void ReanudarTimerPedidos();
-    // Start TimerPedActualizado with this interval (ms, above 0).
-    void IniciarTimerPedActualizado(qint32 intervaloMs);
-    // The backend withdrew the order or message on screen: TimerPedActualizado stops.
-    void DetenerTimerPedActualizado();
     // The poll reported the opening state: TextEstadoApertura shows texto on fondoRgb
     // (0xRRGGBB); butCerrar, when visible, is also enabled.
     void EstadoAperturaRecibido(const QString& texto, quint32 fondoRgb, bool cancelarCerrarVisible,
                                 bool cerrarVisible);
 
 private:
-    // What announcing either of them does.
-    void Anunciar(bool& pendiente);
+    void Cambiar(bool& pendiente, bool valor, CambioPendientes cambio);
 
     EstadoConexion conexion = EstadoConexion::SinConexion;
     bool respuestaEnCurso = false;

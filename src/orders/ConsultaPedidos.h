@@ -18,9 +18,9 @@ struct ConfigGeneral;
 struct Pedido;
 
 // Work a poll waits on (a continuation) or whose result it uses. The application fills them; an
-// empty hook does nothing. What a poll announces goes out through ConsultaPedidos' signals;
-// timers of the main window follow Estado's signals (PausarTimerPedidos,
-// IniciarTimerPedActualizado) and the opening-state box follows EstadoAperturaRecibido.
+// empty hook does nothing. What a poll announces goes out through ConsultaPedidos' signals; the
+// main window's timers follow Estado's PendientesCambiados and the opening-state box follows
+// EstadoAperturaRecibido.
 struct GanchosConsulta {
     // actualizarconfigconpedido: download the configuration again before reading the order;
     // despues runs once the download has ended, whatever its result, from the event loop.

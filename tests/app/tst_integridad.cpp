@@ -29,6 +29,7 @@
 #include "support/EsperarRespuesta.h"
 #include "support/ImpresoraPrueba.h"
 #include "support/Mostrador.h"
+#include "support/Pendientes.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -716,7 +717,7 @@ private slots:
         Arrancar();
         const qsizetype sondeos = backend->Consultas(RutaNuevos).size();
         backend->ResponderAlSoltar(RutaNuevos, TextoPedido(u"8802"_s));
-        QSignalSpy anuncios(&m->estado, &Estado::PausarTimerPedidos);
+        EspiaPendientes anuncios(m->estado, Anuncios);
         m->Principal().TimerPedidos_Timer();
         QTRY_COMPARE(backend->Consultas(RutaNuevos).size(), sondeos + 1);
         ColaImpresion& cola = m->escritorio->Cola();
@@ -769,7 +770,7 @@ private slots:
         const qsizetype sondeos = backend->Consultas(RutaNuevos).size();
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8804"_s));
         backend->ResponderAlSoltar(RutaCierre, "\"22:30\"");
-        QSignalSpy anuncios(&m->estado, &Estado::PausarTimerPedidos);
+        EspiaPendientes anuncios(m->estado, Anuncios);
         m->Principal().butCerrar_Click();
         auto* cierre = m->escritorio->Ventanas().Cargada<FormCerrarEstablec>();
         QVERIFY(cierre && cierre->isVisible());
@@ -831,7 +832,7 @@ private slots:
         QVERIFY(AbrirNoImpresos());
         FormTicketsNoImpresos& lista = m->escritorio->VentanaTicketsNoImpresos();
         backend->ResponderEnCola(RutaNuevos, TextoPedido(u"8806"_s));
-        QSignalSpy anuncios(&m->estado, &Estado::PausarTimerPedidos);
+        EspiaPendientes anuncios(m->estado, Anuncios);
         m->dialogos.Retener(true);
         QTest::mouseClick(lista.findChild<QPushButton*>(u"butDescartarTodos"_s), Qt::LeftButton);
         QCOMPARE(m->dialogos.CajasAbiertas(), 1);

@@ -190,6 +190,8 @@ private slots:
 
     void timerPedidosRespetaPendientes_data();
     void timerPedidosRespetaPendientes();
+    void temporizadoresSiguenLosPendientes_data();
+    void temporizadoresSiguenLosPendientes();
     void timerConfigRefrescaCadaNSegundos();
     void actualizarDesdeElMenu_data();
     void actualizarDesdeElMenu();
@@ -679,6 +681,82 @@ void PruebaForm1::timerPedidosRespetaPendientes() {
         QCOMPARE(consultas, 0);
     }
     e->form.TimerPedidos().stop();
+}
+
+// The poll and the status checks follow each change of what waits on screen; a change that says
+// nothing about a timer leaves it as it was.
+void PruebaForm1::temporizadoresSiguenLosPendientes_data() {
+    QTest::addColumn<int>("cambio");
+    QTest::addColumn<qint32>("intervaloActualizado");
+    QTest::addColumn<bool>("consultaAntes");
+    QTest::addColumn<bool>("consultaDespues");
+    QTest::addColumn<bool>("actualizadoDespues");
+    using C = CambioPendientes;
+    // Before: the poll as consultaAntes says, the status checks running every 7 s.
+    QTest::newRow("pedido anunciado") << int(C::PedidoAnunciado) << 20000 << true << false << true;
+    QTest::newRow("mensaje anunciado")
+        << int(C::MensajeAnunciado) << 20000 << true << false << true;
+    QTest::newRow("anunciado sin vigilancia")
+        << int(C::PedidoAnunciado) << 0 << true << false << true;
+    QTest::newRow("pedido resuelto") << int(C::PedidoResuelto) << 20000 << false << true << true;
+    QTest::newRow("mensaje resuelto") << int(C::MensajeResuelto) << 20000 << false << true << true;
+    QTest::newRow("pedido retirado") << int(C::PedidoRetirado) << 20000 << false << true << false;
+    QTest::newRow("mensaje retirado") << int(C::MensajeRetirado) << 20000 << false << true << false;
+    QTest::newRow("olvidados") << int(C::Olvidados) << 20000 << false << false << true;
+}
+
+void PruebaForm1::temporizadoresSiguenLosPendientes() {
+    QFETCH(int, cambio);
+    QFETCH(qint32, intervaloActualizado);
+    QFETCH(bool, consultaAntes);
+    QFETCH(bool, consultaDespues);
+    QFETCH(bool, actualizadoDespues);
+    Estado& estado = e->estado;
+    estado.ConfigGeneral.intervaloescaneopedido = 4000;
+    estado.ConfigGeneral.intervaloescaneopedactualizado = intervaloActualizado;
+    QTimer& consulta = e->form.TimerPedidos();
+    QTimer& actualizado = *e->form.findChild<QTimer*>(u"TimerPedActualizado"_s);
+    consultaAntes ? consulta.start(1000) : consulta.stop();
+    actualizado.start(7000);
+
+    switch (CambioPendientes(cambio)) {
+    case CambioPendientes::PedidoAnunciado:
+        estado.AnunciarPedido();
+        break;
+    case CambioPendientes::MensajeAnunciado:
+        estado.AnunciarMensaje();
+        break;
+    case CambioPendientes::PedidoResuelto:
+        estado.ResolverPedido(TipoRespuesta::Rechazo);
+        break;
+    case CambioPendientes::MensajeResuelto:
+        estado.ResolverMensaje();
+        break;
+    case CambioPendientes::PedidoRetirado:
+        estado.RetirarPedido();
+        break;
+    case CambioPendientes::MensajeRetirado:
+        estado.RetirarMensaje();
+        break;
+    case CambioPendientes::Olvidados:
+        estado.OlvidarPendientes();
+        break;
+    }
+
+    QCOMPARE(consulta.isActive(), consultaDespues);
+    if (consultaDespues && !consultaAntes) {
+        QCOMPARE(consulta.interval(), 4000);
+    }
+    QCOMPARE(actualizado.isActive(), actualizadoDespues);
+    if (actualizadoDespues) {
+        // A new announcement restarts the checks at the configured interval.
+        const bool anuncio = CambioPendientes(cambio) == CambioPendientes::PedidoAnunciado ||
+                             CambioPendientes(cambio) == CambioPendientes::MensajeAnunciado;
+        QCOMPARE(actualizado.interval(),
+                 anuncio && intervaloActualizado > 0 ? intervaloActualizado : 7000);
+    }
+    consulta.stop();
+    actualizado.stop();
 }
 
 void PruebaForm1::timerConfigRefrescaCadaNSegundos() {

@@ -234,7 +234,7 @@ private slots:
         v.Mostrar();
         v.SilenciarMensajeNuevo();
         e.llamadas.clear();
-        QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
+        EspiaPendientes reanudar(e.estado, ConsultaReanudada);
 
         e.backend.CerrarConexion(RutaMensajes);
         Respuesta(v)->setPlainText(u"Sale en 5' & llega pronto"_s);

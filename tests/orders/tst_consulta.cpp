@@ -11,6 +11,7 @@
 #include "support/CarpetaPrograma.h"
 #include "support/DatosPedido.h"
 #include "support/EsperarPeticion.h"
+#include "support/Pendientes.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 #include "support/Rutas.h"
@@ -165,29 +166,25 @@ private slots:
         QCOMPARE(e.backend.Peticiones().first().consulta, consulta);
     }
 
+    // The order is announced once (the main window's timers follow from that, see its own
+    // tests), after the configuration when actualizarconfigconpedido asks for it.
     void pedidoNuevoSeAnuncia_data() {
-        QTest::addColumn<qint32>("intervaloActualizado");
         QTest::addColumn<bool>("configConPedido");
         QTest::addColumn<QStringList>("llamadas");
-        QTest::addColumn<int>("inicioTimerActualizado");
 
         const QStringList anuncio{u"anunciado 55"_s};
-        QTest::newRow("vigila la retirada") << 20000 << false << anuncio << 1;
-        QTest::newRow("sin vigilancia") << 0 << false << anuncio << 0;
+        QTest::newRow("anuncio") << false << anuncio;
         QTest::newRow("configuracion antes de leer")
-            << 20000 << true << QStringList{u"configuracion"_s} + anuncio << 1;
+            << true << QStringList{u"configuracion"_s} + anuncio;
     }
     void pedidoNuevoSeAnuncia() {
-        QFETCH(qint32, intervaloActualizado);
         QFETCH(bool, configConPedido);
         QFETCH(QStringList, llamadas);
-        QFETCH(int, inicioTimerActualizado);
         Entorno e;
-        e.estado.ConfigGeneral.intervaloescaneopedactualizado = intervaloActualizado;
+        e.estado.ConfigGeneral.intervaloescaneopedactualizado = 20000;
         e.estado.ConfigGeneral.actualizarconfigconpedido = configConPedido;
         e.backend.Responder(RutaNuevos, PedidoDePan(u"55"_s).Bytes());
-        QSignalSpy pausa(&e.estado, &Estado::PausarTimerPedidos);
-        QSignalSpy actualizado(&e.estado, &Estado::IniciarTimerPedActualizado);
+        EspiaPendientes pausa(e.estado, Anuncios);
 
         QVERIFY(Sondear(e.consulta));
         QTRY_VERIFY(!e.estado.RespuestaEnCurso()); // the automatic answer ends on its own
@@ -197,10 +194,6 @@ private slots:
         QCOMPARE(e.estado.Pedido.FormaEntrega, Domicilio);
         QCOMPARE(e.llamadas, llamadas);
         QCOMPARE(pausa.size(), 1);
-        QCOMPARE(actualizado.size(), inicioTimerActualizado);
-        if (inicioTimerActualizado > 0) {
-            QCOMPARE(actualizado.first().first().toInt(), intervaloActualizado);
-        }
         QVERIFY(e.Consultas(RutaRespuesta).isEmpty());
 
         // However often a poll is asked for, nothing goes out while the order waits.
@@ -253,8 +246,7 @@ private slots:
         e.estado.ConfigGeneral.intervaloescaneopedactualizado = 20000;
         e.backend.Responder(RutaNuevos, PedidoDePan(u"55"_s).Entrega(forma).Bytes());
         e.backend.Responder(RutaRespuesta, "ok");
-        QSignalSpy pausa(&e.estado, &Estado::PausarTimerPedidos);
-        QSignalSpy actualizado(&e.estado, &Estado::IniciarTimerPedActualizado);
+        EspiaPendientes pausa(e.estado, Anuncios);
 
         QVERIFY(Sondear(e.consulta));
         QTRY_VERIFY(!e.estado.RespuestaEnCurso()); // the automatic answer ends on its own
@@ -275,7 +267,6 @@ private slots:
         // No window, no melody, no withdrawal watch: the desk stays idle.
         QCOMPARE(e.llamadas, (QStringList{u"imprimir Aceptado|"_s + forma + u"|true|false"_s}));
         QCOMPARE(pausa.size(), 0);
-        QCOMPARE(actualizado.size(), 0);
     }
 
     // -1 is not used up by the first order: every later one is accepted too.
@@ -309,7 +300,7 @@ private slots:
         e.backend.Responder(RutaNuevos, PedidoDePan(u"55"_s).Bytes());
         e.backend.CerrarConexion(RutaRespuesta);
         e.backend.Responder(RutaEstadoPedido, "#1#");
-        QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
+        EspiaPendientes reanudar(e.estado, ConsultaReanudada);
         QSignalSpy avisos(&e.estado, &Estado::Notificacion);
 
         QVERIFY(Sondear(e.consulta));

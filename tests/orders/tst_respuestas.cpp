@@ -12,6 +12,7 @@
 #include "support/BackendFalso.h"
 #include "support/EsperarPeticion.h"
 #include "support/EsperarRespuesta.h"
+#include "support/Pendientes.h"
 #include "support/RegistroDialogos.h"
 #include "support/RelojFijo.h"
 #include "support/Rutas.h"
@@ -156,7 +157,7 @@ private slots:
         Entorno e;
         e.estado.ConfigGeneral.minimizartrasresp = true;
         e.backend.Responder(RutaRespuesta, "ok");
-        QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
+        EspiaPendientes reanudar(e.estado, ConsultaReanudada);
         const QString motivo = u"Sin gas & sin luz #2 al 100% + cerrado"_s;
 
         QVERIFY(EsperarRespuesta([&](std::function<void(bool)> fin) {
@@ -258,7 +259,7 @@ private slots:
         e.backend.Responder(RutaRespuesta, respuesta);
         e.backend.Responder(RutaEstadoPedido, "#1#"); // still open: it did not arrive
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
-        QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
+        EspiaPendientes reanudar(e.estado, ConsultaReanudada);
 
         QVERIFY(!EsperarRespuesta([&](std::function<void(bool)> fin) {
             RechazarPedidoAsincrono(e.estado, e.cliente, e.dialogos, e.ganchos, e.estado.Pedido,

@@ -146,8 +146,8 @@ private slots:
         Entorno e(metcon);
         e.estado.AnunciarMensaje(); // an order goes first
         Responder(e.backend, RutaEstadoPedido, respuesta);
-        QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
-        QSignalSpy detener(&e.estado, &Estado::DetenerTimerPedActualizado);
+        EspiaPendientes reanudar(e.estado, ConsultaReanudada);
+        EspiaPendientes detener(e.estado, Retiradas);
 
         QVERIFY(Comprobar(e.seguimiento));
 
@@ -206,8 +206,8 @@ private slots:
         e.estado.ResolverPedido(TipoRespuesta::Aceptacion);
         e.estado.AnunciarMensaje();
         e.backend.Responder(RutaEstadoMensaje, respuesta);
-        QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
-        QSignalSpy detener(&e.estado, &Estado::DetenerTimerPedActualizado);
+        EspiaPendientes reanudar(e.estado, ConsultaReanudada);
+        EspiaPendientes detener(e.estado, Retiradas);
 
         QVERIFY(Comprobar(e.seguimiento));
 
@@ -245,7 +245,7 @@ private slots:
         QFETCH(qint16, metcon);
         Entorno e(metcon);
         e.backend.ResponderAlSoltar(RutaEstadoPedido, "#2#");
-        QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
+        EspiaPendientes reanudar(e.estado, ConsultaReanudada);
         bool anidadaEjecutada = false;
         bool comprobandoDurante = false;
         QTimer::singleShot(50, &e.estado, [&] {
@@ -277,8 +277,8 @@ private slots:
         QFETCH(bool, nuevoPedido);
         Entorno e;
         e.backend.ResponderAlSoltar(RutaEstadoPedido, "#2#");
-        QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
-        QSignalSpy detener(&e.estado, &Estado::DetenerTimerPedActualizado);
+        EspiaPendientes reanudar(e.estado, ConsultaReanudada);
+        EspiaPendientes detener(e.estado, Retiradas);
         QTimer::singleShot(50, &e.estado, [&] {
             PonerPendientePedido(e.estado, nuevoPedido);
             e.estado.Pedido.NumeroPedido = u"56"_s;

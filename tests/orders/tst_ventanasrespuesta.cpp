@@ -122,7 +122,7 @@ private slots:
         ventana.Abrir();
         QVERIFY(ventana.isVisible());
         QCOMPARE(ventana.windowTitle(), u"Aceptar Pedido"_s);
-        QSignalSpy reanudar(&e.estado, &Estado::ReanudarTimerPedidos);
+        EspiaPendientes reanudar(e.estado, ConsultaReanudada);
 
         QTest::mouseClick(ventana.AceptarMinutos(2), Qt::LeftButton);
         QVERIFY(EsperarSinRespuesta(e.estado));

@@ -4,6 +4,11 @@
 
 #include "core/Estado.h"
 
+#include <QList>
+#include <QObject>
+
+#include <initializer_list>
+
 // An order on screen waiting for its answer (announced), or none (answered); nothing happens
 // when the desk is already so.
 inline void PonerPendientePedido(Estado& estado, bool pendiente) {
@@ -20,3 +25,35 @@ inline void PonerPendienteMensaje(Estado& estado, bool pendiente) {
     }
     pendiente ? estado.AnunciarMensaje() : estado.ResolverMensaje();
 }
+
+// The changes of Estado::PendientesCambiados after which the main window's timers do something.
+inline const QList<CambioPendientes> Anuncios{CambioPendientes::PedidoAnunciado,
+                                              CambioPendientes::MensajeAnunciado};
+// ... the poll runs again (an answer or a withdrawal).
+inline const QList<CambioPendientes> ConsultaReanudada{
+    CambioPendientes::PedidoResuelto, CambioPendientes::MensajeResuelto,
+    CambioPendientes::PedidoRetirado, CambioPendientes::MensajeRetirado};
+// ... the status checks stop.
+inline const QList<CambioPendientes> Retiradas{CambioPendientes::PedidoRetirado,
+                                               CambioPendientes::MensajeRetirado};
+
+// Counts the changes Estado announces that are among cambios, from its creation on.
+class EspiaPendientes {
+public:
+    EspiaPendientes(Estado& estado, QList<CambioPendientes> cambios) : cambios(std::move(cambios)) {
+        QObject::connect(&estado, &Estado::PendientesCambiados, &contexto,
+                         [this](CambioPendientes cambio) {
+                             if (this->cambios.contains(cambio)) {
+                                 vistos.append(cambio);
+                             }
+                         });
+    }
+
+    qsizetype size() const { return vistos.size(); }
+    void clear() { vistos.clear(); }
+
+private:
+    QList<CambioPendientes> cambios;
+    QList<CambioPendientes> vistos;
+    QObject contexto;
+};

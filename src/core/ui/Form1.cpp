@@ -239,10 +239,7 @@ void Form1::Conectar() {
     connect(&estado, &Estado::ModoAplicado, this, &Form1::AplicarModo);
     connect(&estado, &Estado::ConfiguracionActualizada, this, &Form1::AplicarConfiguracion);
     connect(&estado, &Estado::FinReintentosPrimeraConfig, timerPrimeraConfig, &QTimer::stop);
-    connect(&estado, &Estado::PausarTimerPedidos, this, &Form1::PausarTimerPedidos);
-    connect(&estado, &Estado::ReanudarTimerPedidos, this, &Form1::ReanudarTimerPedidos);
-    connect(&estado, &Estado::IniciarTimerPedActualizado, this, &Form1::IniciarTimerPedActualizado);
-    connect(&estado, &Estado::DetenerTimerPedActualizado, timerPedActualizado, &QTimer::stop);
+    connect(&estado, &Estado::PendientesCambiados, this, &Form1::SeguirPendientes);
     connect(&estado, &Estado::EstadoAperturaRecibido, this, &Form1::MostrarEstadoApertura);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Form1::VentanaEnfocada);
 

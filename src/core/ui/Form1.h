@@ -23,6 +23,7 @@ class QWindow;
 class ClienteBackend;
 class Dialogos;
 class Estado;
+enum class CambioPendientes;
 class Plataforma;
 class Reloj;
 class Ventanas;
@@ -187,10 +188,11 @@ public slots:
     // open/close buttons; any other value shows the opening state again.
     void AplicarModo(qint16 modo);
 
-    // What the order poll asks of the main window.
-    void PausarTimerPedidos();
-    void ReanudarTimerPedidos();
-    void IniciarTimerPedActualizado(qint32 intervaloMs);
+    // The poll and status timers follow what is on screen waiting for an answer: an
+    // announcement stops TimerPedidos and starts TimerPedActualizado (every
+    // intervaloescaneopedactualizado ms, when that is above 0); an answer starts TimerPedidos
+    // again; a withdrawal also stops TimerPedActualizado.
+    void SeguirPendientes(CambioPendientes cambio);
     // The count of unprinted tickets: a button that opens their list, hidden when there are none.
     void MostrarTicketsNoImpresos(int cuantos);
     // The printers' panel, along the bottom of the window (the window takes it over).

@@ -1,5 +1,5 @@
 // What the order poll shows on the main window: the poll timer paused and resumed around an
-// order or message on screen, the state poll of that order, and the opening state.
+// order or message on screen, the status checks of that order, and the opening state.
 
 #include "core/ui/Form1.h"
 
@@ -9,19 +9,29 @@
 #include <QPushButton>
 #include <QTimer>
 
-void Form1::PausarTimerPedidos() {
-    timerPedidos->stop();
-}
-
-void Form1::ReanudarTimerPedidos() {
-    ArrancarSiPositivo(*timerPedidos,
-                       IntervaloConsulta(estado.ConfigGeneral.intervaloescaneopedido));
-}
-
-void Form1::IniciarTimerPedActualizado(qint32 intervaloMs) {
-    if (intervaloMs > 0) {
-        timerPedActualizado->setInterval(intervaloMs);
-        timerPedActualizado->start();
+void Form1::SeguirPendientes(CambioPendientes cambio) {
+    switch (cambio) {
+    case CambioPendientes::PedidoAnunciado:
+    case CambioPendientes::MensajeAnunciado: {
+        timerPedidos->stop();
+        const qint32 intervalo = estado.ConfigGeneral.intervaloescaneopedactualizado;
+        if (intervalo > 0) {
+            timerPedActualizado->setInterval(intervalo);
+            timerPedActualizado->start();
+        }
+        break;
+    }
+    case CambioPendientes::PedidoRetirado:
+    case CambioPendientes::MensajeRetirado:
+        timerPedActualizado->stop();
+        [[fallthrough]];
+    case CambioPendientes::PedidoResuelto:
+    case CambioPendientes::MensajeResuelto:
+        ArrancarSiPositivo(*timerPedidos,
+                           IntervaloConsulta(estado.ConfigGeneral.intervaloescaneopedido));
+        break;
+    case CambioPendientes::Olvidados:
+        break;
     }
 }
 
