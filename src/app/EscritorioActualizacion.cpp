@@ -6,9 +6,8 @@
 
 void Escritorio::ConectarActualizaciones() {
     // Once the updater runs, the program ends as it does when it closes itself.
-    actualizaciones.Ganchos().TerminarPrograma = [this] {
-        Principal().Descargar();
-    };
+    QObject::connect(&actualizaciones, &ComprobacionActualizaciones::ActualizadorLanzado,
+                     &Principal(), [this] { Principal().Descargar(); });
     QObject::connect(&Principal(), &Form1::ComprobacionActualizacionesElegida, &Principal(),
                      [this] { actualizaciones.ComprobarActualizaciones(true); });
     QObject::connect(&configuracion, &Configuracion::ComprobacionActualizacionesDebida,

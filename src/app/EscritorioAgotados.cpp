@@ -5,7 +5,6 @@
 
 #include "core/Estado.h"
 #include "core/ui/Form1.h"
-#include "core/ui/LlamarGancho.h"
 #include "core/ui/SiempreEncima.h"
 #include "orders/ui/FormPedidoNuevo.h"
 #include "orders/ui/FormRechazarPedido.h"

@@ -5,7 +5,6 @@
 
 #include "core/Estado.h"
 #include "core/ui/Form1.h"
-#include "core/ui/LlamarGancho.h"
 #include "platform/Plataforma.h"
 #include "platform/Servicios.h"
 #include "printing/ColaImpresion.h"

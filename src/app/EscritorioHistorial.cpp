@@ -7,7 +7,6 @@
 
 #include "core/Estado.h"
 #include "core/ui/Form1.h"
-#include "core/ui/LlamarGancho.h"
 #include "core/ui/SiempreEncima.h"
 #include "history/Reimpresion.h"
 #include "history/ui/FormPedidoAnterior.h"

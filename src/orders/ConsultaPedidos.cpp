@@ -150,8 +150,7 @@ void ConsultaPedidos::Consultar(const QString& ruta,
                 const auto fin = qScopeGuard([this] { consultando = false; });
                 (this->*atender)(respuesta);
             };
-            if (EsTextoPedido(r.texto) && estado.ConfigGeneral.actualizarconfigconpedido &&
-                ganchos.ActualizarConfiguracion) {
+            if (EsTextoPedido(r.texto) && estado.ConfigGeneral.actualizarconfigconpedido) {
                 ganchos.ActualizarConfiguracion(std::move(seguir));
                 return;
             }
@@ -260,7 +259,7 @@ void ConsultaPedidos::PedidoAImprimir(const QString& respuesta) {
                          AvisoFormatoNoValido() + u"."_s);
         return;
     }
-    if (!g.ImprimirPedido) {
+    if (!g.ImprimirPedido.Conectado()) {
         return;
     }
     const Pedido pedido = estado.Pedido;

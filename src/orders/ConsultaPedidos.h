@@ -17,14 +17,15 @@ class Reloj;
 struct ConfigGeneral;
 struct Pedido;
 
-// Work a poll waits on (a continuation) or whose result it uses. The application fills them; an
-// empty hook does nothing. What a poll announces goes out through ConsultaPedidos' signals; the
+// Work a poll waits on (a continuation) or whose result it uses; the application wires them (see
+// Gancho). What a poll announces goes out through ConsultaPedidos' signals; the
 // main window's timers follow Estado's PendientesCambiados and the opening-state box follows
 // EstadoAperturaRecibido.
 struct GanchosConsulta {
     // actualizarconfigconpedido: download the configuration again before reading the order;
     // despues runs once the download has ended, whatever its result, from the event loop.
-    std::function<void(std::function<void()> despues)> ActualizarConfiguracion;
+    Gancho<void(std::function<void()> despues)> ActualizarConfiguracion{
+        "Consulta.ActualizarConfiguracion"};
     // Printing and windows of the order answers; ImprimirPedido also prints on the print-only
     // desk.
     GanchosRespuesta Respuesta;

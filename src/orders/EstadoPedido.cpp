@@ -123,10 +123,10 @@ void SeguimientoPedido::AtenderEstadoPedido(const QString& numero, const QString
 }
 
 void SeguimientoPedido::ComprobarMensaje() {
-    if (!ganchos.IdMensaje) {
+    const QString id = ganchos.IdMensaje();
+    if (id.isEmpty()) {
         return;
     }
-    const QString id = ganchos.IdMensaje();
     comprobando = true;
     cliente.PeticionAsincrona(ConsultaEstadoMensaje(estado, id), &contexto,
                               [this, id](const ClienteBackend::Respuesta& r) {
@@ -137,16 +137,14 @@ void SeguimientoPedido::ComprobarMensaje() {
 
 void SeguimientoPedido::AtenderEstadoMensaje(const QString& id, const QString& respuesta) {
     const RetiradaMensaje retirada = MensajeRetirado(respuesta);
-    if (!retirada.retirado || !estado.MensajePendiente() || !ganchos.IdMensaje ||
-        ganchos.IdMensaje() != id || estado.RespuestaEnCurso()) {
+    if (!retirada.retirado || !estado.MensajePendiente() || ganchos.IdMensaje() != id ||
+        estado.RespuestaEnCurso()) {
         return;
     }
     if (ResolverPropia(true, id, respuesta)) {
         return;
     }
-    if (ganchos.GuardarRespuestaMensaje) {
-        ganchos.GuardarRespuestaMensaje(retirada.respuesta);
-    }
+    ganchos.GuardarRespuestaMensaje(retirada.respuesta);
     emit MensajeEnPantallaRetirado();
     estado.RetirarMensaje();
 }

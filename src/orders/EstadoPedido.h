@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BandejaSalida.h"
+#include "core/Gancho.h"
 
 #include <QObject>
 #include <QString>
@@ -10,13 +11,14 @@
 class ClienteBackend;
 class Estado;
 
-// The current message as a withdrawal needs it; the application fills them. What a withdrawal
-// announces goes out through SeguimientoPedido's signals.
+// The current message as a withdrawal needs it; the application wires them (see Gancho). What a
+// withdrawal announces goes out through SeguimientoPedido's signals.
 struct GanchosSeguimiento {
-    // "id" of the current message. Without it no message status is asked for.
-    std::function<QString()> IdMensaje;
+    // "id" of the current message; empty when there is none, and then no status is asked for.
+    Gancho<QString()> IdMensaje{"Seguimiento.IdMensaje"};
     // Stores the text as the current message's "respuesta", before the withdrawal is announced.
-    std::function<void(const QString& respuesta)> GuardarRespuestaMensaje;
+    Gancho<void(const QString& respuesta)> GuardarRespuestaMensaje{
+        "Seguimiento.GuardarRespuestaMensaje"};
 };
 
 // Path and query of the two status requests, without the time stamp. The configuration password

@@ -29,7 +29,7 @@ void Recordar(QStringList& lista, const QString& numero) {
 }
 
 bool Imprimir(const GanchosRespuesta& ganchos, const Pedido& pedido) {
-    return !ganchos.ImprimirPedido || ganchos.ImprimirPedido(pedido, true, false);
+    return !ganchos.ImprimirPedido.Conectado() || ganchos.ImprimirPedido(pedido, true, false);
 }
 
 // An answer that arrived: the current order follows it while it is still this order, and a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BandejaSalida.h"
+#include "core/Gancho.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,9 +20,10 @@ struct Pedido;
 // RespuestaEntregada).
 struct GanchosRespuesta {
     // Prints the given copy of an order on every configured printer, for its Estado and
-    // FormaEntrega; true when every ticket it owed was handed to the printers. Left empty, an
-    // answer prints nothing.
-    std::function<bool(const Pedido& pedido, bool aplazarCocina, bool soloCocina)> ImprimirPedido;
+    // FormaEntrega; true when every ticket it owed was handed to the printers. May be left unset
+    // on purpose: an answer then prints nothing, and the print-only desk records nothing.
+    Gancho<bool(const Pedido& pedido, bool aplazarCocina, bool soloCocina)> ImprimirPedido{
+        "Respuesta.ImprimirPedido"};
 };
 
 // One button of the minutes window: its caption and the minutes it sends.

@@ -164,8 +164,6 @@ bool ComprobacionActualizaciones::Lanzar() {
                           IconoDialogo::Error);
         return false;
     }
-    if (ganchos.TerminarPrograma) {
-        ganchos.TerminarPrograma();
-    }
+    emit ActualizadorLanzado();
     return true;
 }

@@ -9,12 +9,6 @@ class Dialogos;
 class Estado;
 class Plataforma;
 
-// What the check needs from the rest of the program. An empty hook does nothing.
-struct GanchosComprobacion {
-    // Ends the program once the updater has started (the program's own close, no questions).
-    std::function<void()> TerminarPrograma;
-};
-
 // The update check of the running program, and the launch of the updater.
 //
 // Decisions of this implementation:
@@ -36,12 +30,12 @@ struct GanchosComprobacion {
 //   updater.
 // - A desk installed by the package manager is updated with the system's: the check and the
 //   backend's "update now" only say which version is offered (ActualizacionSistema.h).
-class ComprobacionActualizaciones {
+class ComprobacionActualizaciones : public QObject {
+    Q_OBJECT
+
 public:
     ComprobacionActualizaciones(Estado& estado, ClienteBackend& cliente, Dialogos& dialogos,
                                 Plataforma& plataforma);
-
-    GanchosComprobacion& Ganchos() { return ganchos; }
 
     // `ComprobarActualizaciones`: manual from the menu, automatic after the first configuration.
     void ComprobarActualizaciones(bool manual);
@@ -59,6 +53,11 @@ public:
     // A check is on its way, or its last box is open.
     bool Comprobando() const { return comprobando; }
 
+signals:
+    // The updater has started: the program ends as it does when it closes itself, without
+    // questions.
+    void ActualizadorLanzado();
+
 private:
     Estado& estado;
     ClienteBackend& cliente;
@@ -71,7 +70,6 @@ private:
     // The check ends once the question has been answered; Yes launches the updater.
     void PreguntarYLanzar(const QString& pregunta);
 
-    GanchosComprobacion ganchos;
     bool comprobando = false;
     bool lanzamientoPendiente = false;
     QObject contexto; // the scheduled launch and the requests on their way go with this object

@@ -196,7 +196,7 @@ private slots:
     void actualizarDesdeElMenu_data();
     void actualizarDesdeElMenu();
     void musicaAlterna();
-    void ganchosVaciosNoHacenNada();
+    void sinSenalesConectadasNoHaceNada();
     void historicoNoSeAbreConPedidoPendiente();
     void ultimoMensaje_data();
     void ultimoMensaje();
@@ -816,6 +816,9 @@ void PruebaForm1::actualizarDesdeElMenu() {
         ++descargas;
         pendiente = std::move(fin);
     };
+    e->form.Ganchos().ConfiguracionDescargando = [&] {
+        return static_cast<bool>(pendiente);
+    };
     e->dialogos.Responder(RespuestaDialogo::Aceptar);
 
     e->form.findChild<QAction*>(u"Actualizar"_s)->trigger();
@@ -850,11 +853,22 @@ void PruebaForm1::musicaAlterna() {
     QVERIFY(!e->form.ReproduciendoMusica());
 }
 
-void PruebaForm1::ganchosVaciosNoHacenNada() {
-    // Nothing connected: every menu item and button is silent and changes nothing but the
-    // melody item's own record of the staff's choice (the window cannot tell whether anybody
-    // plays it).
+void PruebaForm1::sinSenalesConectadasNoHaceNada() {
+    // No signal connected, only the hooks the window asks (a download that never ends, a last
+    // message there): every menu item and button changes nothing but the melody item's own
+    // record of the staff's choice (the window cannot tell whether anybody plays it), and
+    // "Actualizar" asks for one download.
     Form1& form = e->form;
+    int descargas = 0;
+    form.Ganchos().ActualizarConfiguracion = [&](const std::function<void(bool)>&) {
+        ++descargas;
+    };
+    form.Ganchos().ConfiguracionDescargando = [&] {
+        return false;
+    };
+    form.Ganchos().HayUltimoMensaje = [] {
+        return true;
+    };
     for (QAction* accion : form.menuBar()->actions().first()->menu()->actions()) {
         accion->trigger();
     }
@@ -866,6 +880,7 @@ void PruebaForm1::ganchosVaciosNoHacenNada() {
     QVERIFY(form.ReproduciendoMusica());
     QVERIFY(backend->Peticiones().isEmpty());
     QVERIFY(!form.EstaDescargado());
+    QCOMPARE(descargas, 1);
 }
 
 void PruebaForm1::historicoNoSeAbreConPedidoPendiente() {

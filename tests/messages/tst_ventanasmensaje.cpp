@@ -361,7 +361,11 @@ private slots:
     void silencioYCierre() {
         Entorno e;
         e.Recibir(FaltaMucho().Json());
-        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje);
+        GanchosMensajeNuevo ganchos;
+        ganchos.ProgramaTerminando = [] {
+            return false;
+        };
+        FormMensajeNuevo v(e.estado, e.cliente, e.dialogos, e.mensaje, ganchos);
         e.Anotar(v);
         v.MostrarMensaje();
         v.Mostrar();

@@ -228,7 +228,9 @@ private slots:
         e.estado.ResolverPedido(TipoRespuesta::Aceptacion);
         QVERIFY(Comprobar(e.seguimiento));
         e.estado.AnunciarMensaje();
-        e.seguimiento.Ganchos().IdMensaje = nullptr;
+        e.seguimiento.Ganchos().IdMensaje = [] {
+            return QString();
+        };
         QVERIFY(Comprobar(e.seguimiento));
         QVERIFY(e.backend.Peticiones().isEmpty());
         QVERIFY(e.llamadas.isEmpty());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Gancho.h"
 #include "core/IntegracionEscritorio.h"
 #include "core/ui/Twips.h"
 
@@ -29,17 +30,18 @@ class Reloj;
 class Ventanas;
 struct Servicios;
 
-// What the main window asks of other subsystems and needs an answer for. The application fills
-// them; a hook left empty makes its handler do nothing. Everything else the window's timers, menu
-// items and buttons start is announced by the window's signals.
+// What the main window asks of other subsystems and needs an answer for; the application wires
+// every one (see Gancho). Everything else the window's timers, menu items and buttons start is
+// announced by the window's signals.
 struct GanchosForm1 {
     // Configuration download and apply, without any wait; fin (when given) learns whether it
     // succeeded once it has ended.
-    std::function<void(std::function<void(bool actualizada)> fin)> ActualizarConfiguracion;
+    Gancho<void(std::function<void(bool actualizada)> fin)> ActualizarConfiguracion{
+        "Form1.ActualizarConfiguracion"};
     // A configuration download is already waiting for its answer.
-    std::function<bool()> ConfiguracionDescargando;
+    Gancho<bool()> ConfiguracionDescargando{"Form1.ConfiguracionDescargando"};
     // There is a last message to show again.
-    std::function<bool()> HayUltimoMensaje;
+    Gancho<bool()> HayUltimoMensaje{"Form1.HayUltimoMensaje"};
 };
 
 // The main window. It lives for the whole process, owns the timers that drive the desk, shows

@@ -134,10 +134,8 @@ void Form1::Inicializar(std::function<void()> despues) {
     if (estado.Credenciales.idEstablecimiento > 0) {
         timerPrimeraConfig->setInterval(3000);
         timerPrimeraConfig->start();
-        if (ganchos.ActualizarConfiguracion) {
-            ganchos.ActualizarConfiguracion(std::move(resto));
-            return;
-        }
+        ganchos.ActualizarConfiguracion(std::move(resto));
+        return;
     }
     resto(false);
 }
@@ -187,9 +185,7 @@ void Form1::TimerPrimeraConfig_Timer() {
 
 void Form1::RefrescarConfiguracion() {
     // Nobody waits for its end.
-    if (ganchos.ActualizarConfiguracion) {
-        ganchos.ActualizarConfiguracion({});
-    }
+    ganchos.ActualizarConfiguracion({});
 }
 
 void Form1::TimerMusica_Timer() {
@@ -209,10 +205,7 @@ void Form1::Impresora_Click() {
 }
 
 void Form1::Actualizar_Click() {
-    if (!ganchos.ActualizarConfiguracion) {
-        return;
-    }
-    if (ganchos.ConfiguracionDescargando && ganchos.ConfiguracionDescargando()) {
+    if (ganchos.ConfiguracionDescargando()) {
         dialogos.Avisar(TextoDescargaEnCurso(), IconoDialogo::Informacion);
         return;
     }
@@ -258,9 +251,6 @@ void Form1::butHistoricoPedidos_Click() {
 }
 
 void Form1::butUltimoMensaje_Click() {
-    if (!ganchos.HayUltimoMensaje) {
-        return;
-    }
     if (!ganchos.HayUltimoMensaje()) {
         dialogos.Avisar(u"No se ha encontrado mensaje reciente."_s, IconoDialogo::Informacion);
         return;

@@ -1,7 +1,5 @@
 #include "core/ui/SilencioAlCerrar.h"
 
-#include "core/ui/LlamarGancho.h"
-
 #include <QCloseEvent>
 #include <QWidget>
 
@@ -12,13 +10,13 @@ SilencioAlCerrar::SilencioAlCerrar(QWidget& ventana, Acciones acciones)
 
 void SilencioAlCerrar::Descargar() {
     descargando = true;
-    LlamarGancho(acciones.DetenerTemporizadores);
+    acciones.DetenerTemporizadores();
     ventana.close();
 }
 
 void SilencioAlCerrar::Silenciar() {
     ++silencios;
-    LlamarGancho(acciones.Silenciar);
+    acciones.Silenciar();
 }
 
 bool SilencioAlCerrar::eventFilter(QObject* objeto, QEvent* evento) {
@@ -28,7 +26,7 @@ bool SilencioAlCerrar::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::Close) {
         if (descargando || (acciones.ProgramaTerminando && acciones.ProgramaTerminando())) {
             descargando = true;
-            LlamarGancho(acciones.DetenerTemporizadores);
+            acciones.DetenerTemporizadores();
             return false;
         }
         // Anything else keeps the window on the desk, minimised and silenced.

@@ -21,13 +21,11 @@ FormMensajeNuevo::FormMensajeNuevo(Estado& estado, ClienteBackend& cliente, Dial
                                    QWidget* parent)
     : QWidget(parent), estado(estado), cliente(cliente), dialogos(dialogos), mensaje(mensaje),
       ganchos(std::move(ganchos)) {
-    cierre = new SilencioAlCerrar(
-        *this,
-        {[this] { return this->ganchos.ProgramaTerminando && this->ganchos.ProgramaTerminando(); },
-         [this] { DetenerTemporizadores(); },
-         [this] {
-             SilenciarMensajeNuevo();
-         }});
+    cierre = new SilencioAlCerrar(*this, {[this] { return this->ganchos.ProgramaTerminando(); },
+                                          [this] { DetenerTemporizadores(); },
+                                          [this] {
+                                              SilenciarMensajeNuevo();
+                                          }});
     setObjectName(u"FormMensajeNuevo"_s);
     setWindowTitle(u"MENSAJE NUEVO"_s);
     setWindowIcon(IconoPrograma());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Gancho.h"
 #include "core/Pedido.h"
 #include "messages/Mensaje.h"
 #include "messages/RespuestaMensaje.h"
@@ -21,9 +22,8 @@ class Estado;
 // What the message window asks of the application; what it announces goes out through its
 // signals.
 struct GanchosMensajeNuevo {
-    // True once the program is ending: a close then goes ahead instead of minimising. Left
-    // empty, it is not.
-    std::function<bool()> ProgramaTerminando;
+    // True once the program is ending: a close then goes ahead instead of minimising.
+    Gancho<bool()> ProgramaTerminando{"MensajeNuevo.ProgramaTerminando"};
 };
 
 // "MENSAJE NUEVO": a customer's or the platform's message waiting for an answer. It rings until

@@ -37,9 +37,6 @@ void FormNoCancelarPed::Abrir() {
 
 void FormNoCancelarPed::Motivo_Click(int indice) {
     hide();
-    if (!ganchos.Responder) {
-        return;
-    }
     // A reply that did not go leaves the message pending: it must be reachable again.
     ganchos.Responder(MotivoNoCancelarDe(indice).respuesta,
                       [viva = QPointer(this)](bool entregada) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Gancho.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -7,8 +9,8 @@
 struct GanchosNoCancelar {
     // A reason was chosen: answer the message with its reply; fin learns, from the event loop,
     // whether it was delivered.
-    std::function<void(const QString& respuesta, std::function<void(bool entregada)> fin)>
-        Responder;
+    Gancho<void(const QString& respuesta, std::function<void(bool entregada)> fin)> Responder{
+        "NoCancelar.Responder"};
 };
 
 // "Motivo No Cancelación": the reasons for refusing a customer's cancellation request.

@@ -33,13 +33,11 @@ QColor Qcolor(const ColorRgb& color) {
 FormPedidoNuevo::FormPedidoNuevo(Estado& estado, Dialogos& dialogos, GanchosPedidoNuevo ganchos,
                                  QWidget* parent)
     : QWidget(parent), estado(estado), dialogos(dialogos), ganchos(std::move(ganchos)) {
-    cierre = new SilencioAlCerrar(
-        *this,
-        {[this] { return this->ganchos.ProgramaTerminando && this->ganchos.ProgramaTerminando(); },
-         [this] { DetenerTemporizadores(); },
-         [this] {
-             SilenciarPedidoNuevo();
-         }});
+    cierre = new SilencioAlCerrar(*this, {[this] { return this->ganchos.ProgramaTerminando(); },
+                                          [this] { DetenerTemporizadores(); },
+                                          [this] {
+                                              SilenciarPedidoNuevo();
+                                          }});
     setObjectName(u"FormPedidoNuevo"_s);
     setWindowIcon(IconoPrograma());
     setFixedSize(Pixeles(AnchoTwips), Pixeles(AltoTwips));

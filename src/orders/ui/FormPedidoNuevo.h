@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Gancho.h"
 #include "orders/ContenidoPedido.h"
 
 #include <QColor>
@@ -18,9 +19,8 @@ class Estado;
 // What the new-order window asks of the application; what it announces goes out through its
 // signals.
 struct GanchosPedidoNuevo {
-    // True once the program is ending: a close then goes ahead instead of minimising. Left
-    // empty, it is not.
-    std::function<bool()> ProgramaTerminando;
+    // True once the program is ending: a close then goes ahead instead of minimising.
+    Gancho<bool()> ProgramaTerminando{"PedidoNuevo.ProgramaTerminando"};
 };
 
 // The window that announces a new order: shows the current order, blinks and keeps the alert

@@ -83,7 +83,7 @@ void FormProductosRechazarIngredientesPedido::changeEvent(QEvent* evento) {
 
 void FormProductosRechazarIngredientesPedido::CommandHecho_Click() {
     // A second click while the rejection waits for the backend would send it twice.
-    if (confirmando || !ganchos.CancelarPedido) {
+    if (confirmando) {
         return;
     }
     confirmando = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Gancho.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -15,7 +17,8 @@ class ProductosAgotados;
 struct GanchosProductosPedido {
     // Sends the rejection the reject window would send ("No hay ingredientes."); fin learns,
     // from the event loop, whether it was delivered.
-    std::function<void(std::function<void(bool entregada)> fin)> CancelarPedido;
+    Gancho<void(std::function<void(bool entregada)> fin)> CancelarPedido{
+        "ProductosPedido.CancelarPedido"};
 };
 
 // "Productos Pedido - Selección Agotados": the menu products that occur in the order being

@@ -158,37 +158,31 @@ void FormConfig::Preparar(qint16 modo, const QString& nombre) {
 void FormConfig::Reproducir() {
     const qint16 modoEnVigor = estado.ConfigGeneral.tiporeproaudio;
     const QString melodiaEnVigor = estado.ConfigGeneral.melodiapednuevo;
-    const bool sonando = ganchos.ReproduciendoMusica && ganchos.ReproduciendoMusica();
+    const bool sonando = ganchos.ReproduciendoMusica();
     if (sonando) {
         Preparar(modoVistaPrevia, melodiaVistaPrevia);
         melodia.DetenerMelodia();
-        if (ganchos.PonerReproduciendoMusica) {
-            ganchos.PonerReproduciendoMusica(false);
-        }
+        ganchos.PonerReproduciendoMusica(false);
     } else {
         modoVistaPrevia = qint16(ModoElegido());
         melodiaVistaPrevia = melodias->currentText();
         Preparar(modoVistaPrevia, melodiaVistaPrevia);
         melodia.ReproducirMelodia();
-        if (ganchos.PonerReproduciendoMusica) {
-            ganchos.PonerReproduciendoMusica(true);
-        }
+        ganchos.PonerReproduciendoMusica(true);
     }
     Preparar(modoEnVigor, melodiaEnVigor);
     reproducir->setText(reproducir->text() == u"Play"_s ? u"Stop"_s : u"Play"_s);
 }
 
 void FormConfig::DetenerVistaPrevia() {
-    if (!ganchos.ReproduciendoMusica || !ganchos.ReproduciendoMusica()) {
+    if (!ganchos.ReproduciendoMusica()) {
         return;
     }
     const qint16 modoEnVigor = estado.ConfigGeneral.tiporeproaudio;
     const QString melodiaEnVigor = estado.ConfigGeneral.melodiapednuevo;
     Preparar(modoVistaPrevia, melodiaVistaPrevia);
     melodia.DetenerMelodia();
-    if (ganchos.PonerReproduciendoMusica) {
-        ganchos.PonerReproduciendoMusica(false);
-    }
+    ganchos.PonerReproduciendoMusica(false);
     Preparar(modoEnVigor, melodiaEnVigor);
     reproducir->setText(u"Play"_s);
 }

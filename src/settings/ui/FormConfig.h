@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Gancho.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -21,8 +23,8 @@ class QTabWidget;
 // What the general settings screen asks of the rest of the desk.
 struct GanchosConfig {
     // The main window's ReproduciendoMusica: a melody started by hand is playing.
-    std::function<bool()> ReproduciendoMusica;
-    std::function<void(bool)> PonerReproduciendoMusica;
+    Gancho<bool()> ReproduciendoMusica{"Config.ReproduciendoMusica"};
+    Gancho<void(bool)> PonerReproduciendoMusica{"Config.PonerReproduciendoMusica"};
 };
 
 // A further tab of the screen for settings kept elsewhere than on the backend.

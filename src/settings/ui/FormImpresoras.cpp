@@ -136,10 +136,6 @@ void FormImpresoras::GuardarImpresora(int n, const QList<ValoresPestanna>& valor
         return;
     }
     if (n > TablaImpresoras::NumeroSlots) {
-        if (!ganchos.ActualizarConfiguracion) {
-            TerminarGuardado(true);
-            return;
-        }
         ganchos.ActualizarConfiguracion([ventana = QPointer<FormImpresoras>(this)](bool) {
             if (ventana) {
                 ventana->TerminarGuardado(true);

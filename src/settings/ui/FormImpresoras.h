@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ClassConfigImpresora.h"
+#include "core/Gancho.h"
 
 #include <QList>
 #include <QStringList>
@@ -20,7 +21,8 @@ struct ValoresPestanna;
 struct GanchosImpresoras {
     // Download and apply the configuration (after a save); fin runs once it has ended, from the
     // event loop, with whether it was applied.
-    std::function<void(std::function<void(bool actualizada)> fin)> ActualizarConfiguracion;
+    Gancho<void(std::function<void(bool actualizada)> fin)> ActualizarConfiguracion{
+        "Impresoras.ActualizarConfiguracion"};
 };
 
 // What the screen finds on this computer when it is first loaded.

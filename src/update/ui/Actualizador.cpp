@@ -175,9 +175,7 @@ void Actualizador::TransferenciaTerminada(DescargaActualizacion& descarga, TipoD
     }
     descarga.Conservar();
     ventana->hide();
-    if (ganchos.MostrarPrincipal) {
-        ganchos.MostrarPrincipal();
-    }
+    emit InstalacionEmpezada();
     if (ErrorEjecucion e = DescomprimirActualizacion(comprimido, carpeta); e.HayError()) {
         qCWarning(lcActualizador).noquote() << e.descripcion;
         FinalizarActualizacion(u"completa"_s, false);
@@ -261,9 +259,7 @@ void Actualizador::FinalizarActualizacion(const QString& modo, bool correcta) {
     if (terminado) {
         return;
     }
-    if (ganchos.TextoPrincipal) {
-        ganchos.TextoPrincipal(u"Finalizando actualización"_s);
-    }
+    emit TextoPrincipalCambiado(u"Finalizando actualización"_s);
     const QString principal = RutaProgramaPrincipal(plataforma);
     if (!correcta) {
         dialogos.Avisar(TextoDisculpa, IconoDialogo::Informacion);

@@ -17,14 +17,6 @@ class Dialogos;
 class FormActualizaBZ;
 class Plataforma;
 
-// What the updater needs of its main window. An empty hook does nothing.
-struct GanchosActualizador {
-    // Shows the updater's main window (an archive is being installed).
-    std::function<void()> MostrarPrincipal;
-    // Sets the main window's label that reads "Productos Agotados:" in the normal program.
-    std::function<void(const QString& texto)> TextoPrincipal;
-};
-
 // The updater copy's work: download the update, install it, restart the main program, end.
 // Every end goes through ProcesoTerminado; after it the object does nothing more.
 //
@@ -63,7 +55,6 @@ public:
                  QObject* parent = nullptr);
     ~Actualizador() override;
 
-    GanchosActualizador& Ganchos() { return ganchos; }
     // The backend's HTTPS address: its host may serve downloads (besides the built-in list).
     void PonerURLBackend(const QString& url) { urlBackend = url; }
     FormActualizaBZ& Ventana() { return *ventana; }
@@ -81,6 +72,11 @@ public:
 signals:
     // The updater has finished its work: the process should end with this status.
     void ProcesoTerminado(int codigo);
+    // The archive is in and being installed: the updater's main window shows.
+    void InstalacionEmpezada();
+    // What the updater is doing, for the main window's label that reads "Productos Agotados:"
+    // in the normal program.
+    void TextoPrincipalCambiado(const QString& texto);
 
 private:
     // The update data's answer: the checks, then the transfer.
@@ -102,7 +98,6 @@ private:
     ClienteBackend& cliente;
     Dialogos& dialogos;
     Plataforma& plataforma;
-    GanchosActualizador ganchos;
     QString urlBackend;
     std::unique_ptr<FormActualizaBZ> ventana;
     std::optional<DatosActualizacion> datos;

@@ -21,15 +21,14 @@ ModoActualizador::ModoActualizador(Estado& estado, const Servicios& servicios,
     : servicios(servicios), ventanas(estado, servicios, cliente),
       actualizador(cliente, servicios.dialogos, servicios.plataforma) {
     actualizador.PonerURLBackend(estado.URLBaseHttps);
-    GanchosActualizador& ganchos = actualizador.Ganchos();
-    ganchos.MostrarPrincipal = [this] {
-        Principal().show();
-    };
-    ganchos.TextoPrincipal = [this](const QString& texto) {
-        if (auto* etiqueta = Principal().findChild<QLabel*>(u"Label1"_s)) {
-            etiqueta->setText(texto);
-        }
-    };
+    QObject::connect(&actualizador, &Actualizador::InstalacionEmpezada, &actualizador,
+                     [this] { Principal().show(); });
+    QObject::connect(&actualizador, &Actualizador::TextoPrincipalCambiado, &actualizador,
+                     [this](const QString& texto) {
+                         if (auto* etiqueta = Principal().findChild<QLabel*>(u"Label1"_s)) {
+                             etiqueta->setText(texto);
+                         }
+                     });
 }
 
 void ModoActualizador::ConfiarEnAutoridades(const QString& rutaPem) {
