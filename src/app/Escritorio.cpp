@@ -59,14 +59,14 @@ FormAdmin& Escritorio::VentanaAdmin() {
         acciones.ObtenerConfiguracion = [this](std::function<void(bool)> fin) {
             configuracion.ObtenerConfiguracion(std::move(fin));
         };
-        acciones.AplicarConfiguracion = [this] {
-            Principal().AplicarConfiguracion();
-        };
         acciones.DescargaEnCurso = [this] {
             return configuracion.Descargando();
         };
-        return std::make_unique<FormAdmin>(estado, servicios, Principal().RutasAcceso(),
-                                           std::move(acciones));
+        auto ventana = std::make_unique<FormAdmin>(estado, servicios, Principal().RutasAcceso(),
+                                                   std::move(acciones));
+        QObject::connect(ventana.get(), &FormAdmin::ConfiguracionAceptada, ventana.get(),
+                         [this] { Principal().AplicarConfiguracion(); });
+        return ventana;
     });
 }
 

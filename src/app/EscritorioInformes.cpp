@@ -22,11 +22,12 @@ PaginaImpresora& Escritorio::PaginaDriver() {
 
 FormInformes& Escritorio::VentanaInformes() {
     return ventanas.Ventana<FormInformes>([this] {
-        return std::make_unique<FormInformes>(
-            servicios.reloj.Ahora().date(),
-            [this](int opcion, const QDate& desde, const QDate& hasta) {
-                informes->ImprimirResumenVentas(opcion, desde, hasta);
-            });
+        auto ventana = std::make_unique<FormInformes>(servicios.reloj.Ahora().date());
+        QObject::connect(ventana.get(), &FormInformes::InformeElegido, ventana.get(),
+                         [this](int opcion, const QDate& desde, const QDate& hasta) {
+                             informes->ImprimirResumenVentas(opcion, desde, hasta);
+                         });
+        return ventana;
     });
 }
 

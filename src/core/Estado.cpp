@@ -1,5 +1,12 @@
 #include "core/Estado.h"
 
+using namespace Qt::StringLiterals;
+
+QString TextoCierreConPendiente() {
+    return u"Hay un pedido o mensaje sin responder, por favor, atienda el pedido/mensaje y luego "
+           u"cierre el programa si lo desea."_s;
+}
+
 Estado::Estado(const QString& urlHttps, const QString& urlHttp, QObject* parent)
     : QObject(parent), URLBase(urlHttps), URLBaseHttps(urlHttps), URLBaseHttp(urlHttp) {}
 

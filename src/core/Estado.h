@@ -58,6 +58,10 @@ enum class CambioPendientes {
     Olvidados,
 };
 
+// "Hay un pedido o mensaje sin responder, ...": why the desk does not close, restart or close the
+// shop while an order or a message waits for its answer.
+QString TextoCierreConPendiente();
+
 // The desk's process-wide state. One object, owned by the application (or by a test), handed by
 // reference to every module and window that needs it. Windows follow its signals; core code
 // never touches a widget.

@@ -63,11 +63,6 @@ std::optional<PantallaApertura> FilaTrasReabrir(const QString& textoSinComillas)
     return ReglaEstadoApertura(textoSinComillas);
 }
 
-QString TextoCierreConPendiente() {
-    return u"Hay un pedido o mensaje sin responder, por favor, atienda el pedido/mensaje y luego "
-           u"cierre el programa si lo desea."_s;
-}
-
 AperturaEstablecimiento::AperturaEstablecimiento(Estado& estado, ClienteBackend& cliente,
                                                  Dialogos& dialogos)
     : estado(estado), cliente(cliente), dialogos(dialogos) {}

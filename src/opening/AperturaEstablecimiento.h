@@ -40,9 +40,6 @@ PantallaApertura PantallaTrasCerrar(const QString& respuesta);
 // them; nothing for any other answer, which only replaces the box's text.
 std::optional<PantallaApertura> FilaTrasReabrir(const QString& textoSinComillas);
 
-// "Hay un pedido o mensaje sin responder, ..."
-QString TextoCierreConPendiente();
-
 // Closing the establishment for a while and reopening it, as the staff ask from the main window
 // and the close window.
 //

@@ -375,14 +375,6 @@ LecturaPedido LeerPedido(const QString& textoPedido, const ConfigGeneral& config
     return {TextoLegible(pedido, lectura, config), {}};
 }
 
-QString LeerPedido(Estado& estado, Dialogos& dialogos, const QString& textoPedido) {
-    const LecturaPedido lectura = LeerPedido(textoPedido, estado.ConfigGeneral, estado.Pedido);
-    if (lectura.error.HayError()) {
-        dialogos.Avisar(MensajeErrorEjecucion(lectura.error));
-    }
-    return lectura.texto;
-}
-
 QString MensajeErrorEjecucion(const ErrorEjecucion& error) {
     return u"Se ha producido un error. Tipo de error = "_s + QString::number(error.numero) +
            u". Descripción: "_s + error.descripcion;

@@ -5,8 +5,6 @@
 
 #include <QString>
 
-class Dialogos;
-class Estado;
 struct ConfigGeneral;
 
 // Failures of a reading: the number and description its message box shows.
@@ -41,10 +39,6 @@ QString AvisoFormatoNoValido();
 // mostrarcpr and mostrarquiena of config decide the promotion lines of the readable text. On a
 // failure the reading stops: fields read before it keep their values, the rest stay empty.
 LecturaPedido LeerPedido(const QString& textoPedido, const ConfigGeneral& config, Pedido& pedido);
-
-// Reads into the current order of estado and returns the readable text. A failure is shown as a
-// message box and gives an empty text.
-QString LeerPedido(Estado& estado, Dialogos& dialogos, const QString& textoPedido);
 
 // "Se ha producido un error. Tipo de error = 9. Descripción: ..."
 QString MensajeErrorEjecucion(const ErrorEjecucion& error);

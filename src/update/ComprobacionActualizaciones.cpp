@@ -152,8 +152,7 @@ bool ComprobacionActualizaciones::Lanzar() {
         return false;
     }
     if (estado.PedidoPendiente() || estado.MensajePendiente()) {
-        dialogos.Informar(u"Hay un pedido o mensaje sin responder, por favor, atienda el "
-                          u"pedido/mensaje y luego cierre el programa si lo desea."_s);
+        dialogos.Informar(TextoCierreConPendiente());
         return false;
     }
     const ErrorEjecucion error = LanzarActualizador(estado.Credenciales, plataforma);

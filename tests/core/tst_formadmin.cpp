@@ -93,10 +93,12 @@ struct VentanaLogin : ServiciosPrueba {
                 fin(aceptar);
             });
         };
-        acciones.AplicarConfiguracion = [this] {
-            pasos.append(u"AplicarConfiguracion"_s);
+        acciones.DescargaEnCurso = [] {
+            return false;
         };
         form = std::make_unique<FormAdmin>(estado, servicios, rutas, acciones);
+        QObject::connect(form.get(), &FormAdmin::ConfiguracionAceptada,
+                         [this] { pasos.append(u"AplicarConfiguracion"_s); });
         form->show();
         return *form;
     }

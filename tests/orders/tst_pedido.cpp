@@ -502,23 +502,22 @@ private slots:
         QFETCH(QString, textoPedido);
         QFETCH(int, numeroError);
         QFETCH(std::function<void(const Pedido&)>, conservado);
-        Estado estado(u"https://backend.invalid/api/"_s, u"http://backend.invalid/api/"_s);
-        RegistroDialogos dialogos;
-        dialogos.Responder(RespuestaDialogo::Aceptar);
-        QCOMPARE(LeerPedido(estado, dialogos, textoPedido), QString());
-        conservado(estado.Pedido);
+        Pedido pedido;
+        const LecturaPedido lectura = LeerPedido(textoPedido, ConfigGeneral(), pedido);
+        QCOMPARE(lectura.texto, QString());
+        conservado(pedido);
         if (QTest::currentTestFailed()) {
             return;
         }
-        QCOMPARE(dialogos.Cajas().size(), 1);
+        QCOMPARE(lectura.error.numero, numeroError);
         const QString descripcion =
             numeroError == ErrorLecturaPedido::FueraDeIntervalo ? u"Subíndice fuera del intervalo"_s
             : numeroError == ErrorLecturaPedido::TiposNoCoinciden ? u"No coinciden los tipos"_s
                                                                   : u"Desbordamiento"_s;
-        QCOMPARE(dialogos.Textos().constFirst(), u"Se ha producido un error. Tipo de error = "_s +
-                                                     QString::number(numeroError) +
-                                                     u". Descripción: "_s + descripcion);
-        QCOMPARE(dialogos.Cajas().constFirst().botones, BotonesDialogo::Aceptar);
+        // What the box that reports it says.
+        QCOMPARE(MensajeErrorEjecucion(lectura.error),
+                 u"Se ha producido un error. Tipo de error = "_s + QString::number(numeroError) +
+                     u". Descripción: "_s + descripcion);
     }
 
     // Sections whose field count is not the record's: still read from the defined positions, and

@@ -304,8 +304,7 @@ bool Form1::HayAlgoPendienteAlCerrar() {
     if (!estado.PedidoPendiente() && !estado.MensajePendiente() && !estado.RespuestaEnCurso()) {
         return false;
     }
-    dialogos.Informar(u"Hay un pedido o mensaje sin responder, por favor, atienda el "
-                      "pedido/mensaje y luego cierre el programa si lo desea."_s);
+    dialogos.Informar(TextoCierreConPendiente());
     return true;
 }
 

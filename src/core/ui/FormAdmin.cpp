@@ -152,7 +152,7 @@ void FormAdmin::butAceptar_Click() {
 
     // A refresh already on its way would answer with the old credentials: the login waits for it
     // instead of reporting wrong data that may be right.
-    if (acciones.DescargaEnCurso && acciones.DescargaEnCurso()) {
+    if (acciones.DescargaEnCurso()) {
         dialogos.Avisar(TextoDescargaEnCurso(), IconoDialogo::Informacion);
         return;
     }
@@ -170,10 +170,6 @@ void FormAdmin::butAceptar_Click() {
         credenciales.numconfig = qint16(comboNumConfig->currentText().toInt());
     }
 
-    if (!acciones.ObtenerConfiguracion) {
-        dialogos.Avisar(u"Datos erróneos"_s, IconoDialogo::Exclamacion, u"Error"_s);
-        return;
-    }
     // Until the backend has answered, a second "Aceptar" sends nothing.
     entrando = true;
     const QPointer<FormAdmin> yo(this);
@@ -191,9 +187,7 @@ void FormAdmin::TrasDescarga(bool aceptadas) {
                        u"Error"_s, nullptr, {});
         return;
     }
-    if (acciones.AplicarConfiguracion) {
-        acciones.AplicarConfiguracion();
-    }
+    emit ConfiguracionAceptada();
     // Read again: the state may have changed while the download was on its way.
     Credenciales& credenciales = estado.Credenciales;
     const bool conSesion = checkInicioWindows->isChecked();

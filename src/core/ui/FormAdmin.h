@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Gancho.h"
 #include "core/IntegracionEscritorio.h"
 
 #include <QWidget>
@@ -17,15 +18,15 @@ class Estado;
 class Plataforma;
 struct Servicios;
 
-// The configuration work a login runs, which belongs to the configuration download.
+// The configuration work a login runs, which belongs to the configuration download; the
+// application wires both (see Gancho).
 struct AccionesAdmin {
     // Downloads the configuration for the credentials now in Estado, without any wait; fin
-    // learns whether the backend accepted them. Left empty, every login fails.
-    std::function<void(std::function<void(bool aceptadas)> fin)> ObtenerConfiguracion;
-    // Applies a downloaded configuration to the windows and timers.
-    std::function<void()> AplicarConfiguracion;
+    // learns whether the backend accepted them.
+    Gancho<void(std::function<void(bool aceptadas)> fin)> ObtenerConfiguracion{
+        "Admin.ObtenerConfiguracion"};
     // A configuration download is already waiting for its answer.
-    std::function<bool()> DescargaEnCurso;
+    Gancho<bool()> DescargaEnCurso{"Admin.DescargaEnCurso"};
 };
 
 // Said instead of a failure when a configuration download is already on its way.
@@ -51,6 +52,11 @@ public:
     FormAdmin(Estado& estado, const Servicios& servicios, RutasAccesoDirecto rutas,
               AccionesAdmin acciones, QWidget* parent = nullptr);
     ~FormAdmin() override;
+
+signals:
+    // The backend accepted the login and its configuration is in: it is applied to the windows
+    // and timers, before the login is stored.
+    void ConfiguracionAceptada();
 
 public slots:
     void botVerpass_Click();

@@ -20,8 +20,7 @@ constexpr int AltoTwips = 6120;
 
 } // namespace
 
-FormInformes::FormInformes(const QDate& hoy, Imprimir imprimir, QWidget* parent)
-    : QWidget(parent), imprimir(std::move(imprimir)) {
+FormInformes::FormInformes(const QDate& hoy, QWidget* parent) : QWidget(parent) {
     setObjectName(u"FormInformes"_s);
     setWindowTitle(u"Informes"_s);
     setWindowIcon(IconoPrograma());
@@ -76,23 +75,23 @@ FormInformes::FormInformes(const QDate& hoy, Imprimir imprimir, QWidget* parent)
 }
 
 void FormInformes::butHoy_Click() {
-    imprimir(ResumenHoy, desde->date(), hasta->date());
+    emit InformeElegido(ResumenHoy, desde->date(), hasta->date());
 }
 
 void FormInformes::butAyer_Click() {
-    imprimir(ResumenAyer, desde->date(), hasta->date());
+    emit InformeElegido(ResumenAyer, desde->date(), hasta->date());
 }
 
 void FormInformes::butUltimaSesion_Click() {
-    imprimir(ResumenSesionHoy, desde->date(), hasta->date());
+    emit InformeElegido(ResumenSesionHoy, desde->date(), hasta->date());
 }
 
 void FormInformes::Command1_Click() {
-    imprimir(ResumenSesionAyer, desde->date(), hasta->date());
+    emit InformeElegido(ResumenSesionAyer, desde->date(), hasta->date());
 }
 
 void FormInformes::Command2_Click() {
-    imprimir(ResumenFechas, desde->date(), hasta->date());
+    emit InformeElegido(ResumenFechas, desde->date(), hasta->date());
 }
 
 void FormInformes::butCerrar_Click() {

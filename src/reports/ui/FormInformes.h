@@ -3,23 +3,24 @@
 #include <QDate>
 #include <QWidget>
 
-#include <functional>
-
 class QDateEdit;
 
 // "Informes": the sales summaries of today, yesterday, the last opening period of either, or a
-// range of dates. Not modal. Each button hands its report option and the two dates to imprimir.
+// range of dates. Not modal. Each button announces its report option and the two dates
+// (InformeElegido).
 class FormInformes : public QWidget {
     Q_OBJECT
 
 public:
-    using Imprimir = std::function<void(int opcion, const QDate& desde, const QDate& hasta)>;
-
     // The range starts as the week before hoy.
-    FormInformes(const QDate& hoy, Imprimir imprimir, QWidget* parent = nullptr);
+    explicit FormInformes(const QDate& hoy, QWidget* parent = nullptr);
 
     QDateEdit& DTDesdeInf() { return *desde; }
     QDateEdit& DTHastaInf() { return *hasta; }
+
+signals:
+    // A report button: the summary opcion for the dates in the two boxes is to be printed.
+    void InformeElegido(int opcion, const QDate& desde, const QDate& hasta);
 
 public slots:
     void butHoy_Click();
@@ -30,7 +31,6 @@ public slots:
     void butCerrar_Click();
 
 private:
-    Imprimir imprimir;
     QDateEdit* desde = nullptr;
     QDateEdit* hasta = nullptr;
 };
