@@ -144,7 +144,7 @@ FormPedidoNuevo& Escritorio::VentanaPedidoNuevo() {
         });
         // The window has chosen slot 1 or 2 and said so when neither names a printer.
         QObject::connect(v, &FormPedidoNuevo::TicketUnicoElegido, v, [this](int numeroImpresora) {
-            ImprimirEnImpresora(estado.ImpresorasConfiguradas[numeroImpresora], 1,
+            ImprimirEnImpresora(estado.ImpresorasConfiguradas()[numeroImpresora], 1,
                                 Trabajo(estado.Pedido), numeroImpresora);
         });
         ventana->PonerTitulo();

@@ -276,8 +276,8 @@ void AvisosEscritorio::ForzarVolumen() {
 void AvisosEscritorio::ImprimirAviso(const Espera& espera) {
     DialogosNotificacion avisos(estado);
     QStringList errores;
-    EncolarTicketAviso(escritorio.Cola(), estado.ImpresorasConfiguradas, escalada.Ajustes(), espera,
-                       servicios.reloj, avisos, &errores);
+    EncolarTicketAviso(escritorio.Cola(), estado.ImpresorasConfiguradas(), escalada.Ajustes(),
+                       espera, servicios.reloj, avisos, &errores);
     for (const QString& error : errores) {
         estado.Notificar(error);
     }
@@ -362,7 +362,7 @@ void Escritorio::AgregarPestannaAvisos(FormConfig& ventana) {
         if (!lectura.aviso.isEmpty()) {
             estado.Notificar(lectura.aviso);
         }
-        pestanna->IniciarValores(lectura.ajustes, estado.ImpresorasConfiguradas);
+        pestanna->IniciarValores(lectura.ajustes, estado.ImpresorasConfiguradas());
     };
     acciones.guardar = [this, pestanna] {
         const std::optional<AjustesAvisos> ajustes = pestanna->Leer(servicios.dialogos);

@@ -67,7 +67,7 @@ FormPedidosAnteriores& Escritorio::VentanaPedidosAnteriores() {
 
 void Escritorio::ReimprimirPedidoAnterior(Reimpresion reimpresion, const Pedido& pedido) {
     // Copies of the table and settings as they are now, beside the order's own copy.
-    const TablaImpresoras impresoras = estado.ImpresorasConfiguradas;
+    const TablaImpresoras impresoras = estado.ImpresorasConfiguradas();
     Reimprimir(reimpresion, impresoras, Trabajo(pedido));
 }
 

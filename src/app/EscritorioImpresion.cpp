@@ -55,7 +55,7 @@ void Escritorio::ConectarImpresion() {
         if (ticket.slot < 1 || ticket.slot > TablaImpresoras::NumeroSlots) {
             return {};
         }
-        const ClassConfigImpresora& impresora = estado.ImpresorasConfiguradas[ticket.slot];
+        const ClassConfigImpresora& impresora = estado.ImpresorasConfiguradas()[ticket.slot];
         if (impresora.TipoImpresion != u"EP"_s ||
             impresora.NombreImpresora != ticket.nombreImpresora) {
             return {};
@@ -102,7 +102,7 @@ void Escritorio::ActualizarPanelImpresoras() {
     QList<PanelImpresoras::Impresora> impresoras;
     QStringList conexiones;
     for (int slot = 1; slot <= TablaImpresoras::NumeroSlots; ++slot) {
-        const ClassConfigImpresora& impresora = estado.ImpresorasConfiguradas[slot];
+        const ClassConfigImpresora& impresora = estado.ImpresorasConfiguradas()[slot];
         // Driver printers speak through the system's print server, which says nothing back.
         if (impresora.TipoImpresion == u"EP"_s && !impresora.EPConexion.trimmed().isEmpty()) {
             impresoras.append({slot, impresora.NombreImpresora, impresora.EPConexion});

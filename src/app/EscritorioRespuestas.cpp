@@ -59,7 +59,7 @@ GanchosRespuesta Escritorio::GanchosDeRespuesta() {
     GanchosRespuesta ganchos;
     ganchos.ImprimirPedido = [this](const Pedido& pedido, bool aplazarCocina, bool soloCocina) {
         const ResultadoImpresion resultado =
-            ImprimirPedido(estado.ImpresorasConfiguradas, Trabajo(pedido), pedido.Estado,
+            ImprimirPedido(estado.ImpresorasConfiguradas(), Trabajo(pedido), pedido.Estado,
                            pedido.FormaEntrega, aplazarCocina, soloCocina);
         return resultado.fallidos == 0;
     };
@@ -165,7 +165,7 @@ void Escritorio::ConectarRespuestas() {
     // The kitchen may already be preparing a cancelled order.
     QObject::connect(&estado, &Estado::CancelacionEntregada, &Principal(),
                      [this](const Pedido& cancelado) {
-                         ImprimirCancelacion(estado.ImpresorasConfiguradas, Trabajo(cancelado));
+                         ImprimirCancelacion(estado.ImpresorasConfiguradas(), Trabajo(cancelado));
                      });
     QObject::connect(&estado, &Estado::RespuestaEntregada, &Principal(), [this] {
         if (estado.ConfigGeneral.minimizartrasresp) {

@@ -293,9 +293,13 @@ std::optional<ErrorConversion> Configuracion::Convertir(const ValorJSON& raiz, b
         return error;
     }
     const ValorJSON& configimpresoras = raiz.Item(u"configimpresoras"_s);
-    if (std::optional<ErrorConversion> error =
-            CargarConfigImpresoras(configimpresoras, estado.ImpresorasConfiguradas)) {
-        return error;
+    // Read over the table as it is; what was read stands even when a later record fails.
+    TablaImpresoras impresoras = estado.ImpresorasConfiguradas();
+    const std::optional<ErrorConversion> errorImpresoras =
+        CargarConfigImpresoras(configimpresoras, impresoras);
+    estado.CargarImpresoras(impresoras);
+    if (errorImpresoras) {
+        return errorImpresoras;
     }
     const bool hayImpresoras =
         std::any_of(configimpresoras.begin(), configimpresoras.end(),
@@ -352,7 +356,7 @@ void Configuracion::MigrarImpresoraAntigua(int intento, bool porHttps,
                 terminar();
                 return;
             }
-            estado.ImpresorasConfiguradas[1] = r;
+            estado.CambiarImpresora(1, r);
             // The answer is not examined: once stored, the backend lists the printer and this
             // stops. The download ends once it has been answered.
             cliente.PeticionAsincrona(ConsultaGuardarImpresoraAntigua(enviadas, r), &contexto,

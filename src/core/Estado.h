@@ -90,9 +90,14 @@ public:
     qint32 IdEstablecimientoActivo = 0;
     // Active transport choice: 1 selects the Qt Network transport.
     qint16 metcon = 0;
-    // The ten printer configurations, slots 1 to 10 (1-based), replaced by every configuration
-    // download; the configuration screens edit a slot in place.
-    TablaImpresoras ImpresorasConfiguradas;
+    // The ten printer configurations, slots 1 to 10 (1-based).
+    const TablaImpresoras& ImpresorasConfiguradas() const { return impresoras; }
+    // A configuration download read the ten printers.
+    void CargarImpresoras(const TablaImpresoras& tabla) { impresoras = tabla; }
+    // A settings screen changed printer slot numero (1 to 10).
+    void CambiarImpresora(int numero, const ClassConfigImpresora& config) {
+        impresoras[numero] = config;
+    }
     // The one current order, replaced by every reading of an order text. Read by everybody; the
     // desk's modules change it only through TomarPedido, ElegirReparto and SeguirRespuesta.
     ::Pedido Pedido;
@@ -204,8 +209,9 @@ signals:
     // acceptance windows or the rejection windows, and the new-order window), after
     // PendientesCambiados.
     void PedidoEnPantallaRespondido(TipoRespuesta tipo);
-    // An answer of this desk arrived and what follows it (state, windows, tickets) is done: the
-    // main window minimises itself when minimizartrasresp is on.
+    // An answer of this desk arrived and what follows it (state, windows, tickets) is done (a
+    // message's, only when it was still the one on screen): the main window minimises itself when
+    // minimizartrasresp is on.
     void RespuestaEntregada();
     // The cancellation of an accepted order arrived: the kitchen may already be preparing it, so
     // its cancellation ticket is printed (once, with the order's own rejection copies).
@@ -218,6 +224,7 @@ signals:
 private:
     void Cambiar(bool& pendiente, bool valor, CambioPendientes cambio);
 
+    TablaImpresoras impresoras;
     EstadoConexion conexion = EstadoConexion::SinConexion;
     bool respuestaEnCurso = false;
     bool pedidoPendiente = false;

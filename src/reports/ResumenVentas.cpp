@@ -166,7 +166,7 @@ void InformesVentas::SiguientePendiente() {
 
 void InformesVentas::Pedir(int opcion, const QDate& desde, const QDate& hasta) {
     // Copies: a configuration download may replace both before the totals arrive.
-    const ClassConfigImpresora impresora = estado.ImpresorasConfiguradas[1];
+    const ClassConfigImpresora impresora = estado.ImpresorasConfiguradas()[1];
     const Credenciales credenciales = estado.Credenciales;
     if (impresora.TipoImpresion != u"EP"_s && impresora.TipoImpresion != u"DW"_s) {
         dialogos.Avisar(u"No se puede imprimir el resumen de ventas porque la impresora 1 no está "

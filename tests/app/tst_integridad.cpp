@@ -550,7 +550,10 @@ private slots:
         QVERIFY(EsperarVacia(m->escritorio->Cola(), 10000));
         QCOMPARE(m->escritorio->Cola().NoImpresos().size(), 1);
 
-        m->estado.ImpresorasConfiguradas[1].EPConexion = buena->Conexion();
+        // The printer has been fixed in the printer settings.
+        ClassConfigImpresora barra = m->estado.ImpresorasConfiguradas()[1];
+        barra.EPConexion = buena->Conexion();
+        m->estado.CambiarImpresora(1, barra);
         QTest::mouseClick(&m->Principal().butTicketsNoImpresos(), Qt::LeftButton);
         FormTicketsNoImpresos& lista = m->escritorio->VentanaTicketsNoImpresos();
         QCOMPARE(lista.Lista().topLevelItemCount(), 1);

@@ -245,7 +245,7 @@ private slots:
         QCOMPARE(c.motivosrechazo, (QStringList{u"Cerrado"_s, u"Sin repartidor"_s}));
         QCOMPARE(e.estado.IdEstablecimientoActivo, 1234);
 
-        const TablaImpresoras& impresoras = e.estado.ImpresorasConfiguradas;
+        const TablaImpresoras& impresoras = e.estado.ImpresorasConfiguradas();
         QCOMPARE(impresoras[1].TipoImpresion, u"EP"_s);
         QCOMPARE(impresoras[1].NombreImpresora, u"Barra 1"_s);
         QCOMPARE(impresoras[1].EPNumColumnas, 42);
@@ -425,7 +425,7 @@ private slots:
         QCOMPARE(e.estado.ConfigGeneral.reparto,
                  config.value(u"nombre"_s).isNull() ? QString() : u"1"_s);
         if (qstrcmp(QTest::currentDataTag(), "impresora") == 0) {
-            QCOMPARE(e.estado.ImpresorasConfiguradas[1].TipoImpresion, u"EP"_s);
+            QCOMPARE(e.estado.ImpresorasConfiguradas()[1].TipoImpresion, u"EP"_s);
         }
     }
 
@@ -511,7 +511,7 @@ private slots:
         esperada.MargenEntreLineas = 3;
         esperada.InicioX = 10;
         esperada.InicioY = 20;
-        QVERIFY(e.estado.ImpresorasConfiguradas[1] == esperada);
+        QVERIFY(e.estado.ImpresorasConfiguradas()[1] == esperada);
 
         // The backend lists the printer from now on: no second upload.
         QJsonObject listada = ImpresoraDriver(1);
@@ -560,7 +560,7 @@ private slots:
         QVERIFY(Obtener(e));
         QCOMPARE(e.Rutas(), rutas);
         const bool subida = rutas.contains(RutaGuardarImpresora);
-        QCOMPARE(e.estado.ImpresorasConfiguradas[1].TipoImpresion, subida ? u"DW"_s : QString());
+        QCOMPARE(e.estado.ImpresorasConfiguradas()[1].TipoImpresion, subida ? u"DW"_s : QString());
     }
 
     // A field of the old answer that is not a number fails the download like any other value.
@@ -579,7 +579,7 @@ private slots:
         QCOMPARE(info[0][0].toString(),
                  u"Error en la configuración recibida: el valor de 'anchopapel' de la impresora 1 "
                  "no es válido"_s);
-        QCOMPARE(e.estado.ImpresorasConfiguradas[1], ClassConfigImpresora{});
+        QCOMPARE(e.estado.ImpresorasConfiguradas()[1], ClassConfigImpresora{});
     }
 
     void modoYAgotadosLlamanASusGanchos_data() {

@@ -788,8 +788,10 @@ void TestFormPedidoNuevo::imprimir() {
     QFETCH(int, impresora);
     Ventana e;
     for (int i = 0; i < nombres.size(); ++i) {
-        e.estado.ImpresorasConfiguradas[i + 1].NombreImpresora = nombres[i];
-        e.estado.ImpresorasConfiguradas[i + 1].TipoImpresion = u"EP"_s;
+        ClassConfigImpresora config;
+        config.NombreImpresora = nombres[i];
+        config.TipoImpresion = u"EP"_s;
+        e.estado.CambiarImpresora(i + 1, config);
     }
     e.Mostrado();
     if (impresora == 0) {

@@ -61,7 +61,7 @@ private slots:
         backend->Responder(RutaNuevos, "sin novedad");
         backend->Responder(RutaTotales, Totales);
         m->Arrancar();
-        QCOMPARE(m->estado.ImpresorasConfiguradas[1].EPConexion, u"file:"_s + impresora);
+        QCOMPARE(m->estado.ImpresorasConfiguradas()[1].EPConexion, u"file:"_s + impresora);
     }
     void cleanup() {
         m.reset();
@@ -120,7 +120,7 @@ private slots:
         driver.FactorFuente = 3.8448;
         driver.TamannoFuentePequenna = 10;
         driver.TamannoFuenteGrande = 14;
-        m->estado.ImpresorasConfiguradas[1] = driver;
+        m->estado.CambiarImpresora(1, driver);
         auto pagina = std::make_unique<PaginaGrabada>();
         const PaginaGrabada& grabada = *pagina;
         m->escritorio->PonerPaginaDriver(std::move(pagina));

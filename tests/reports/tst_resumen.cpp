@@ -53,7 +53,7 @@ struct Entorno {
         estado.Credenciales.idEstablecimiento = 1234;
         estado.Credenciales.password = u"clave&1 x"_s;
         estado.Credenciales.numconfig = 3;
-        estado.ImpresorasConfiguradas[1] = ImpresoraDePrueba(u"/dev/null"_s);
+        estado.CambiarImpresora(1, ImpresoraDePrueba(u"/dev/null"_s));
     }
 
     BackendFalso backend;
@@ -163,13 +163,13 @@ private slots:
     // summary asked for meanwhile sends nothing.
     void impresoraCambiadaDuranteLaPeticion() {
         Entorno e;
-        const ClassConfigImpresora pedida = e.estado.ImpresorasConfiguradas[1];
+        const ClassConfigImpresora pedida = e.estado.ImpresorasConfiguradas()[1];
         e.backend.ResponderAlSoltar(RutaTotales, Totales);
         e.informes.ImprimirResumenVentas(0);
         QVERIFY(e.informes.Pidiendo());
         QVERIFY(QTest::qWaitFor([&e] { return e.backend.Consultas(RutaTotales).size() == 1; }));
         e.informes.ImprimirResumenVentas(1);
-        e.estado.ImpresorasConfiguradas[1] = DriverCaja;
+        e.estado.CambiarImpresora(1, DriverCaja);
         e.backend.Soltar(RutaTotales);
         QVERIFY(EsperarResumen(e.informes));
         QCOMPARE(e.enviados.size(), 1);
@@ -212,7 +212,7 @@ private slots:
         // lines: slot 1 is empty by the time it is its turn.
         e.informes.EncolarResumenVentas(0);
         e.informes.EncolarResumenVentas(4);
-        e.estado.ImpresorasConfiguradas[1] = {};
+        e.estado.CambiarImpresora(1, ClassConfigImpresora{});
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         QVERIFY(EsperarResumen(e.informes));
         QCOMPARE(e.enviados.size(), 4);
@@ -224,8 +224,8 @@ private slots:
     // Slot 1 without a printer: a message, and no request whose answer could not be printed.
     void sinImpresoraPrincipal() {
         Entorno e;
-        e.estado.ImpresorasConfiguradas[1] = {};
-        e.estado.ImpresorasConfiguradas[2] = DriverCaja;
+        e.estado.CambiarImpresora(1, ClassConfigImpresora{});
+        e.estado.CambiarImpresora(2, DriverCaja);
         e.backend.Responder(RutaTotales, Totales);
         e.dialogos.Responder(RespuestaDialogo::Aceptar);
         e.informes.ImprimirResumenVentas(0);

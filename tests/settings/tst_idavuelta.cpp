@@ -100,9 +100,9 @@ private slots:
         LeerCredenciales(m.estado, m.plataforma);
         m.Principal().Form_Load();
         m.Arrancar();
-        QCOMPARE(m.estado.ImpresorasConfiguradas[2].NombreImpresora, u"Cocina"_s);
+        QCOMPARE(m.estado.ImpresorasConfiguradas()[2].NombreImpresora, u"Cocina"_s);
         // The printers as the simulator sent them, before anything is edited.
-        const auto descargadas = m.estado.ImpresorasConfiguradas;
+        const auto descargadas = m.estado.ImpresorasConfiguradas();
 
         // Printer 3: a new kitchen printer on the listener; printer 2 removed.
         m.Principal().findChild<QAction*>(u"Impresora"_s)->trigger();
@@ -133,7 +133,7 @@ private slots:
         Control<QCheckBox>(cocina, u"CheckFERecogen"_s)->click();
         Control<QCheckBox>(cocina, u"CheckMostrarNombreImp"_s)->click();
         Pulsar(cocina, u"CommandHecho"_s);
-        QVERIFY(!m.estado.ImpresorasConfiguradas[3].CategoriasIds.isEmpty());
+        QVERIFY(!m.estado.ImpresorasConfiguradas()[3].CategoriasIds.isEmpty());
 
         PestannaImpresora& dos = v.Pestanna(2);
         // The staff pick "-- Ninguna --" from the list.
@@ -148,10 +148,10 @@ private slots:
                 continue;
             }
             const ClassConfigImpresora esperada = n == 2 ? ClassConfigImpresora() : descargadas[n];
-            QVERIFY2(m.estado.ImpresorasConfiguradas[n] == esperada,
+            QVERIFY2(m.estado.ImpresorasConfiguradas()[n] == esperada,
                      qPrintable(u"impresora %1"_s.arg(n)));
         }
-        const ClassConfigImpresora& barra = m.estado.ImpresorasConfiguradas[3];
+        const ClassConfigImpresora& barra = m.estado.ImpresorasConfiguradas()[3];
         QCOMPARE(barra.NombreImpresora, u"Barra Sótano"_s);
         QCOMPARE(barra.EPComExtrasFin, u"27,112,0,25,250"_s);
         QCOMPARE(barra.SeparadorLineas, QString(32, u'-'));
@@ -160,11 +160,11 @@ private slots:
         QCOMPARE(barra.NumLineasBlancoFinal, qint16(2));
         QCOMPARE(barra.FormaEnvio, qint16(1));
         QVERIFY(barra.MostrarNombreImpresora);
-        QVERIFY(m.estado.ImpresorasConfiguradas[2].TipoImpresion.isEmpty());
+        QVERIFY(m.estado.ImpresorasConfiguradas()[2].TipoImpresion.isEmpty());
 
         // The downloaded record prints where the screen said.
         const ErrorEjecucion error = TicketPruebaESCPOS(
-            m.estado.ImpresorasConfiguradas[3], EntornoTicket{m.puerto, m.reloj, m.dialogos});
+            m.estado.ImpresorasConfiguradas()[3], EntornoTicket{m.puerto, m.reloj, m.dialogos});
         QVERIFY2(!error.HayError(), qPrintable(error.descripcion));
         QVERIFY(impresora.waitForNewConnection(5000));
         QTcpSocket* socket = impresora.nextPendingConnection();

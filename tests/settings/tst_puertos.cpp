@@ -248,7 +248,7 @@ private slots:
         QVERIFY(bytes.contains("Barra"));
         QVERIFY(bytes.contains("12345678901234567890123456789012"));
         // The test uses the screen, not memory: nothing was saved.
-        QVERIFY(m.estado.ImpresorasConfiguradas[3].EPConexion.isEmpty());
+        QVERIFY(m.estado.ImpresorasConfiguradas()[3].EPConexion.isEmpty());
 
         // A network printer that does not answer is reported within the port's deadline.
         PuertoMudo mudo;

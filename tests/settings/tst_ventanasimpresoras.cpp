@@ -468,7 +468,7 @@ private slots:
         Configuracion& configuracion = m->escritorio->Configuracion();
         configuracion.ActualizarConfiguracion();
         QVERIFY(QTest::qWaitFor([&configuracion] { return !configuracion.Descargando(); }));
-        QCOMPARE(m->estado.ImpresorasConfiguradas[3].CategoriasIds, u"20"_s);
+        QCOMPARE(m->estado.ImpresorasConfiguradas()[3].CategoriasIds, u"20"_s);
         QVERIFY(v.Guardando());
 
         backend->Responder(RutaGuardarImpresora, "\"ok\"");
@@ -524,15 +524,15 @@ private slots:
         FormImpresoras& v = AbrirImpresoras(*m);
         PestannaImpresora& dos = v.Pestanna(2);
         Control<QCheckBox>(dos, u"CheckCocina"_s)->click();
-        QVERIFY(!m->estado.ImpresorasConfiguradas[2].Cocina);
+        QVERIFY(!m->estado.ImpresorasConfiguradas()[2].Cocina);
         QVERIFY(!Control<QPushButton>(dos, u"butCocina"_s)->isEnabled());
 
         PestannaImpresora& ocho = v.Pestanna(8);
-        QVERIFY(!m->estado.ImpresorasConfiguradas[8].SaltoLineaOpciones);
+        QVERIFY(!m->estado.ImpresorasConfiguradas()[8].SaltoLineaOpciones);
         ocho.comImpresora().setEditText(u"Nueva"_s);
-        QVERIFY(m->estado.ImpresorasConfiguradas[8].SaltoLineaOpciones);
-        QVERIFY(m->estado.ImpresorasConfiguradas[8].MostrarSeparadorProductos);
-        QVERIFY(m->estado.ImpresorasConfiguradas[8].MostrarHoraEntrega);
+        QVERIFY(m->estado.ImpresorasConfiguradas()[8].SaltoLineaOpciones);
+        QVERIFY(m->estado.ImpresorasConfiguradas()[8].MostrarSeparadorProductos);
+        QVERIFY(m->estado.ImpresorasConfiguradas()[8].MostrarHoraEntrega);
         QVERIFY(Control<QPushButton>(ocho, u"butExtraConf"_s)->isEnabled());
 
         PestannaImpresora& uno = v.Pestanna(1);
@@ -544,7 +544,7 @@ private slots:
         QCOMPARE(Texto(uno, u"txtConexion"_s), u"/dev/usb/lp0"_s);
         QCOMPARE(ocho.comImpresora().currentText(), u"-- Ninguna --"_s);
         // Cancelar does not undo what went into memory.
-        QVERIFY(!m->estado.ImpresorasConfiguradas[2].Cocina);
+        QVERIFY(!m->estado.ImpresorasConfiguradas()[2].Cocina);
         QVERIFY(!Control<QCheckBox>(dos, u"CheckCocina"_s)->isChecked());
 
         m->Principal().findChild<QAction*>(u"Impresora"_s)->trigger();
@@ -585,7 +585,7 @@ private slots:
                               u"Nº líneas en blanco inicio ticket debe ser un número entero "
                               "entre 0 y 100"_s}));
         QVERIFY(extra.isVisible());
-        QCOMPARE(m->estado.ImpresorasConfiguradas[1].NumLineasBlancoFinal, qint16(0));
+        QCOMPARE(m->estado.ImpresorasConfiguradas()[1].NumLineasBlancoFinal, qint16(0));
 
         // Typing refuses what is not a digit.
         auto* ini = Control<QLineEdit>(extra, u"TextNumLinBlanIni"_s);
@@ -595,7 +595,7 @@ private slots:
         Control<QCheckBox>(extra, u"CheckProdComenMayus"_s)->click();
         Pulsar(extra, u"CommandHecho"_s);
         QVERIFY(!extra.isVisible());
-        const ClassConfigImpresora& uno = m->estado.ImpresorasConfiguradas[1];
+        const ClassConfigImpresora& uno = m->estado.ImpresorasConfiguradas()[1];
         QCOMPARE(uno.NumPedidoYFormaenvFinal, qint16(4));
         QCOMPARE(uno.NumLineasBlancoInicio, qint16(7));
         QCOMPARE(uno.NumLineasBlancoFinal, qint16(100));
@@ -635,7 +635,7 @@ private slots:
         QVERIFY(!ventana.Hecho());
         QVERIFY(ventana.isVisible());
         QVERIFY(EsperarCategorias(ventana));
-        QCOMPARE(m->estado.ImpresorasConfiguradas[2].CategoriasIds, u"3,12"_s);
+        QCOMPARE(m->estado.ImpresorasConfiguradas()[2].CategoriasIds, u"3,12"_s);
         QCOMPARE(ventana.windowTitle(), u"Configuración Impresora Cocina"_s);
         QCOMPARE(backend->Consultas(RutaCategorias).size(), 1);
         QVERIFY(backend->Consultas(RutaCategorias)[0].startsWith(u"estId=31"_s));
@@ -665,7 +665,7 @@ private slots:
         Control<QCheckBox>(ventana, u"CheckMostrarNombreImp"_s)->click();
         Pulsar(ventana, u"CommandHecho"_s);
         QVERIFY(!ventana.isVisible());
-        const ClassConfigImpresora& dos = m->estado.ImpresorasConfiguradas[2];
+        const ClassConfigImpresora& dos = m->estado.ImpresorasConfiguradas()[2];
         QCOMPARE(dos.CategoriasIds, u"12,20"_s);
         QCOMPARE(dos.FormaEnvio, qint16(2));
         QVERIFY(!dos.MostrarNombreImpresora);
@@ -679,7 +679,7 @@ private slots:
             lista.topLevelItem(i)->setCheckState(0, Qt::Unchecked);
         }
         Pulsar(ventana, u"CommandHecho"_s);
-        QCOMPARE(m->estado.ImpresorasConfiguradas[2].CategoriasIds, QString());
+        QCOMPARE(m->estado.ImpresorasConfiguradas()[2].CategoriasIds, QString());
         Pulsar(v.Pestanna(2), u"butCocina"_s);
         QVERIFY(EsperarCategorias(ventana));
         QCOMPARE(Filas(lista),
@@ -693,7 +693,7 @@ private slots:
         QCOMPARE(lista.topLevelItemCount(), 0);
         QCOMPARE(lista.columnCount(), 2);
         Pulsar(ventana, u"CommandHecho"_s);
-        QCOMPARE(m->estado.ImpresorasConfiguradas[2].CategoriasIds, QString());
+        QCOMPARE(m->estado.ImpresorasConfiguradas()[2].CategoriasIds, QString());
         QCOMPARE(m->dialogos.Cajas().size(), 1);
 
         backend->OlvidarPeticiones();
@@ -715,7 +715,9 @@ private slots:
         const QByteArray otras = R"([{"id":3,"nombre":"Pizzas","fechabaja":null},
             {"id":20,"nombre":"Ensaladas","fechabaja":null}])";
         auto m = Arrancar();
-        m->estado.ImpresorasConfiguradas[3].CategoriasIds = u"20"_s;
+        ClassConfigImpresora tercera = m->estado.ImpresorasConfiguradas()[3];
+        tercera.CategoriasIds = u"20"_s;
+        m->estado.CambiarImpresora(3, tercera);
         FormCategoriasCocina& ventana = m->escritorio->VentanaCategoriasCocina();
         QTreeWidget& lista = ventana.ListViewCategoriasCocina();
         backend->OlvidarPeticiones();
@@ -737,7 +739,7 @@ private slots:
             QCOMPARE(lista.topLevelItemCount(), 0);
             QVERIFY(ventana.Cargando());
             QVERIFY(!ventana.Hecho());
-            QCOMPARE(m->estado.ImpresorasConfiguradas[3].CategoriasIds, u"20"_s);
+            QCOMPARE(m->estado.ImpresorasConfiguradas()[3].CategoriasIds, u"20"_s);
             // The hanging one is left behind by another edit of printer 3.
             backend->Responder(RutaCategorias, otras);
             ventana.Editar(3);
@@ -751,8 +753,8 @@ private slots:
         QCOMPARE(Filas(lista), (QStringList{u"[ ] Pizzas"_s, u"[x] Ensaladas"_s}));
         Pulsar(ventana, u"CommandHecho"_s);
         QVERIFY(!ventana.isVisible());
-        QCOMPARE(m->estado.ImpresorasConfiguradas[3].CategoriasIds, u"20"_s);
-        QCOMPARE(m->estado.ImpresorasConfiguradas[2].CategoriasIds, u"3,12"_s);
+        QCOMPARE(m->estado.ImpresorasConfiguradas()[3].CategoriasIds, u"20"_s);
+        QCOMPARE(m->estado.ImpresorasConfiguradas()[2].CategoriasIds, u"3,12"_s);
         QVERIFY(m->dialogos.Cajas().isEmpty());
     }
 };

@@ -147,15 +147,15 @@ private slots:
         QCOMPARE(c.aceptarautodomicilio, qint16(0));
         QCOMPARE(estado.IdEstablecimientoActivo, 7301);
 
-        const ClassConfigImpresora& ticket = estado.ImpresorasConfiguradas[1];
+        const ClassConfigImpresora& ticket = estado.ImpresorasConfiguradas()[1];
         QCOMPARE(ticket.TipoImpresion, u"EP"_s);
         QCOMPARE(ticket.EPConexion, u"127.0.0.1:9911"_s);
         QVERIFY(!ticket.Cocina);
-        const ClassConfigImpresora& cocina = estado.ImpresorasConfiguradas[2];
+        const ClassConfigImpresora& cocina = estado.ImpresorasConfiguradas()[2];
         QCOMPARE(cocina.NombreImpresora, u"Cocina"_s);
         QVERIFY(cocina.Cocina);
         QCOMPARE(cocina.CategoriasIds, u"1,2,3,4"_s);
-        QVERIFY(estado.ImpresorasConfiguradas[3].TipoImpresion.isEmpty());
+        QVERIFY(estado.ImpresorasConfiguradas()[3].TipoImpresion.isEmpty());
 
         // Without the acceptance keys the desk reads its automatic default.
         Simulador automatico({u"--aceptacion-automatica"_s});

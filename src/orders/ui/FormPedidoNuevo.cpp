@@ -212,7 +212,7 @@ void FormPedidoNuevo::Rechazar_Click() {
 
 void FormPedidoNuevo::Imprimir_Click() {
     for (int numero : {1, 2}) {
-        if (!estado.ImpresorasConfiguradas[numero].NombreImpresora.isEmpty()) {
+        if (!estado.ImpresorasConfiguradas()[numero].NombreImpresora.isEmpty()) {
             emit TicketUnicoElegido(numero);
             return;
         }

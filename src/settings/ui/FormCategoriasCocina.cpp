@@ -77,7 +77,7 @@ void FormCategoriasCocina::Editar(int numero) {
 
 void FormCategoriasCocina::Rellenar() {
     // A copy: a refresh may replace the slot before the categories arrive.
-    const ClassConfigImpresora config = estado.ImpresorasConfiguradas[enEdicion];
+    const ClassConfigImpresora config = estado.ImpresorasConfiguradas()[enEdicion];
     if (config.FormaEnvio == 0 || config.FormaEnvio == 1) {
         aDomicilio->setChecked(true);
         recogen->setChecked(config.FormaEnvio == 0);
@@ -141,10 +141,11 @@ bool FormCategoriasCocina::Hecho() {
                 fila->data(0, Qt::UserRole).toString().mid(QStringView(PrefijoClave).size()));
         }
     }
-    ClassConfigImpresora& c = estado.ImpresorasConfiguradas[enEdicion];
+    ClassConfigImpresora c = estado.ImpresorasConfiguradas()[enEdicion];
     c.FormaEnvio = *forma;
     c.MostrarNombreImpresora = mostrarNombre->isChecked();
     c.CategoriasIds = ids.join(u',');
+    estado.CambiarImpresora(enEdicion, c);
     hide();
     return true;
 }

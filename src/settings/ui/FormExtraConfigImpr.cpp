@@ -115,7 +115,7 @@ void FormExtraConfigImpr::Editar(int numero) {
 }
 
 void FormExtraConfigImpr::Rellenar() {
-    const ClassConfigImpresora& c = estado.ImpresorasConfiguradas[enEdicion];
+    const ClassConfigImpresora& c = estado.ImpresorasConfiguradas()[enEdicion];
     const bool cocina = c.Cocina;
     nombreGrande->setEnabled(cocina);
     datosCliCocina->setEnabled(cocina);
@@ -156,7 +156,7 @@ bool FormExtraConfigImpr::Hecho() {
     if (!pedEnv || !ini || !fin) {
         return false;
     }
-    ClassConfigImpresora& c = estado.ImpresorasConfiguradas[enEdicion];
+    ClassConfigImpresora c = estado.ImpresorasConfiguradas()[enEdicion];
     c.SaltoLineaOpciones = saltoLinea->isChecked();
     c.MostrarSeparadorProductos = separador->isChecked();
     c.NombreImpresoraGrande = nombreGrande->isChecked();
@@ -170,6 +170,7 @@ bool FormExtraConfigImpr::Hecho() {
     c.NumPedidoYFormaenvFinal = *pedEnv;
     c.NumLineasBlancoInicio = *ini;
     c.NumLineasBlancoFinal = *fin;
+    estado.CambiarImpresora(enEdicion, c);
     hide();
     return true;
 }

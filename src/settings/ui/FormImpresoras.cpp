@@ -55,16 +55,20 @@ FormImpresoras::FormImpresoras(Estado& estado, ClienteBackend& cliente, Dialogos
 void FormImpresoras::Conectar(PestannaImpresora& p) {
     const int n = p.Numero();
     connect(&p, &PestannaImpresora::ImpresoraElegida, this, [this, n](const QString& nombre) {
-        ClassConfigImpresora& config = estado.ImpresorasConfiguradas[n];
+        ClassConfigImpresora config = estado.ImpresorasConfiguradas()[n];
         // A printer being added starts with the layout options most counters want.
         if (TieneImpresora(nombre) && config.NombreImpresora.isEmpty()) {
             config.SaltoLineaOpciones = true;
             config.MostrarSeparadorProductos = true;
             config.MostrarHoraEntrega = true;
+            estado.CambiarImpresora(n, config);
         }
     });
-    connect(&p, &PestannaImpresora::CocinaCambiada, this,
-            [this, n](bool marcada) { estado.ImpresorasConfiguradas[n].Cocina = marcada; });
+    connect(&p, &PestannaImpresora::CocinaCambiada, this, [this, n](bool marcada) {
+        ClassConfigImpresora config = estado.ImpresorasConfiguradas()[n];
+        config.Cocina = marcada;
+        estado.CambiarImpresora(n, config);
+    });
     connect(&p, &PestannaImpresora::ExtraPulsado, this, [this, n] { emit ExtraConfigElegida(n); });
     connect(&p, &PestannaImpresora::CocinaPulsado, this,
             [this, n] { emit CategoriasCocinaElegidas(n); });
@@ -76,13 +80,13 @@ void FormImpresoras::Conectar(PestannaImpresora& p) {
 void FormImpresoras::Obtener_Impresoras(const EquipoImpresoras& equipo) {
     for (PestannaImpresora* p : pestannas) {
         p->RellenarLista(equipo.instaladas,
-                         estado.ImpresorasConfiguradas[p->Numero()].NombreImpresora);
+                         estado.ImpresorasConfiguradas()[p->Numero()].NombreImpresora);
     }
 }
 
 void FormImpresoras::CargarDatosImpresora() {
     for (PestannaImpresora* p : pestannas) {
-        p->Cargar(estado.ImpresorasConfiguradas[p->Numero()]);
+        p->Cargar(estado.ImpresorasConfiguradas()[p->Numero()]);
     }
 }
 
@@ -147,8 +151,8 @@ void FormImpresoras::GuardarImpresora(int n, const QList<ValoresPestanna>& valor
     // Built from the slot as it is now, never from a copy or reference taken before an earlier
     // request: a refresh meanwhile may have replaced it.
     const ClassConfigImpresora nuevo =
-        RegistroDesdePestanna(estado.ImpresorasConfiguradas[n], n, tab);
-    estado.ImpresorasConfiguradas[n] = nuevo;
+        RegistroDesdePestanna(estado.ImpresorasConfiguradas()[n], n, tab);
+    estado.CambiarImpresora(n, nuevo);
     const QString consulta = TieneImpresora(tab.nombre)
                                  ? ConsultaGuardarImpresora(estado.Credenciales, n, nuevo)
                                  : ConsultaEliminarImpresora(estado.Credenciales, n);
