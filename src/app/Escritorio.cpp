@@ -172,7 +172,7 @@ void Escritorio::ConectarPedidos() {
                              ventana->TimerSilenciar().stop();
                          }
                          OcultarVentanasDeAceptacion();
-                         Ocultar<FormRechazarPedido>();
+                         OcultarVentanasDeRechazo();
                          Ocultar<FormPedidoNuevo>();
                      });
     QObject::connect(&principal, &Form1::DescargaEmpezada, &principal, [this] {

@@ -105,9 +105,4 @@ void Escritorio::ConectarAgotados() {
 
     QObject::connect(&configuracion, &Configuracion::AgotadosPedidos, &productos,
                      [this] { productos.ObtenerProductosAgotados(); });
-
-    // An order answered elsewhere also takes away the choice of its sold-out products.
-    // Connected after the order's own windows (ConectarPedidos), so it goes after them.
-    QObject::connect(&seguimiento, &SeguimientoPedido::PedidoEnPantallaRetirado, &Principal(),
-                     [this] { Ocultar<FormProductosRechazarIngredientesPedido>(); });
 }

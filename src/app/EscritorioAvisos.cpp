@@ -77,19 +77,13 @@ AvisosEscritorio::AvisosEscritorio(Escritorio& escritorio, Estado& estado,
     // An announcement shows its window after it is recorded: look once it is on screen. An
     // answer or a withdrawal ends its wait at once.
     connect(&estado, &Estado::PendientesCambiados, this, [this](CambioPendientes cambio) {
-        switch (cambio) {
-        case CambioPendientes::PedidoAnunciado:
-        case CambioPendientes::MensajeAnunciado:
+        if (cambio == CambioPendientes::Olvidados) {
+            return;
+        }
+        if (EsAnuncio(cambio)) {
             QTimer::singleShot(0, this, &AvisosEscritorio::Revisar);
-            break;
-        case CambioPendientes::PedidoResuelto:
-        case CambioPendientes::MensajeResuelto:
-        case CambioPendientes::PedidoRetirado:
-        case CambioPendientes::MensajeRetirado:
+        } else {
             Revisar();
-            break;
-        case CambioPendientes::Olvidados:
-            break;
         }
     });
 

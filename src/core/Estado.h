@@ -58,6 +58,12 @@ enum class CambioPendientes {
     Olvidados,
 };
 
+// An order or a message came up on screen (rather than went away).
+inline bool EsAnuncio(CambioPendientes cambio) {
+    return cambio == CambioPendientes::PedidoAnunciado ||
+           cambio == CambioPendientes::MensajeAnunciado;
+}
+
 // "Hay un pedido o mensaje sin responder, ...": why the desk does not close, restart or close the
 // shop while an order or a message waits for its answer.
 QString TextoCierreConPendiente();

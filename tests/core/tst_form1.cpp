@@ -750,10 +750,10 @@ void PruebaForm1::temporizadoresSiguenLosPendientes() {
     QCOMPARE(actualizado.isActive(), actualizadoDespues);
     if (actualizadoDespues) {
         // A new announcement restarts the checks at the configured interval.
-        const bool anuncio = CambioPendientes(cambio) == CambioPendientes::PedidoAnunciado ||
-                             CambioPendientes(cambio) == CambioPendientes::MensajeAnunciado;
         QCOMPARE(actualizado.interval(),
-                 anuncio && intervaloActualizado > 0 ? intervaloActualizado : 7000);
+                 EsAnuncio(CambioPendientes(cambio)) && intervaloActualizado > 0
+                     ? intervaloActualizado
+                     : 7000);
     }
     consulta.stop();
     actualizado.stop();
